@@ -1,0 +1,49 @@
+#include "engine/core/App.h"
+
+#include "engine/core/ComponentLoop.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/platform/Platform.h"
+#include "engine/routine/RoutineScheduler.h"
+#include "engine/tween/TweenManager.h"
+
+namespace engine {
+
+void App::Frame(float dt) {
+    Time::BeginFrame(dt);
+    if (m_platform && !m_platform->PollEvents(dt)) m_quit = true;
+    ComponentLoop::RunStarts();
+    ComponentLoop::RunUpdate();
+    RoutineScheduler::Step();
+    TweenManager::Step(Time::deltaTime(), Time::unscaledDeltaTime());
+    ComponentLoop::RunLateUpdate();
+
+    // Cap the catch-up so one long hitch cannot spiral into hundreds of fixed steps.
+    m_fixedAccumulator += Time::deltaTime();
+    int steps = 0;
+    while (m_fixedAccumulator >= Time::kFixedDeltaTime && steps < 10) {
+        m_fixedAccumulator -= Time::kFixedDeltaTime;
+        m_fixedTime += Time::kFixedDeltaTime;
+        Time::SetFixedStep(true, m_fixedTime);
+        ComponentLoop::RunFixedUpdate();
+        Physics2D::Step(Time::kFixedDeltaTime);
+        Time::SetFixedStep(false, m_fixedTime);
+        ++steps;
+    }
+    if (steps == 10) m_fixedAccumulator = 0;
+
+    SceneManager::EndFrame(Time::deltaTime());
+    if (m_platform) m_platform->Render();
+}
+
+int64_t App::RunFrames(int64_t frames, float dt) {
+    int64_t n = 0;
+    while (n < frames && !m_quit) {
+        Frame(dt);
+        ++n;
+    }
+    return n;
+}
+
+}  // namespace engine

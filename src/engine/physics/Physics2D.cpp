@@ -1,0 +1,7 @@
+#include "engine/physics/Physics2D.h"
+
+namespace engine {
+
+void Physics2D::Step(float) {}
+
+}  // namespace engine

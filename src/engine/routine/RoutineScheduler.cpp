@@ -1,0 +1,7 @@
+#include "engine/routine/RoutineScheduler.h"
+
+namespace engine {
+
+void RoutineScheduler::Step() {}
+
+}  // namespace engine

@@ -1,0 +1,7 @@
+#include "engine/tween/TweenManager.h"
+
+namespace engine {
+
+void TweenManager::Step(float, float) {}
+
+}  // namespace engine
