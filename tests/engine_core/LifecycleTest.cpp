@@ -1,0 +1,121 @@
+#include "CoreFixture.h"
+
+#include "engine/core/GameObject.h"
+
+using engine::GameObject;
+using Lines = std::vector<std::string>;
+
+TEST_F(CoreTest, LifecycleRunsInOrderAcrossFrames) {
+    GameObject* go = scene().CreateGameObject("a");
+    go->AddComponent<Journal>(&log);
+    EXPECT_EQ(log, (Lines{"a:Awake", "a:OnEnable"}));
+    app.Frame(0.016f);
+    EXPECT_EQ(log, (Lines{"a:Awake", "a:OnEnable", "a:Start", "a:Update", "a:LateUpdate"}));
+    log.clear();
+    engine::Destroy(go);
+    EXPECT_TRUE(log.empty()) << "destroy is deferred to the end of the frame";
+    app.Frame(0.016f);
+    EXPECT_EQ(log, (Lines{"a:Update", "a:LateUpdate", "a:OnDisable", "a:OnDestroy"}));
+    log.clear();
+    app.Frame(0.016f);
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(CoreTest, InactiveObjectWakesOnFirstActivation) {
+    GameObject* go = scene().CreateGameObject("a");
+    go->SetActive(false);
+    go->AddComponent<Journal>(&log);
+    app.Frame(0.016f);
+    EXPECT_TRUE(log.empty());
+    go->SetActive(true);
+    app.Frame(0.016f);
+    EXPECT_EQ(log, (Lines{"a:Awake", "a:OnEnable", "a:Start", "a:Update", "a:LateUpdate"}));
+}
+
+TEST_F(CoreTest, DeactivatingAParentDisablesItsChildrenAndStartRunsOnce) {
+    GameObject* parent = scene().CreateGameObject("p");
+    GameObject* child = scene().CreateGameObject("c", parent->transform());
+    child->AddComponent<Journal>(&log);
+    app.Frame(0.016f);
+    log.clear();
+    parent->SetActive(false);
+    EXPECT_FALSE(child->activeInHierarchy());
+    EXPECT_TRUE(child->activeSelf());
+    app.Frame(0.016f);
+    parent->SetActive(true);
+    app.Frame(0.016f);
+    EXPECT_EQ(log, (Lines{"c:OnDisable", "c:OnEnable", "c:Update", "c:LateUpdate"}));
+}
+
+TEST_F(CoreTest, DisabledComponentSkipsUpdateButKeepsItsObject) {
+    GameObject* go = scene().CreateGameObject("a");
+    auto* j = go->AddComponent<Journal>(&log);
+    j->SetEnabled(false);
+    app.Frame(0.016f);
+    EXPECT_EQ(log, (Lines{"a:Awake", "a:OnEnable", "a:OnDisable"}));
+    log.clear();
+    j->SetEnabled(true);
+    app.Frame(0.016f);
+    EXPECT_EQ(log, (Lines{"a:OnEnable", "a:Start", "a:Update", "a:LateUpdate"}));
+}
+
+namespace {
+// Creates another object the first time it updates.
+class Spawner : public engine::Component {
+public:
+    explicit Spawner(Lines* log) : m_log(log) {}
+    void Update() override {
+        if (m_done) return;
+        m_done = true;
+        gameObject()->scene()->CreateGameObject("spawned")->AddComponent<Journal>(m_log);
+    }
+
+private:
+    Lines* m_log;
+    bool m_done = false;
+};
+
+// Destroys a victim object in its own Update, now or at the end of the frame.
+class Killer : public engine::Component {
+public:
+    Killer(GameObject* victim, bool immediate) : m_victim(victim), m_immediate(immediate) {}
+    void Update() override {
+        if (auto* v = m_victim.Get()) {
+            if (m_immediate)
+                engine::DestroyImmediate(v);
+            else
+                engine::Destroy(v);
+        }
+    }
+
+private:
+    engine::Ref<GameObject> m_victim;
+    bool m_immediate;
+};
+}  // namespace
+
+TEST_F(CoreTest, ObjectCreatedDuringUpdateStartsNextFrame) {
+    scene().CreateGameObject("spawner")->AddComponent<Spawner>(&log);
+    app.Frame(0.016f);
+    EXPECT_EQ(log, (Lines{"spawned:Awake", "spawned:OnEnable"}));
+    app.Frame(0.016f);
+    EXPECT_EQ(log, (Lines{"spawned:Awake", "spawned:OnEnable", "spawned:Start", "spawned:Update",
+                          "spawned:LateUpdate"}));
+}
+
+TEST_F(CoreTest, DestroyFromAnotherUpdateIsSafeEitherWay) {
+    for (bool immediate : {false, true}) {
+        SCOPED_TRACE(immediate ? "immediate" : "deferred");
+        log.clear();
+        // The victim comes after the killer in the update order, so an immediate destroy
+        // removes it from the very pass that is running.
+        GameObject* victim = scene().CreateGameObject("v");
+        scene().CreateGameObject("k")->AddComponent<Killer>(victim, immediate);
+        victim->AddComponent<Journal>(&log);
+        app.Frame(0.016f);
+        const bool updated = std::find(log.begin(), log.end(), "v:Update") != log.end();
+        EXPECT_EQ(updated, !immediate);
+        EXPECT_EQ(log.back(), "v:OnDestroy");
+        engine::SceneManager::Shutdown();
+    }
+}
