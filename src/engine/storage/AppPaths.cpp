@@ -1,0 +1,128 @@
+#include "engine/storage/AppPaths.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <system_error>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+struct PathState {
+    std::mutex mutex;
+    fs::path dataDir;
+    fs::path assetsDir;
+    bool dataDirReady = false;
+};
+PathState& State() {
+    static PathState s;
+    return s;
+}
+
+fs::path DefaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') return fs::path(xdg) / "strumline";
+    const char* home = std::getenv("HOME");
+    if (!home || !home[0]) {
+        if (const passwd* pw = ::getpwuid(::getuid())) home = pw->pw_dir;
+    }
+    if (home && home[0]) return fs::path(home) / ".local" / "share" / "strumline";
+    return fs::current_path() / "strumline-data";
+}
+
+fs::path DefaultAssetsDir() {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        fs::path dir = exe.parent_path();
+        for (int up = 0; up <= 3 && !dir.empty(); ++up) {
+            if (fs::is_directory(dir / "assets", ec)) return dir / "assets";
+            if (dir == dir.parent_path()) break;
+            dir = dir.parent_path();
+        }
+    }
+    return fs::current_path(ec) / "assets";
+}
+}  // namespace
+
+void AppPaths::SetDataDir(const fs::path& dir) {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    s.dataDir = dir;
+    s.dataDirReady = false;
+}
+
+void AppPaths::SetAssetsDir(const fs::path& dir) {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    s.assetsDir = dir;
+}
+
+void AppPaths::Reset() {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    s.dataDir.clear();
+    s.assetsDir.clear();
+    s.dataDirReady = false;
+}
+
+fs::path AppPaths::DataDir() {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    if (s.dataDir.empty()) s.dataDir = DefaultDataDir();
+    if (!s.dataDirReady) {
+        std::error_code ec;
+        fs::create_directories(s.dataDir, ec);
+        if (ec) Log::Error("cannot create the data folder " + s.dataDir.string() + ": " + ec.message());
+        s.dataDirReady = !ec;
+    }
+    return s.dataDir;
+}
+
+fs::path AppPaths::AssetsDir() {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    if (s.assetsDir.empty()) s.assetsDir = DefaultAssetsDir();
+    return s.assetsDir;
+}
+
+bool AppPaths::IsSafeRelativePath(std::string_view relativePath) {
+    if (relativePath.empty() || relativePath.find('\0') != std::string_view::npos) return false;
+    const fs::path p(relativePath);
+    if (p.is_absolute() || p.has_root_name()) return false;
+    for (const auto& part : p) {
+        if (part == "..") return false;
+    }
+    return true;
+}
+
+std::optional<std::vector<uint8_t>> AppPaths::ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    if (size < 0) return std::nullopt;
+    in.seekg(0, std::ios::beg);
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size)) return std::nullopt;
+    return bytes;
+}
+
+std::optional<std::vector<uint8_t>> AppPaths::ReadAsset(std::string_view relativePath) {
+    if (!IsSafeRelativePath(relativePath)) {
+        Log::Warning("refused an asset path outside the assets folder: " + std::string(relativePath));
+        return std::nullopt;
+    }
+    std::error_code ec;
+    const fs::path path = AssetsDir() / fs::path(relativePath);
+    if (!fs::is_regular_file(path, ec)) return std::nullopt;
+    return ReadFile(path);
+}
+
+}  // namespace engine

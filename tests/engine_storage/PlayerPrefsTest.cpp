@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <thread>
+
+#include "TempDir.h"
+#include "engine/core/Log.h"
+#include "engine/storage/AppPaths.h"
+#include "engine/storage/PlayerPrefs.h"
+
+using engine::AppPaths;
+using engine::PlayerPrefs;
+namespace fs = std::filesystem;
+
+namespace {
+
+class PlayerPrefsTest : public testing::Test {
+protected:
+    void SetUp() override {
+        engine::Log::SetConsole(false);
+        AppPaths::SetDataDir(m_dir.path());
+        PlayerPrefs::Reset();
+    }
+    void TearDown() override {
+        PlayerPrefs::Reset();
+        AppPaths::Reset();
+    }
+    // Drops memory and reads the file again, as a restarted game would.
+    static void Restart() {
+        PlayerPrefs::Reset();
+        PlayerPrefs::Load();
+    }
+    static void WriteFile(const fs::path& path, const std::string& text) {
+        std::ofstream(path, std::ios::binary) << text;
+    }
+    static std::string ReadText(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    TempDir m_dir;
+};
+
+TEST_F(PlayerPrefsTest, ValuesSurviveASaveAndARestartWithTheirTypes) {
+    PlayerPrefs::SetString("name", "Zoë \"quoted\"\n");
+    PlayerPrefs::SetInt("coins", -2147483647 - 1);
+    PlayerPrefs::SetFloat("volume", 0.1f);
+    PlayerPrefs::SetString("gone", "x");
+    PlayerPrefs::DeleteKey("gone");
+    ASSERT_TRUE(PlayerPrefs::Save());
+    Restart();
+
+    EXPECT_EQ(PlayerPrefs::GetString("name"), "Zoë \"quoted\"\n");
+    EXPECT_EQ(PlayerPrefs::GetInt("coins"), -2147483647 - 1);
+    EXPECT_EQ(PlayerPrefs::GetFloat("volume"), 0.1f);
+    EXPECT_FALSE(PlayerPrefs::HasKey("gone"));
+    // A key read as another type than it was stored with gives the default.
+    EXPECT_EQ(PlayerPrefs::GetInt("name", 7), 7);
+    EXPECT_EQ(PlayerPrefs::GetString("coins", "d"), "d");
+    EXPECT_EQ(PlayerPrefs::GetFloat("coins", 2.5f), 2.5f);
+    EXPECT_EQ(PlayerPrefs::GetInt("missing", 3), 3);
+}
+
+TEST_F(PlayerPrefsTest, NothingReachesTheFileWithoutSave) {
+    PlayerPrefs::SetInt("kept", 1);
+    ASSERT_TRUE(PlayerPrefs::Save());
+    PlayerPrefs::SetInt("unsaved", 2);
+    PlayerPrefs::DeleteAll();
+    Restart();
+    EXPECT_EQ(PlayerPrefs::GetInt("kept"), 1);
+    EXPECT_FALSE(PlayerPrefs::HasKey("unsaved"));
+
+    PlayerPrefs::DeleteAll();
+    ASSERT_TRUE(PlayerPrefs::Save());
+    Restart();
+    EXPECT_FALSE(PlayerPrefs::HasKey("kept"));
+}
+
+TEST_F(PlayerPrefsTest, ADamagedFileIsKeptAsideAndTheGameStartsEmpty) {
+    struct Case { const char* name; std::string contents; };
+    const Case cases[] = {
+        {"garbage", "\x01\x02not json at all"},
+        {"truncated", "{\"coins\": 12, \"name\": \"ab"},
+        {"empty", ""},
+        {"not an object", "[1, 2, 3]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& e : fs::directory_iterator(m_dir.path())) fs::remove(e.path());
+        WriteFile(PlayerPrefs::FilePath(), c.contents);
+        std::string warning;
+        const int handle = engine::Log::AddListener([&](engine::Log::Level, const std::string& line) { warning += line; });
+        Restart();
+        engine::Log::RemoveListener(handle);
+
+        EXPECT_FALSE(PlayerPrefs::HasKey("coins"));
+        std::vector<fs::path> aside;
+        for (const auto& e : fs::directory_iterator(m_dir.path())) aside.push_back(e.path());
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_NE(aside[0].filename().string().find("prefs.json.corrupt-"), std::string::npos);
+        EXPECT_EQ(ReadText(aside[0]), c.contents);
+        EXPECT_NE(warning.find(aside[0].string()), std::string::npos) << warning;
+
+        // The game carries on and can save again over the empty start.
+        PlayerPrefs::SetInt("coins", 5);
+        ASSERT_TRUE(PlayerPrefs::Save());
+        Restart();
+        EXPECT_EQ(PlayerPrefs::GetInt("coins"), 5);
+    }
+}
+
+TEST_F(PlayerPrefsTest, AKilledSaveNeverLeavesADamagedFile) {
+    std::mt19937 rng(1234);
+    const fs::path file = PlayerPrefs::FilePath();
+    const std::string padding(20000, 'p');
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE(round);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (int i = 0;; ++i) {
+                PlayerPrefs::SetInt("counter", i);
+                PlayerPrefs::SetString("padding", padding + std::to_string(i));
+                if (!PlayerPrefs::Save()) ::_exit(3);
+            }
+        }
+        // Let the child get into its loop (its first save may still be running), then kill it
+        // at an arbitrary moment.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!fs::exists(file) && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 3000)(rng)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped by itself: save failed";
+
+        auto parsed = nlohmann::json::parse(ReadText(file), nullptr, false);
+        ASSERT_FALSE(parsed.is_discarded()) << "torn preferences file";
+        ASSERT_TRUE(parsed.contains("counter"));
+        EXPECT_EQ(parsed["padding"].get<std::string>(), padding + std::to_string(parsed["counter"].get<int>()));
+    }
+    // The next start clears away the killed writer's temporary file and reads the last save.
+    Restart();
+    EXPECT_TRUE(PlayerPrefs::HasKey("counter"));
+    for (const auto& e : fs::directory_iterator(m_dir.path())) EXPECT_EQ(e.path().filename(), "prefs.json");
+}
+
+}  // namespace
