@@ -1,0 +1,16 @@
+#include "progress/GhitarItemInfo.h"
+
+#include <nlohmann/json.hpp>
+
+void to_json(nlohmann::ordered_json& j, const GhitarItemInfo& info) {
+    j = nlohmann::ordered_json::object();
+    j["_id"] = info._id;
+    j["_state"] = static_cast<int32_t>(info._state);
+    j["_isUsing"] = info._isUsing;
+}
+
+void from_json(const nlohmann::ordered_json& j, GhitarItemInfo& info) {
+    if (auto it = j.find("_id"); it != j.end()) info._id = it->get<int32_t>();
+    if (auto it = j.find("_state"); it != j.end()) info._state = static_cast<GhitarItemState>(it->get<int32_t>());
+    if (auto it = j.find("_isUsing"); it != j.end()) info._isUsing = it->get<bool>();
+}

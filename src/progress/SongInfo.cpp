@@ -1,0 +1,34 @@
+#include "progress/SongInfo.h"
+
+#include <algorithm>
+
+#include <nlohmann/json.hpp>
+
+void SongInfo::AddData(int32_t idIn, std::string nameIn, int32_t bestScoreIn, int32_t starIn, SongState stateIn,
+                       bool isFavoritesIn) {
+    Id = idIn;
+    bestScore = std::max(bestScore, bestScoreIn);
+    star = std::max(star, starIn);
+    name = std::move(nameIn);
+    state = stateIn;
+    isFavorites = isFavoritesIn;
+}
+
+void to_json(nlohmann::ordered_json& j, const SongInfo& info) {
+    j = nlohmann::ordered_json::object();
+    j["Id"] = info.Id;
+    j["name"] = info.name;
+    j["bestScore"] = info.bestScore;
+    j["star"] = info.star;
+    j["state"] = static_cast<int32_t>(info.state);
+    j["isFavorites"] = info.isFavorites;
+}
+
+void from_json(const nlohmann::ordered_json& j, SongInfo& info) {
+    if (auto it = j.find("Id"); it != j.end()) info.Id = it->get<int32_t>();
+    if (auto it = j.find("name"); it != j.end()) info.name = it->get<std::string>();
+    if (auto it = j.find("bestScore"); it != j.end()) info.bestScore = it->get<int32_t>();
+    if (auto it = j.find("star"); it != j.end()) info.star = it->get<int32_t>();
+    if (auto it = j.find("state"); it != j.end()) info.state = static_cast<SongState>(it->get<int32_t>());
+    if (auto it = j.find("isFavorites"); it != j.end()) info.isFavorites = it->get<bool>();
+}
