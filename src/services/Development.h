@@ -1,0 +1,19 @@
+#pragma once
+
+#include <atomic>
+#include <string_view>
+
+#include "services/LogType.h"
+
+// The switchable development logger: every development line goes through Log, and the
+// build setting enable_log_analytics turns them all off at once. Static; on from load
+// until start-up applies the setting. Safe from any thread.
+class Development {
+public:
+    static inline std::atomic<bool> isActiveLog{true};
+
+    static void SetActiveLog(bool isActive) { isActiveLog = isActive; }
+    // Error, Exception and unknown types go to the engine's error log, Warning to its
+    // warning log, Log to its plain log; Assert is dropped.
+    static void Log(std::string_view message, LogType type = LogType::Log);
+};
