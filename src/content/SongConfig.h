@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "content/SongReward.h"
+#include "content/UnlockByType.h"
+
+namespace engine {
+class AudioClip;
+}
+
+// One song of the catalog: names of its audio and content files, how it unlocks and what
+// it pays. Authored data (assets/catalog/songs.json), owned by SongsFactory and read-only
+// at run time except for the built-in audio, which is decoded on first use and kept.
+class SongConfig {
+public:
+    int32_t ID() const { return _id; }
+    void SetID(int32_t id) { _id = id; }
+    const std::string& SongName() const { return _songName; }
+    const std::string& FileSongName() const { return _fileSongName; }
+    const std::string& SongBinaryName() const { return _songBinaryName; }
+    UnlockByType UnlockType() const { return _unlockType; }
+    const std::string& DescriptionLock() const { return _descriptionLock; }
+    const std::string& URLDownLoad() const { return _urlDownload; }
+    const std::string& UrlBin() const { return _urlbin; }
+    bool IsDefault() const { return _isDefault; }
+    bool IsDefaultAudio() const { return _isDefault; }
+    int32_t ValueUnlock() const { return _valueUnlock; }
+    bool IsValueUnlock() const { return _unlockType == UnlockByType::Gem || _unlockType == UnlockByType::Level; }
+    const std::vector<SongReward>& Rewards() const { return _rewards; }
+    // The entry for `star` stars, clamped to the table; a song without a table pays nothing.
+    SongReward GetSongReward(int32_t star) const;
+
+    // The built-in audio (songs folder of the assets, by FileSongName), decoded on first
+    // use. Null when the song is not built in or its file cannot be read.
+    std::shared_ptr<engine::AudioClip> Audio() const;
+    // Tests and the command line may hand a clip over instead of a file.
+    void SetAudio(std::shared_ptr<engine::AudioClip> clip) { _audio = std::move(clip); }
+
+    int32_t _id = 0;
+    std::string _songName;
+    std::string _fileSongName;
+    std::string _songBinaryName;
+    UnlockByType _unlockType = UnlockByType::Free;
+    std::string _descriptionLock;
+    std::string _urlDownload;
+    std::string _urlbin;
+    bool _isDefault = false;
+    int32_t _valueUnlock = 0;
+    std::vector<SongReward> _rewards = std::vector<SongReward>(4);
+
+private:
+    mutable std::shared_ptr<engine::AudioClip> _audio;
+    mutable bool m_audioTried = false;
+};

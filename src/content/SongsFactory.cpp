@@ -1,0 +1,143 @@
+#include "content/SongsFactory.h"
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/storage/AppPaths.h"
+
+namespace {
+
+std::unique_ptr<SongsFactory>& Stored() {
+    static std::unique_ptr<SongsFactory> s_instance;
+    return s_instance;
+}
+
+UnlockByType ParseUnlock(const nlohmann::json& v) {
+    if (v.is_number_integer()) {
+        switch (v.get<int>()) {
+            case 0: return UnlockByType::Free;
+            case 1: return UnlockByType::WatchVideo;
+            case 2: return UnlockByType::Gem;
+            case 4: return UnlockByType::Level;
+            default: break;
+        }
+        throw std::runtime_error("catalog: unknown unlockType " + v.dump());
+    }
+    const auto s = v.get<std::string>();
+    if (s == "Free") return UnlockByType::Free;
+    if (s == "WatchVideo") return UnlockByType::WatchVideo;
+    if (s == "Gem") return UnlockByType::Gem;
+    if (s == "Level") return UnlockByType::Level;
+    throw std::runtime_error("catalog: unknown unlockType \"" + s + "\"");
+}
+
+template <class T>
+void Read(const nlohmann::json& j, const char* key, T& out) {
+    if (auto it = j.find(key); it != j.end() && !it->is_null()) out = it->get<T>();
+}
+
+}  // namespace
+
+SongReward SongConfig::GetSongReward(int32_t star) const {
+    if (_rewards.empty()) return {};
+    if (star < 0) star = 0;
+    if (static_cast<size_t>(star) >= _rewards.size()) star = static_cast<int32_t>(_rewards.size()) - 1;
+    return _rewards[static_cast<size_t>(star)];
+}
+
+std::unique_ptr<SongsFactory> SongsFactory::FromJson(const std::string& text) {
+    nlohmann::json root;
+    try {
+        root = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::exception& e) {
+        throw std::runtime_error(std::string("catalog: not JSON: ") + e.what());
+    }
+    if (!root.is_object() || !root.contains("songs") || !root["songs"].is_array())
+        throw std::runtime_error("catalog: expected an object with a \"songs\" array");
+    auto factory = std::make_unique<SongsFactory>();
+    for (const auto& j : root["songs"]) {
+        try {
+            auto song = std::make_shared<SongConfig>();
+            Read(j, "id", song->_id);
+            Read(j, "songName", song->_songName);
+            Read(j, "fileSongName", song->_fileSongName);
+            Read(j, "songBinaryName", song->_songBinaryName);
+            if (auto it = j.find("unlockType"); it != j.end()) song->_unlockType = ParseUnlock(*it);
+            Read(j, "descriptionLock", song->_descriptionLock);
+            Read(j, "urlDownload", song->_urlDownload);
+            Read(j, "urlbin", song->_urlbin);
+            Read(j, "isDefault", song->_isDefault);
+            Read(j, "valueUnlock", song->_valueUnlock);
+            if (auto it = j.find("rewards"); it != j.end()) {
+                song->_rewards.clear();
+                for (const auto& r : *it) {
+                    SongReward reward;
+                    Read(r, "gem", reward._gem);
+                    Read(r, "exp", reward._exp);
+                    song->_rewards.push_back(reward);
+                }
+            }
+            factory->_songs.push_back(std::move(song));
+        } catch (const nlohmann::json::exception& e) {
+            throw std::runtime_error("catalog: song " + std::to_string(factory->_songs.size()) + ": " + e.what());
+        }
+    }
+    return factory;
+}
+
+std::unique_ptr<SongsFactory> SongsFactory::FromFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        engine::Log::Error("catalog: cannot read " + path);
+        return nullptr;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    try {
+        return FromJson(ss.str());
+    } catch (const std::exception& e) {
+        engine::Log::Error(std::string(e.what()) + " (" + path + ")");
+        return nullptr;
+    }
+}
+
+void SongsFactory::Init(std::unique_ptr<SongsFactory> factory) { Stored() = std::move(factory); }
+
+SongsFactory* SongsFactory::Instance() { return Stored().get(); }
+
+SongConfig* SongsFactory::GetSong(int32_t id) const {
+    for (const auto& s : _songs)
+        if (s->ID() == id) return s.get();
+    return _songs.empty() ? nullptr : _songs.front().get();
+}
+
+SongConfig* SongsFactory::GetSongByName(const std::string& name) const {
+    for (const auto& s : _songs)
+        if (s->SongName() == name) return s.get();
+    return nullptr;
+}
+
+SongReward SongsFactory::GetSongReward(int32_t id, int32_t star) const {
+    const SongConfig* song = GetSong(id);
+    return song ? song->GetSongReward(star) : SongReward{};
+}
+
+SongsFactory* SongsFactory::EnsureLoaded() {
+    if (Instance()) return Instance();
+    auto bytes = engine::AppPaths::ReadAsset("catalog/songs.json");
+    if (!bytes) {
+        engine::Log::Error("catalog: cannot read catalog/songs.json in " + engine::AppPaths::AssetsDir().string());
+        return nullptr;
+    }
+    try {
+        Init(FromJson(std::string(bytes->begin(), bytes->end())));
+    } catch (const std::exception& e) {
+        engine::Log::Error(e.what());
+        return nullptr;
+    }
+    return Instance();
+}

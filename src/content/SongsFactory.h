@@ -1,0 +1,43 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "content/SongConfig.h"
+
+// The song catalog: every SongConfig in catalog order, loaded from the catalog JSON asset
+// (assets/catalog/songs.json). One instance registered by Init(); it lives until the app
+// ends (or the next Init). Read-only at run time.
+//
+// Schema: {"songs": [{"id", "songName", "fileSongName", "songBinaryName", "unlockType"
+// (a name such as "Free" or its number), "descriptionLock", "urlDownload", "urlbin",
+// "isDefault", "valueUnlock", "rewards": [{"gem", "exp"}, ... one per star count 0..3]}]}.
+// Missing fields take the record's defaults.
+class SongsFactory {
+public:
+    // Parses a catalog text. Throws std::runtime_error with a readable message on text
+    // that is not a catalog (the catalog ships with the app: a broken one is a build fault).
+    static std::unique_ptr<SongsFactory> FromJson(const std::string& text);
+    // Reads and parses a catalog file; null (and an error logged) when it cannot be read.
+    static std::unique_ptr<SongsFactory> FromFile(const std::string& path);
+
+    // Registers this catalog as the single instance (the last Init wins).
+    static void Init(std::unique_ptr<SongsFactory> factory);
+    // The registered catalog, or null before Init.
+    static SongsFactory* Instance();
+    // Loads assets/catalog/songs.json from the assets folder and registers it, unless a
+    // catalog is already registered. Returns the instance (null when the file is bad).
+    static SongsFactory* EnsureLoaded();
+
+    const std::vector<std::shared_ptr<SongConfig>>& Songs() const { return _songs; }
+    // The first entry with that id, else the first entry; null only for an empty catalog.
+    SongConfig* GetSong(int32_t id) const;
+    SongConfig* GetSongByName(const std::string& name) const;
+    SongReward GetSongReward(int32_t id, int32_t star) const;
+    // The song proposed after finishing `idCurrent`, from the player record. Null only for
+    // an empty catalog.
+    SongConfig* GetNextSong(int32_t idCurrent) const;
+
+    std::vector<std::shared_ptr<SongConfig>> _songs;
+};
