@@ -105,9 +105,10 @@ std::unique_ptr<SongsFactory> SongsFactory::FromFile(const std::string& path) {
     }
 }
 
-void SongsFactory::Init(std::unique_ptr<SongsFactory> factory) { Stored() = std::move(factory); }
-
-SongsFactory* SongsFactory::Instance() { return Stored().get(); }
+void SongsFactory::Register(std::unique_ptr<SongsFactory> factory) {
+    Stored() = std::move(factory);
+    if (Stored()) Stored()->Init();
+}
 
 SongConfig* SongsFactory::GetSong(int32_t id) const {
     for (const auto& s : _songs)
@@ -134,7 +135,7 @@ SongsFactory* SongsFactory::EnsureLoaded() {
         return nullptr;
     }
     try {
-        Init(FromJson(std::string(bytes->begin(), bytes->end())));
+        Register(FromJson(std::string(bytes->begin(), bytes->end())));
     } catch (const std::exception& e) {
         engine::Log::Error(e.what());
         return nullptr;

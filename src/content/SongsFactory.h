@@ -5,16 +5,17 @@
 #include <vector>
 
 #include "content/SongConfig.h"
+#include "services/SingletonScriptableObject.h"
 
 // The song catalog: every SongConfig in catalog order, loaded from the catalog JSON asset
-// (assets/catalog/songs.json). One instance registered by Init(); it lives until the app
+// (assets/catalog/songs.json). One instance registered by Init() (Register keeps it); it lives until the app
 // ends (or the next Init). Read-only at run time.
 //
 // Schema: {"songs": [{"id", "songName", "fileSongName", "songBinaryName", "unlockType"
 // (a name such as "Free" or its number), "descriptionLock", "urlDownload", "urlbin",
 // "isDefault", "valueUnlock", "rewards": [{"gem", "exp"}, ... one per star count 0..3]}]}.
 // Missing fields take the record's defaults.
-class SongsFactory {
+class SongsFactory : public SingletonScriptableObject<SongsFactory> {
 public:
     // Parses a catalog text. Throws std::runtime_error with a readable message on text
     // that is not a catalog (the catalog ships with the app: a broken one is a build fault).
@@ -22,10 +23,9 @@ public:
     // Reads and parses a catalog file; null (and an error logged) when it cannot be read.
     static std::unique_ptr<SongsFactory> FromFile(const std::string& path);
 
-    // Registers this catalog as the single instance (the last Init wins).
-    static void Init(std::unique_ptr<SongsFactory> factory);
-    // The registered catalog, or null before Init.
-    static SongsFactory* Instance();
+    // Keeps the catalog for the rest of the run and registers it (Init: the last one wins).
+    // Null forgets the kept catalog.
+    static void Register(std::unique_ptr<SongsFactory> factory);
     // Loads assets/catalog/songs.json from the assets folder and registers it, unless a
     // catalog is already registered. Returns the instance (null when the file is bad).
     static SongsFactory* EnsureLoaded();

@@ -49,7 +49,7 @@ TEST(SongsFactory, BadCatalogTextsSayWhatIsWrong) {
 
 TEST(SongsFactory, TheShippedCatalogLoadsAndListsTheTestSong) {
     engine::AppPaths::SetAssetsDir(STRUMLINE_TEST_ASSETS_DIR);
-    SongsFactory::Init(nullptr);
+    SongsFactory::Register(nullptr);
     SongsFactory* f = SongsFactory::EnsureLoaded();
     ASSERT_NE(f, nullptr);
     ASSERT_FALSE(f->Songs().empty());
