@@ -1,0 +1,21 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/skeleton/SkeletonData.h"
+
+namespace engine {
+
+// Skeleton files read once and shared by every instance (a pool of forty obstacles holds
+// one copy). Paths are relative to the assets root; a file that fails to read is logged
+// once and yields nullptr. App-wide; Clear() drops what no instance still holds.
+class SkeletonDataCache {
+public:
+    static void SetAssetsRoot(const std::string& dir);
+    static const std::string& AssetsRoot();
+    static std::shared_ptr<const SkeletonData> Load(const std::string& path);
+    static void Clear();
+};
+
+}  // namespace engine
