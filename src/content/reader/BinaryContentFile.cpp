@@ -1,0 +1,370 @@
+#include "content/reader/BinaryContentFile.h"
+
+#include <algorithm>
+#include <bitset>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+#include "content/reader/MidiLoadError.h"
+
+namespace Korvalin::Synth::BinaryContent {
+
+namespace {
+
+using ChannelKind = BinaryContentHelper::MidiChannelEvent;
+using MetaKind = BinaryContentHelper::MidiMetaEvent;
+
+std::uint32_t ReadBigEndian32(const std::uint8_t* p) {
+    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+}
+
+std::int16_t ReadBigEndian16(const std::uint8_t* p) {
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>((p[0] << 8) | p[1]));
+}
+
+[[noreturn]] void ThrowPastEnd(std::size_t offset) {
+    throw std::out_of_range("Event at track offset " + std::to_string(offset) +
+                            " reaches past the end of the track");
+}
+
+// Program lists start with 0 and keep each number once, in first-seen order.
+struct ProgramList {
+    std::vector<std::uint8_t> values{0};
+    std::bitset<256> seen{1};
+
+    void Add(std::uint8_t value) {
+        if (seen[value]) return;
+        seen[value] = true;
+        values.push_back(value);
+    }
+};
+
+}  // namespace
+
+BinaryContentFile::BinaryContentFile(std::span<const std::uint8_t> data) {
+    try {
+        Parse(data);
+    } catch (...) {
+        // Captures the failure in flight as the inner cause.
+        throw MidiLoadError();
+    }
+}
+
+std::uint32_t BinaryContentFile::ReadDeltaTime(std::span<const std::uint8_t> data, std::size_t currentIndex,
+                                               int& numOfBytes) {
+    std::uint32_t value = 0;
+    for (int i = 0; i < 4; ++i) {
+        if (currentIndex + i >= data.size()) ThrowPastEnd(currentIndex + i);
+        const std::uint8_t byte = data[currentIndex + i];
+        value = (value << 7) | (byte & 0x7F);
+        if (byte < 0x80) {
+            numOfBytes = i + 1;
+            return value;
+        }
+    }
+    throw FormatError("Invalid Var Int");
+}
+
+void BinaryContentFile::Parse(std::span<const std::uint8_t> data) {
+    const std::uint8_t* bytes = data.data();
+    const std::size_t size = data.size();
+    if (size < 4 || std::memcmp(bytes, "MThd", 4) != 0) throw std::runtime_error("Not a valid midi file!");
+    if (size < 14) throw std::out_of_range("The header reaches past the end of the file");
+
+    mheader.setMidiFormat(ReadBigEndian16(bytes + 8));
+    const int trackCount = ReadBigEndian16(bytes + 10);
+    const unsigned division = static_cast<std::uint16_t>(ReadBigEndian16(bytes + 12));
+    mheader.deltaTicksPerQuarterNote = static_cast<int>(division & 0x7FFF);
+    mheader.TimeFormat = (division & 0x8000) ? BinaryContentHelper::MidiTimeFormat::FamesPerSecond
+                                             : BinaryContentHelper::MidiTimeFormat::TicksPerBeat;
+    if (trackCount < 0) throw std::runtime_error("Invalid track count!");
+
+    // Every event takes at least two bytes, so half the file bounds the event count: the
+    // storage never moves while parsing and stays a small multiple of the input's size.
+    m_events.reserve(size / 2 + 1);
+    // A track chunk takes at least 8 bytes; a larger declared count fails before it allocates.
+    tracks.reserve(std::min<std::size_t>(static_cast<std::size_t>(trackCount), (size - 14) / 8));
+
+    std::vector<std::size_t> firstEvent;
+    firstEvent.reserve(tracks.capacity() + 1);
+    std::size_t position = 14;
+    for (int i = 0; i < trackCount; ++i) {
+        if (size - position < 4) throw std::out_of_range("Track " + std::to_string(i) + " starts past the end of the file");
+        if (std::memcmp(bytes + position, "MTrk", 4) != 0) throw std::runtime_error("Invalid track!");
+        if (size - position < 8) throw std::out_of_range("Track " + std::to_string(i) + " has no length");
+        const auto declared = static_cast<std::int32_t>(ReadBigEndian32(bytes + position + 4));
+        position += 8;
+        if (declared < 0 || static_cast<std::size_t>(declared) > size - position) {
+            throw std::out_of_range("Track " + std::to_string(i) + " declares " + std::to_string(declared) +
+                                    " bytes but the file has " + std::to_string(size - position) + " left");
+        }
+        firstEvent.push_back(m_events.size());
+        ParseTrack(bytes + position, static_cast<std::size_t>(declared), tracks.emplace_back());
+        position += static_cast<std::size_t>(declared);
+    }
+    firstEvent.push_back(m_events.size());
+
+    for (std::size_t i = 0; i < tracks.size(); ++i) {
+        auto& events = tracks[i].midiEvents;
+        events.reserve(firstEvent[i + 1] - firstEvent[i]);
+        for (std::size_t e = firstEvent[i]; e < firstEvent[i + 1]; ++e) events.push_back(&m_events[e]);
+    }
+}
+
+void BinaryContentFile::ParseTrack(const std::uint8_t* body, std::size_t length, BinaryContentTrack& track) {
+    ProgramList programs;
+    ProgramList drumPrograms;
+    std::uint64_t tick = 0;
+    std::uint8_t status = 0;
+    std::uint8_t channel = 0;
+    std::size_t p = 0;
+
+    while (p < length) {
+        std::uint32_t delta = 0;
+        for (int i = 0;; ++i) {
+            if (p >= length) ThrowPastEnd(p);
+            const std::uint8_t byte = body[p++];
+            delta = (delta << 7) | (byte & 0x7F);
+            if (byte < 0x80) break;
+            if (i == 3) throw FormatError("Invalid Var Int");
+        }
+        if (p >= length) ThrowPastEnd(p);
+
+        const std::uint8_t lead = body[p];
+        std::size_t s = p;
+        if (lead >= 0x80) {
+            status = lead == 0xFF ? 0xFF : (lead & 0xF0);
+            channel = lead & 0x0F;
+        } else {
+            // Without a status byte to run on, the data bytes mean nothing.
+            if (status == 0) throw std::runtime_error("Track event has no status byte");
+            s = p - 1;
+        }
+
+        BinaryContentEvent& event = m_events.emplace_back();
+        event.sampleTime = delta;
+        event.deltaTime = delta;
+        tick += delta;
+        event.deltaTimeFromStart = tick;
+
+        std::size_t next = 0;
+        switch (status) {
+            case 0x80:
+            case 0x90:
+            case 0xA0:
+            case 0xB0:
+            case 0xE0: {
+                next = s + 3;
+                if (next > length) ThrowPastEnd(s);
+                const std::uint8_t d1 = body[s + 1];
+                const std::uint8_t d2 = body[s + 2];
+                event.channel = channel;
+                event.Parameters[0] = BoxedValue::FromByte(channel);
+                if (status == 0xA0) {
+                    event.midiChannelEvent = ChannelKind::Note_Aftertouch;
+                } else if (status == 0xE0) {
+                    event.midiChannelEvent = ChannelKind::Pitch_Bend;
+                } else {
+                    if (status == 0x80) {
+                        event.midiChannelEvent = ChannelKind::Note_Off;
+                    } else if (status == 0x90) {
+                        event.midiChannelEvent = d2 == 0 ? ChannelKind::Note_Off : ChannelKind::Note_On;
+                        ++track.notesPlayed;
+                    } else {
+                        event.midiChannelEvent = ChannelKind::Controller;
+                    }
+                    event.parameter1 = d1;
+                    event.parameter2 = d2;
+                    event.Parameters[1] = BoxedValue::FromByte(d1);
+                    event.Parameters[2] = BoxedValue::FromByte(d2);
+                }
+                break;
+            }
+            case 0xC0:
+            case 0xD0: {
+                next = s + 2;
+                if (next > length) ThrowPastEnd(s);
+                event.channel = channel;
+                event.Parameters[0] = BoxedValue::FromByte(channel);
+                if (status == 0xC0) {
+                    const std::uint8_t program = body[s + 1];
+                    event.midiChannelEvent = ChannelKind::Program_Change;
+                    event.parameter1 = program;
+                    event.Parameters[1] = BoxedValue::FromByte(program);
+                    (channel == 9 ? drumPrograms : programs).Add(program);
+                } else {
+                    event.midiChannelEvent = ChannelKind::Channel_Aftertouch;
+                }
+                break;
+            }
+            case 0xF0: {
+                // System exclusive: the declared length is not trusted; the data runs to 0xF7.
+                const void* end = std::memchr(body + s, 0xF7, length - s);
+                if (!end) ThrowPastEnd(s);
+                next = static_cast<std::size_t>(static_cast<const std::uint8_t*>(end) - body) + 1;
+                break;
+            }
+            default: {  // 0xFF, meta event
+                if (s + 3 > length) ThrowPastEnd(s);
+                const std::uint8_t type = body[s + 1];
+                const std::uint8_t dataLength = body[s + 2];
+                const std::uint8_t* payload = body + s + 3;
+                next = s + 3 + dataLength;
+                if (type == 0x20) next = s + 4;
+                if (type == 0x2F) next = s + 3;
+                if (type == 0x51) next = s + 6;
+                if (next > length) ThrowPastEnd(s);
+
+                auto text = [&]() -> const std::string& {
+                    return m_texts.emplace_back(reinterpret_cast<const char*>(payload), dataLength);
+                };
+                switch (type) {
+                    case 0x00: event.midiMetaEvent = MetaKind::Sequence_Number; break;
+                    case 0x01:
+                    case 0x02:
+                    case 0x03: {
+                        event.midiMetaEvent = type == 0x01   ? MetaKind::Text_Event
+                                              : type == 0x02 ? MetaKind::Copyright_Notice
+                                                             : MetaKind::Sequence_Or_Track_Name;
+                        event.parameter1 = dataLength;
+                        event.Parameters[0] = BoxedValue::FromByte(dataLength);
+                        const std::string& value = text();
+                        event.Parameters[1] = BoxedValue::FromText(value);
+                        if (type == 0x03) track.trackName = value;
+                        break;
+                    }
+                    case 0x04:
+                    case 0x05:
+                    case 0x06:
+                    case 0x07: {
+                        static constexpr MetaKind kKinds[] = {MetaKind::Instrument_Name, MetaKind::Lyric_Text,
+                                                              MetaKind::Marker_Text, MetaKind::Cue_Point};
+                        event.midiMetaEvent = kKinds[type - 0x04];
+                        const std::string& value = text();
+                        event.Parameters[0] = BoxedValue::FromText(value);
+                        if (type == 0x05) track.lyricText = value;
+                        if (type == 0x06) track.markerText = value;
+                        break;
+                    }
+                    case 0x20:
+                        event.midiMetaEvent = MetaKind::Midi_Channel_Prefix_Assignment;
+                        event.parameter1 = dataLength;
+                        event.Parameters[0] = BoxedValue::FromByte(dataLength);
+                        event.Parameters[1] = BoxedValue::FromByte(payload[0]);
+                        break;
+                    case 0x2F: event.midiMetaEvent = MetaKind::End_of_Track; break;
+                    case 0x51:
+                        event.midiMetaEvent = MetaKind::Tempo;
+                        event.Parameters[4] = BoxedValue::FromByte(dataLength);
+                        event.Parameters[0] = BoxedValue::FromUInt32((std::uint32_t{payload[0]} << 16) |
+                                                                     (std::uint32_t{payload[1]} << 8) | payload[2]);
+                        break;
+                    case 0x54:
+                    case 0x58:
+                    case 0x59: {
+                        event.midiMetaEvent = type == 0x54   ? MetaKind::Smpte_Offset
+                                              : type == 0x58 ? MetaKind::Time_Signature
+                                                             : MetaKind::Key_Signature;
+                        const int kept = std::min<int>(dataLength, 4);
+                        for (int i = 0; i < kept; ++i) event.Parameters[i] = BoxedValue::FromByte(payload[i]);
+                        break;
+                    }
+                    case 0x7F:
+                        event.midiMetaEvent = MetaKind::Sequencer_Specific_Event;
+                        event.Parameters[4] = BoxedValue::FromByte(dataLength);
+                        event.Parameters[0] = BoxedValue::FromBytes(text());
+                        break;
+                    default: break;
+                }
+                break;
+            }
+        }
+        track.totalTime += event.sampleTime;
+        p = next;
+    }
+    track.programs = std::move(programs.values);
+    track.drumPrograms = std::move(drumPrograms.values);
+}
+
+std::vector<BinaryContentEvent*> BinaryContentFile::getAllMidiEventsofType(
+    BinaryContentHelper::MidiChannelEvent eventChannelType, BinaryContentHelper::MidiMetaEvent eventMetaType,
+    bool isRequireOriginal) {
+    std::vector<BinaryContentEvent*> found;
+    auto scan = [&](const BinaryContentTrack& track) {
+        for (BinaryContentEvent* event : track.midiEvents) {
+            if (event->midiChannelEvent == eventChannelType && event->midiMetaEvent == eventMetaType) {
+                found.push_back(event);
+            }
+        }
+    };
+    if (!combinedTrack || isRequireOriginal) {
+        for (const BinaryContentTrack& track : tracks) scan(track);
+    } else {
+        scan(*combinedTrack);
+    }
+    return found;
+}
+
+void BinaryContentFile::CombineTracks() {
+    if (tracks.size() < 2) return;
+
+    BinaryContentTrack combined;
+    ProgramList programs;
+    ProgramList drumPrograms;
+    std::size_t eventCount = 0;
+    for (const BinaryContentTrack& track : tracks) {
+        for (std::uint8_t program : track.programs) programs.Add(program);
+        for (std::uint8_t program : track.drumPrograms) drumPrograms.Add(program);
+        combined.notesPlayed += track.notesPlayed;
+        eventCount += track.midiEvents.size();
+    }
+    combined.programs = std::move(programs.values);
+    combined.drumPrograms = std::move(drumPrograms.values);
+
+    // Each track is already in time order (deltaTimeFromStart is its running tick count),
+    // so merging neighbours pairwise, earlier tracks on the left, gives the time order with
+    // ties kept in track order and then file order, in O(n log tracks).
+    std::vector<BinaryContentEvent*> merged;
+    merged.reserve(eventCount);
+    std::vector<std::size_t> bounds{0};
+    for (const BinaryContentTrack& track : tracks) {
+        merged.insert(merged.end(), track.midiEvents.begin(), track.midiEvents.end());
+        bounds.push_back(merged.size());
+    }
+    auto earlier = [](const BinaryContentEvent* a, const BinaryContentEvent* b) {
+        return a->deltaTimeFromStart < b->deltaTimeFromStart;
+    };
+    std::vector<BinaryContentEvent*> scratch(merged.size());
+    while (bounds.size() > 2) {
+        std::vector<std::size_t> nextBounds{0};
+        for (std::size_t i = 0; i + 1 < bounds.size(); i += 2) {
+            const std::size_t begin = bounds[i];
+            const std::size_t middle = bounds[i + 1];
+            const std::size_t end = i + 2 < bounds.size() ? bounds[i + 2] : middle;
+            std::merge(merged.begin() + begin, merged.begin() + middle, merged.begin() + middle,
+                       merged.begin() + end, scratch.begin() + begin, earlier);
+            nextBounds.push_back(end);
+        }
+        merged.swap(scratch);
+        bounds.swap(nextBounds);
+    }
+
+    std::uint64_t previous = 0;
+    for (BinaryContentEvent* event : merged) {
+        // Neighbouring combined events are never further apart than one delta of some
+        // track, so the difference fits the 32-bit field.
+        event->sampleTime = static_cast<std::uint32_t>(event->deltaTimeFromStart - previous);
+        combined.totalTime += event->sampleTime;
+        previous = event->deltaTimeFromStart;
+    }
+    combined.midiEvents = std::move(merged);
+    combinedTrack = std::move(combined);
+}
+
+BinaryContentTrack* BinaryContentFile::CombinedTrack() {
+    if (!combinedTrack) CombineTracks();
+    return combinedTrack ? &*combinedTrack : nullptr;
+}
+
+}  // namespace Korvalin::Synth::BinaryContent
