@@ -1,5 +1,6 @@
 #include "engine/core/App.h"
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/ComponentLoop.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
@@ -13,6 +14,7 @@ namespace engine {
 void App::Frame(float dt) {
     Time::BeginFrame(dt);
     if (m_platform && !m_platform->PollEvents(dt)) m_quit = true;
+    AudioSystem::Update(Time::unscaledDeltaTime());
     ComponentLoop::RunStarts();
     ComponentLoop::RunUpdate();
     RoutineScheduler::Step();

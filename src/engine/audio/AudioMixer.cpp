@@ -1,0 +1,204 @@
+#include "engine/audio/AudioMixer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace engine {
+
+AudioMixer::AudioMixer(int sampleRate, int bufferFrames, double latencySec)
+    : m_rate(sampleRate), m_clock(sampleRate, bufferFrames, latencySec) {}
+
+AudioMixer::Voice* AudioMixer::Find(VoiceId id) {
+    if (id.IsNull() || id.index >= m_voices.size()) return nullptr;
+    Voice& v = m_voices[id.index];
+    return v.used && v.generation == id.generation ? &v : nullptr;
+}
+
+const AudioMixer::Voice* AudioMixer::Find(VoiceId id) const {
+    return const_cast<AudioMixer*>(this)->Find(id);
+}
+
+VoiceId AudioMixer::Start(std::shared_ptr<const AudioClip> clip, double startClipFrame, int64_t startDeviceFrame,
+                          float volume, bool mute, bool loop) {
+    std::lock_guard lock(m_mutex);
+    uint32_t index;
+    if (!m_free.empty()) {
+        index = m_free.back();
+        m_free.pop_back();
+    } else {
+        index = static_cast<uint32_t>(m_voices.size());
+        m_voices.emplace_back();
+    }
+    Voice& v = m_voices[index];
+    const uint32_t generation = v.generation;
+    v = Voice{};
+    v.generation = generation;
+    v.used = true;
+    v.clip = std::move(clip);
+    v.position = v.startPosition = std::max(0.0, startClipFrame);
+    v.volume = volume;
+    v.mute = mute;
+    v.loop = loop;
+    v.startDevice = startDeviceFrame;
+    return {index, generation};
+}
+
+void AudioMixer::Release(VoiceId id) {
+    std::lock_guard lock(m_mutex);
+    Voice* v = Find(id);
+    if (!v) return;
+    v->used = false;
+    v->clip.reset();
+    // Generation 0 never names a voice, so skip it when the counter wraps.
+    if (++v->generation == 0) v->generation = 1;
+    m_free.push_back(id.index);
+}
+
+void AudioMixer::SetPaused(VoiceId id, bool paused, double clipFrame) {
+    std::lock_guard lock(m_mutex);
+    Voice* v = Find(id);
+    if (!v || v->paused == paused) return;
+    v->paused = paused;
+    if (paused) {
+        v->position = v->startPosition = std::max(0.0, clipFrame);
+        v->historyCount = 0;
+        v->finished = false;
+    }
+    v->startDevice = -1;
+}
+
+void AudioMixer::Seek(VoiceId id, double clipFrame) {
+    std::lock_guard lock(m_mutex);
+    Voice* v = Find(id);
+    if (!v) return;
+    v->position = v->startPosition = std::max(0.0, clipFrame);
+    v->historyCount = 0;
+    v->finished = false;
+}
+
+void AudioMixer::SetGain(VoiceId id, float volume, bool mute) {
+    std::lock_guard lock(m_mutex);
+    if (Voice* v = Find(id)) {
+        v->volume = volume;
+        v->mute = mute;
+    }
+}
+
+void AudioMixer::SetLoop(VoiceId id, bool loop) {
+    std::lock_guard lock(m_mutex);
+    if (Voice* v = Find(id)) v->loop = loop;
+}
+
+void AudioMixer::Push(Voice& v, const Segment& s) {
+    if (s.frames <= 0) return;
+    v.history[static_cast<size_t>(v.historyHead)] = s;
+    v.historyHead = (v.historyHead + 1) % static_cast<int>(v.history.size());
+    v.historyCount = std::min(v.historyCount + 1, static_cast<int>(v.history.size()));
+}
+
+AudioMixer::Measure AudioMixer::MeasureAt(VoiceId id, double playedFrame) const {
+    std::lock_guard lock(m_mutex);
+    const Voice* v = Find(id);
+    Measure m;
+    if (!v) return m;
+    m.valid = true;
+    m.clipFrame = v->startPosition;
+    if (v->paused) return m;
+    const int size = static_cast<int>(v->history.size());
+    for (int i = 0; i < v->historyCount; ++i) {
+        const Segment& s = v->history[static_cast<size_t>((v->historyHead - 1 - i + size) % size)];
+        if (static_cast<double>(s.deviceStart) > playedFrame) continue;
+        const double into = std::min(playedFrame - static_cast<double>(s.deviceStart), static_cast<double>(s.frames));
+        m.clipFrame = s.clipStart + into * s.step;
+        m.ended = v->finished && playedFrame >= static_cast<double>(v->endDevice);
+        m.running = !m.ended;
+        if (m.ended && v->clip) m.clipFrame = static_cast<double>(v->clip->samples());
+        return m;
+    }
+    return m;
+}
+
+double AudioMixer::PlayedFrames(double nowSec) const {
+    std::lock_guard lock(m_mutex);
+    return m_clock.PlayedFrames(nowSec);
+}
+
+int64_t AudioMixer::handedFrames() const {
+    std::lock_guard lock(m_mutex);
+    return m_handed;
+}
+
+size_t AudioMixer::voiceCount() const {
+    std::lock_guard lock(m_mutex);
+    return m_voices.size() - m_free.size();
+}
+
+void AudioMixer::MixVoice(Voice& v, float* out, int frames, int64_t bufferStart) {
+    if (!v.clip || v.paused || v.finished) return;
+    int first = 0;
+    if (v.startDevice >= 0) {
+        if (v.startDevice >= bufferStart + frames) return;
+        first = static_cast<int>(std::max<int64_t>(0, v.startDevice - bufferStart));
+        v.startDevice = -1;
+    }
+    const AudioClip& clip = *v.clip;
+    const int16_t* pcm = clip.pcm().data();
+    const int channels = clip.channels();
+    const double total = static_cast<double>(clip.samples());
+    const double step = static_cast<double>(clip.frequency()) / m_rate;
+    const float gain = v.mute ? 0.0f : v.volume / 32768.0f;
+    if (total <= 0) {
+        v.finished = true;
+        v.endDevice = bufferStart + first;
+        return;
+    }
+    Segment seg{bufferStart + first, 0, v.position, step};
+    for (int i = first; i < frames; ++i) {
+        if (v.position >= total) {
+            if (!v.loop) {
+                v.finished = true;
+                v.endDevice = bufferStart + i;
+                break;
+            }
+            // A loop wraps into a new segment so the clock follows it back to the start.
+            Push(v, seg);
+            v.position = std::fmod(v.position, total);
+            seg = Segment{bufferStart + i, 0, v.position, step};
+        }
+        const auto index = static_cast<int64_t>(v.position);
+        const float frac = static_cast<float>(v.position - static_cast<double>(index));
+        int64_t next = index + 1;
+        if (next >= clip.samples()) next = v.loop ? 0 : index;
+        const int16_t* a = pcm + index * channels;
+        const int16_t* b = pcm + next * channels;
+        const float l = a[0] + (b[0] - a[0]) * frac;
+        const float r = channels > 1 ? a[1] + (b[1] - a[1]) * frac : l;
+        out[i * 2] += l * gain;
+        out[i * 2 + 1] += r * gain;
+        v.position += step;
+        ++seg.frames;
+    }
+    Push(v, seg);
+}
+
+void AudioMixer::RenderLocked(float* out, int frames) {
+    std::memset(out, 0, sizeof(float) * 2 * static_cast<size_t>(frames));
+    for (Voice& v : m_voices)
+        if (v.used) MixVoice(v, out, frames, m_handed);
+    for (int i = 0; i < frames * 2; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+    m_handed += frames;
+}
+
+void AudioMixer::Render(float* out, int frames, double nowSec) {
+    std::lock_guard lock(m_mutex);
+    m_clock.OnCallback(m_handed, frames, nowSec);
+    RenderLocked(out, frames);
+}
+
+void AudioMixer::RenderExact(float* out, int frames) {
+    std::lock_guard lock(m_mutex);
+    RenderLocked(out, frames);
+}
+
+}  // namespace engine

@@ -1,0 +1,214 @@
+#include "engine/audio/AudioSystem.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "engine/audio/AudioMixer.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Assert.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace {
+
+constexpr int kRate = 48000;
+constexpr int kBufferFrames = 1024;
+
+double SteadyNow() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+struct AudioState {
+    AudioMode mode = AudioMode::None;
+    bool wantHeadless = true;
+    std::unique_ptr<AudioMixer> mixer;
+    SDL_AudioDeviceID device = 0;
+    bool sdlAudioStarted = false;
+    float lead = 0;
+    float latency = 0;
+    double virtualFrames = 0;  // fractional carry of the virtual devices
+    double lastNow = 0;
+    std::function<double()> clock;
+    std::vector<AudioSource*> sources;
+    std::vector<float> scratch;
+    bool fallbackLogged = false;
+};
+
+// Never destroyed: sources in scenes torn down at exit may still unregister.
+AudioState& State() {
+    static auto* s = new AudioState;
+    return *s;
+}
+
+void SDLCALL DeviceCallback(void*, Uint8* stream, int len) {
+    State().mixer->Render(reinterpret_cast<float*>(stream), len / static_cast<int>(2 * sizeof(float)), SteadyNow());
+}
+
+}  // namespace
+
+void AudioSystem::UseHeadless(bool headless) { State().wantHeadless = headless; }
+
+double AudioSystem::Now() {
+    auto& s = State();
+    return s.clock ? s.clock() : SteadyNow();
+}
+
+void AudioSystem::SetClockForTesting(std::function<double()> clock) {
+    auto& s = State();
+    s.clock = std::move(clock);
+    s.lastNow = Now();
+}
+
+void AudioSystem::FallBackToSilent(const std::string& why) {
+    auto& s = State();
+    if (!s.fallbackLogged) {
+        s.fallbackLogged = true;
+        Log::Warning("no audio device (" + why + "); the game goes on silently on a real-time clock");
+    }
+    s.mode = AudioMode::Silent;
+    s.mixer = std::make_unique<AudioMixer>(kRate, kBufferFrames, 0);
+    s.lastNow = Now();
+}
+
+void AudioSystem::StartDevice() {
+    auto& s = State();
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        FallBackToSilent(std::string("cannot start audio: ") + SDL_GetError());
+        return;
+    }
+    s.sdlAudioStarted = true;
+    const char* driver = SDL_GetCurrentAudioDriver();
+    const std::string driverName = driver ? driver : "";
+    // These drivers consume audio as fast or as slow as they like: fine for checking what
+    // was mixed, useless as a clock.
+    if (driverName == "dummy" || driverName == "disk") {
+        FallBackToSilent("the " + driverName + " driver does not keep time");
+        return;
+    }
+    SDL_AudioSpec want{};
+    want.freq = kRate;
+    want.format = AUDIO_F32SYS;
+    want.channels = 2;
+    want.samples = kBufferFrames;
+    want.callback = DeviceCallback;
+    SDL_AudioSpec have{};
+    s.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have,
+                                   SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+    if (s.device == 0) {
+        FallBackToSilent(std::string("cannot open a device: ") + SDL_GetError());
+        return;
+    }
+    s.mixer = std::make_unique<AudioMixer>(have.freq, have.samples, s.latency);
+    s.mode = AudioMode::Device;
+    Log::Info("audio: " + driverName + " driver, " + std::to_string(have.freq) + " Hz, " +
+              std::to_string(have.samples) + " frames per buffer");
+    SDL_PauseAudioDevice(s.device, 0);
+}
+
+void AudioSystem::Init() {
+    auto& s = State();
+    if (s.mode != AudioMode::None) return;
+    if (s.wantHeadless) {
+        s.mode = AudioMode::Headless;
+        s.mixer = std::make_unique<AudioMixer>(kRate, kBufferFrames, 0);
+    } else {
+        StartDevice();
+    }
+    s.virtualFrames = 0;
+}
+
+void AudioSystem::InitManual(int sampleRate, int bufferFrames, double latencySec, std::function<double()> clock) {
+    Shutdown();
+    auto& s = State();
+    s.clock = std::move(clock);
+    s.mode = AudioMode::Manual;
+    s.mixer = std::make_unique<AudioMixer>(sampleRate, bufferFrames, latencySec);
+}
+
+void AudioSystem::RenderManual(float* out, int frames) {
+    auto& s = State();
+    ENGINE_ASSERT(s.mode == AudioMode::Manual && "AudioSystem::RenderManual needs InitManual first");
+    s.mixer->Render(out, frames, Now());
+}
+
+void AudioSystem::Shutdown() {
+    auto& s = State();
+    if (s.device) {
+        SDL_CloseAudioDevice(s.device);
+        s.device = 0;
+    }
+    if (s.sdlAudioStarted) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        s.sdlAudioStarted = false;
+    }
+    for (AudioSource* source : s.sources) source->OnAudioReset();
+    s.mixer.reset();
+    s.mode = AudioMode::None;
+    s.clock = nullptr;
+    s.lead = 0;
+    s.virtualFrames = 0;
+}
+
+AudioMode AudioSystem::mode() { return State().mode; }
+
+int AudioSystem::sampleRate() { return mixer().sampleRate(); }
+
+AudioMixer& AudioSystem::mixer() {
+    Init();
+    return *State().mixer;
+}
+
+void AudioSystem::SetHeadlessLead(float seconds) { State().lead = seconds; }
+float AudioSystem::headlessLead() { return State().lead; }
+void AudioSystem::SetOutputLatency(float seconds) { State().latency = std::max(0.0f, seconds); }
+
+void AudioSystem::Register(AudioSource* source) { State().sources.push_back(source); }
+
+void AudioSystem::Unregister(AudioSource* source) {
+    auto& v = State().sources;
+    v.erase(std::remove(v.begin(), v.end(), source), v.end());
+}
+
+void AudioSystem::Update(float unscaledDt) {
+    Init();
+    auto& s = State();
+    const double now = Now();
+    bool exact = false;
+    double elapsed = 0;
+    if (s.mode == AudioMode::Headless) {
+        elapsed = std::max(0.0f, unscaledDt);
+        exact = true;
+    } else if (s.mode == AudioMode::Silent) {
+        elapsed = std::max(0.0, now - s.lastNow);
+        s.lastNow = now;
+        exact = true;
+    }
+    if (exact) {
+        // The virtual device plays exactly what the elapsed time is worth, carrying the
+        // fraction of a frame over so that no time is lost across frames.
+        s.virtualFrames += elapsed * s.mixer->sampleRate();
+        auto frames = static_cast<int64_t>(std::floor(s.virtualFrames));
+        s.virtualFrames -= static_cast<double>(frames);
+        s.scratch.resize(2 * kBufferFrames);
+        while (frames > 0) {
+            const int chunk = static_cast<int>(std::min<int64_t>(frames, kBufferFrames));
+            s.mixer->RenderExact(s.scratch.data(), chunk);
+            frames -= chunk;
+        }
+    }
+    const double played = exact ? static_cast<double>(s.mixer->handedFrames()) : s.mixer->PlayedFrames(now);
+    const double lead = s.mode == AudioMode::Headless ? s.lead : 0.0;
+    // A copy: a source's clock step never adds or removes sources, but stay safe if it does.
+    const std::vector<AudioSource*> sources = s.sources;
+    for (AudioSource* source : sources) source->StepClock(played, now, exact, lead);
+}
+
+}  // namespace engine

@@ -1,0 +1,112 @@
+#include <cstring>
+
+#include "AudioFixture.h"
+
+using engine::AudioClip;
+
+namespace {
+
+// A canonical PCM WAV file, written by hand.
+std::vector<uint8_t> MakeWav(int rate, int channels, int bits, const std::vector<int>& samples) {
+    std::vector<uint8_t> out;
+    auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i))); };
+    auto u16 = [&](uint16_t v) { out.push_back(static_cast<uint8_t>(v)); out.push_back(static_cast<uint8_t>(v >> 8)); };
+    const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * static_cast<size_t>(bits / 8));
+    out.insert(out.end(), {'R', 'I', 'F', 'F'});
+    u32(36 + dataBytes);
+    out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    u32(16);
+    u16(1);
+    u16(static_cast<uint16_t>(channels));
+    u32(static_cast<uint32_t>(rate));
+    u32(static_cast<uint32_t>(rate * channels * bits / 8));
+    u16(static_cast<uint16_t>(channels * bits / 8));
+    u16(static_cast<uint16_t>(bits));
+    out.insert(out.end(), {'d', 'a', 't', 'a'});
+    u32(dataBytes);
+    for (int s : samples) {
+        if (bits == 8) out.push_back(static_cast<uint8_t>(s));
+        else u16(static_cast<uint16_t>(static_cast<int16_t>(s)));
+    }
+    return out;
+}
+
+int16_t Peak(const AudioClip& clip) {
+    int peak = 0;
+    for (int16_t s : clip.pcm()) peak = std::max(peak, std::abs(static_cast<int>(s)));
+    return static_cast<int16_t>(peak);
+}
+
+class AudioClipTest : public AudioTest {};
+
+TEST_F(AudioClipTest, HandMadeWavDecodesToTheSamplesWritten) {
+    auto stereo = AudioClip::Decode(MakeWav(8000, 2, 16, {100, -100, 32767, -32768, 0, 5}), "s");
+    ASSERT_TRUE(stereo);
+    EXPECT_EQ(stereo->frequency(), 8000);
+    EXPECT_EQ(stereo->channels(), 2);
+    EXPECT_EQ(stereo->samples(), 3);
+    EXPECT_EQ(stereo->pcm(), (std::vector<int16_t>{100, -100, 32767, -32768, 0, 5}));
+    EXPECT_FLOAT_EQ(stereo->length(), 3.0f / 8000);
+    EXPECT_EQ(stereo->name(), "s");
+
+    // 8-bit WAV is unsigned around 128 and comes out as signed 16-bit.
+    auto mono8 = AudioClip::Decode(MakeWav(11025, 1, 8, {128, 255, 0}));
+    ASSERT_TRUE(mono8);
+    ASSERT_EQ(mono8->samples(), 3);
+    EXPECT_EQ(mono8->pcm()[0], 0);
+    EXPECT_GT(mono8->pcm()[1], 32000);
+    EXPECT_EQ(mono8->pcm()[2], -32768);
+}
+
+TEST_F(AudioClipTest, CompressedFixturesDecodeToTheirTone) {
+    // Both fixtures are half a second of a 440 Hz sine at amplitude 12000.
+    struct Case { const char* file; AudioClip::Format format; int rate, channels; };
+    for (auto c : {Case{"sine-mono-22050.mp3", AudioClip::Format::Mp3, 22050, 1},
+                   Case{"sine-stereo-44100.ogg", AudioClip::Format::Ogg, 44100, 2}}) {
+        SCOPED_TRACE(c.file);
+        const auto bytes = ReadFixture(c.file);
+        ASSERT_FALSE(bytes.empty());
+        EXPECT_EQ(AudioClip::DetectFormat(bytes), c.format);
+        std::string error;
+        auto clip = AudioClip::Decode(bytes, c.file, &error);
+        ASSERT_TRUE(clip) << error;
+        EXPECT_EQ(clip->frequency(), c.rate);
+        EXPECT_EQ(clip->channels(), c.channels);
+        // MP3 adds encoder delay and padding of a frame or two.
+        EXPECT_NEAR(clip->length(), 0.5, 0.11);
+        EXPECT_NEAR(Peak(*clip), 12000, 2000);
+    }
+}
+
+TEST_F(AudioClipTest, BrokenBytesAreRefusedWithAReason) {
+    auto wav = MakeWav(8000, 1, 16, {1, 2, 3});
+    std::vector<uint8_t> junkAfterId3 = {'I', 'D', '3'};
+    junkAfterId3.resize(3000, 0x55);
+    std::vector<uint8_t> oggHeaderOnly = ReadFixture("sine-stereo-44100.ogg");
+    oggHeaderOnly.resize(60);
+    struct Case { const char* name; std::vector<uint8_t> bytes; };
+    const Case cases[] = {
+        {"empty", {}},
+        {"text", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'}},
+        {"wav cut inside its header", std::vector<uint8_t>(wav.begin(), wav.begin() + 30)},
+        {"ID3 tag then junk", junkAfterId3},
+        {"ogg cut after its first page header", oggHeaderOnly},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        EXPECT_FALSE(AudioClip::Decode(c.bytes, c.name, &error));
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST_F(AudioClipTest, ACutOffMp3KeepsTheAudioBeforeTheCut) {
+    auto bytes = ReadFixture("sine-mono-22050.mp3");
+    bytes.resize(bytes.size() / 2);
+    auto clip = AudioClip::Decode(bytes);
+    ASSERT_TRUE(clip);
+    EXPECT_GT(clip->length(), 0.1);
+    EXPECT_LT(clip->length(), 0.4);
+}
+
+}  // namespace

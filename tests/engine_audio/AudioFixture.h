@@ -1,0 +1,48 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+
+// A fresh audio system per test (headless unless the test picks another device) and a
+// scene to put sources on.
+class AudioTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Log::SetConsole(false);
+        engine::AudioSystem::Shutdown();
+        engine::AudioSystem::UseHeadless(true);
+    }
+    void TearDown() override {
+        engine::SceneManager::Shutdown();
+        engine::AudioSystem::Shutdown();
+        engine::AudioSystem::UseHeadless(true);
+        engine::Time::Reset();
+    }
+    engine::AudioSource* NewSource(const std::string& name = "source") {
+        return engine::SceneManager::CreateGameObject(name)->AddComponent<engine::AudioSource>();
+    }
+    // A mono clip of `seconds` at `rate` holding one constant sample value.
+    static std::shared_ptr<engine::AudioClip> Constant(double seconds, int16_t value = 1000, int rate = 48000) {
+        return engine::AudioClip::FromPcm(std::vector<int16_t>(static_cast<size_t>(std::lround(seconds * rate)), value),
+                                          rate, 1, "constant");
+    }
+    static std::vector<uint8_t> ReadFixture(const std::string& name) {
+        // CMake hands the compiler absolute source paths, so the fixtures sit beside this file.
+        std::ifstream in(std::filesystem::path(__FILE__).parent_path() / "fixtures" / name, std::ios::binary);
+        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+    }
+};
