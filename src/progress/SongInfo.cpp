@@ -25,6 +25,7 @@ void to_json(nlohmann::ordered_json& j, const SongInfo& info) {
 }
 
 void from_json(const nlohmann::ordered_json& j, SongInfo& info) {
+    if (!j.is_object()) throw nlohmann::ordered_json::type_error::create(302, "a song entry is not an object", &j);
     if (auto it = j.find("Id"); it != j.end()) info.Id = it->get<int32_t>();
     if (auto it = j.find("name"); it != j.end()) info.name = it->get<std::string>();
     if (auto it = j.find("bestScore"); it != j.end()) info.bestScore = it->get<int32_t>();

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "common/MulticastEvent.h"
+#include "engine/device/LocalClock.h"
+
+// The daily gift's clock: the reference time (the moment of the last collection, stored
+// under the plain key "GiftDaily" as the decimal count of milliseconds since 1970-01-01
+// 00:00 local wall time) and the counts of hours and seconds since then. Static.
+class TimeHelper {
+public:
+    using DateTime = engine::LocalClock::TimePoint;
+
+    // Hour boundaries crossed since the reference time (raised by CheckGiftDaily).
+    static constinit inline MulticastEvent<int32_t> onGiftDailyHourChanged;
+
+    static DateTime CurrentTime() { return engine::LocalClock::Now(); }
+
+    // Reading with nothing stored (or a stored text that is not a time) stores now first.
+    static DateTime OldDaily();
+    // Stores the value and flushes the preferences at once.
+    static void SetOldDaily(DateTime value);
+
+    // Raises onGiftDailyHourChanged with the hour boundaries crossed from the reference time
+    // to now, when above 0. A reference time in the future (the clock was set back) counts
+    // as 0: the gift waits until the clock passes it again.
+    static void CheckGiftDaily();
+
+    // Whole hours between the two times cut down to the hour; whole seconds between the
+    // two times cut down to the second. Both throw std::invalid_argument
+    // "from must not be after to" when `from` is later than `to`.
+    static int64_t HourStrikesBetween(DateTime from, DateTime to);
+    static int64_t SecondStrikesBetween(DateTime from, DateTime to);
+
+    static bool IsEmpty(const std::string& str) { return str.empty(); }
+
+    static std::string ToText(DateTime value);
+    static std::optional<DateTime> FromText(const std::string& text);
+};

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "progress/TutorialData.h"
+#include "progress/UserData.h"
+
+// The player record and the tutorial record, loaded from the preferences on first use and
+// shared by the whole app until it ends: UserDataHelper::UserData(), ::Tutorial().
+// No stored text gives a default record, saved at once. A stored text that cannot be read
+// is never thrown away: it is copied under a backup key (the record's key + ".damaged",
+// or ".damaged.2" and on when that is taken), the key is logged as a warning, and play
+// goes on with a default record. Static; main thread only.
+class UserDataHelper {
+public:
+    static ::UserData& UserData();
+    static TutorialData& Tutorial();
+
+    static void SaveData();
+    static void SaveDataTutorial();
+
+    // Loads both records (the player record, then the tutorial record).
+    static void Init();
+    static void InitTutorial();
+    // Parses the stored text into the record; false when none is stored. A damaged text is
+    // backed up and counts as none.
+    static bool LoadData();
+    static void LoadDataDefault();
+    static bool LoadDataTutorial();
+    static void LoadDataTutorialDefault();
+
+    // Forgets both records in memory; the next use loads them again (tests, --dump-prefs).
+    static void Unload();
+
+    // Copies an unreadable stored text aside; returns the backup key it went under.
+    static std::string BackupDamaged(const std::string& key, const std::string& text, const std::string& reason);
+
+private:
+    static inline std::unique_ptr<::UserData> s_userData;
+    static inline std::unique_ptr<TutorialData> s_tutorial;
+};

@@ -1,0 +1,260 @@
+#include <nlohmann/json.hpp>
+
+#include <vector>
+
+#include "ProgressFixture.h"
+#include "progress/GamePrefs.h"
+#include "progress/Keys.h"
+
+namespace {
+
+using UserDataTest = ProgressFixture;
+
+// Counts events and saves (flushes of the "UserData" text) around an action.
+struct Watch {
+    std::vector<std::string> events;
+    int saves = 0;
+    int logHandle = 0;
+    std::string lastText;
+    struct Owner {} owner;
+    Watch() {
+        EventHanlder::onLevelChanged += Delegate<int32_t>(&owner, "l", [this](int32_t v) { events.push_back("level " + std::to_string(v)); });
+        EventHanlder::onExpChanged += Delegate<int32_t>(&owner, "e", [this](int32_t v) { events.push_back("exp " + std::to_string(v)); });
+        EventHanlder::onGemChanged += Delegate<int32_t>(&owner, "g", [this](int32_t v) { events.push_back("gem " + std::to_string(v)); });
+        EventHanlder::onStaminaChanged += Delegate<int32_t>(&owner, "s", [this](int32_t v) { events.push_back("stamina " + std::to_string(v)); });
+        logHandle = engine::Log::AddListener([this](engine::Log::Level, const std::string& m) {
+            if (m.rfind("==========EVENT NAME: ", 0) == 0) events.push_back("analytics " + m.substr(22, m.size() - 22 - 9));
+        });
+        lastText = GamePrefs::UserData();
+    }
+    ~Watch() { engine::Log::RemoveListener(logHandle); }
+    // Whether the stored text changed since the last call.
+    bool Saved() {
+        std::string now = GamePrefs::UserData();
+        bool changed = now != lastText;
+        lastText = now;
+        return changed;
+    }
+};
+
+TEST_F(UserDataTest, AFirstRunStoresTheDefaultRecordsWithKeysInOrderAndTheShortestFloat) {
+    UserData& data = UserDataHelper::UserData();
+    EXPECT_EQ(data.Level(), 0);
+    EXPECT_EQ(GamePrefs::UserData(),
+              R"({"_level":0,"_gem":0,"_exp":0,"_stamina":0,"_bgSelected":0,"_offsetTimeMusic":-0.15,"_playList":[],"_ghitarItems":[]})");
+    EXPECT_EQ(GamePrefs::Tutorial(),
+              R"({"_isLeft":false,"_isRight":false,"_isDouble":false,"_isHold":false,"_isPower":false,"_isShow":false})");
+    EXPECT_EQ(engine::PlayerPrefs::GetString(Keys::UserData), GamePrefs::UserData());
+    EXPECT_FALSE(UserDataHelper::Tutorial().IsDone());
+
+    data.AddSong(std::make_shared<SongInfo>(3, "Ember", 120, 2, SongState::Unlock, true));
+    data.AddOrUpdateItemInfo(std::make_shared<GhitarItemInfo>(2, GhitarItemState::Unlocked, true));
+    data.SetOffsetTimeMusic(0.1f);
+    EXPECT_EQ(GamePrefs::UserData(),
+              R"({"_level":0,"_gem":0,"_exp":0,"_stamina":0,"_bgSelected":0,"_offsetTimeMusic":0.1,)"
+              R"("_playList":[{"Id":3,"name":"Ember","bestScore":120,"star":2,"state":1,"isFavorites":true}],)"
+              R"("_ghitarItems":[{"_id":2,"_state":2,"_isUsing":true}]})");
+}
+
+TEST_F(UserDataTest, LevelRule) {
+    struct Case {
+        int level, exp, gain, wantLevel, wantExp;
+        std::vector<std::string> events;
+    };
+    const Case cases[] = {
+        {0, 0, 5, 1, 0, {"exp 5", "analytics player_level_up", "level 1", "exp 0"}},
+        {3, 50, 15, 4, 0, {"exp 65", "analytics player_level_up", "level 4", "exp 0"}},
+        {3, 50, 9, 3, 59, {"exp 59"}},
+        {1, 0, 45, 3, 0, {"exp 45", "analytics player_level_up", "level 3", "exp 0"}},
+        {2, 0, 40, 3, 0, {"exp 40", "analytics player_level_up", "level 3", "exp 0"}},
+        {2, 0, 39, 2, 39, {"exp 39"}},
+        {4, 10, 0, 4, 10, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "level " << c.level << " exp " << c.exp << " gain " << c.gain);
+        UserDataHelper::Unload();
+        engine::PlayerPrefs::DeleteAll();
+        UserData& data = UserDataHelper::UserData();
+        data.SetLevel(c.level);
+        data.SetExp(c.exp);
+        Watch watch;
+        data.SetExp(data.Exp() + c.gain);
+        EXPECT_EQ(data.Level(), c.wantLevel);
+        EXPECT_EQ(data.Exp(), c.wantExp);
+        EXPECT_EQ(watch.events, c.events);
+        EXPECT_EQ(watch.Saved(), c.gain != 0);
+        auto stored = nlohmann::ordered_json::parse(GamePrefs::UserData());
+        EXPECT_EQ(stored["_level"], c.wantLevel);
+        EXPECT_EQ(stored["_exp"], c.wantExp);
+        EventHanlder::ClearAll();
+    }
+}
+
+TEST_F(UserDataTest, AWriteOfTheValueAlreadyHeldRaisesNoEventAndSavesNothing) {
+    UserData& data = UserDataHelper::UserData();
+    data.SetGem(10);
+    data.SetStamina(4);
+    data.SetBackgroundSelected(2);
+    Watch watch;
+    engine::PlayerPrefs::Save();
+    const auto stamp = std::filesystem::last_write_time(engine::PlayerPrefs::FilePath());
+    data.SetGem(10);
+    data.SetStamina(4);
+    data.SetLevel(0);
+    data.SetExp(0);
+    data.SetBackgroundSelected(2);
+    data.SetOffsetTimeMusic(-0.15f);
+    EXPECT_TRUE(watch.events.empty());
+    EXPECT_FALSE(watch.Saved());
+    EXPECT_EQ(std::filesystem::last_write_time(engine::PlayerPrefs::FilePath()), stamp);
+
+    data.SetGem(11);
+    data.SetStamina(5);
+    EXPECT_EQ(watch.events, (std::vector<std::string>{"gem 11", "stamina 5"}));
+    EXPECT_TRUE(watch.Saved());
+}
+
+TEST_F(UserDataTest, SongsMergeKeepingTheBestAndEntriesStayShared) {
+    UserData& data = UserDataHelper::UserData();
+    auto song = std::make_shared<SongInfo>(7, "Ember", 300, 3, SongState::Unlock, false);
+    Watch watch;
+    data.AddSong(song);
+    data.AddSong(song);  // the very same entry: nothing
+    EXPECT_EQ(data.ListSongs().size(), 1u);
+    EXPECT_EQ(watch.events, (std::vector<std::string>{"analytics Ember_play_new_song"}));
+
+    data.AddOrUpdateSong(std::make_shared<SongInfo>(7, "Ember v2", 100, 1, SongState::Lock, true));
+    ASSERT_EQ(data.ListSongs().size(), 1u);
+    EXPECT_EQ(data.GetSongInfo(7), song);
+    EXPECT_EQ(song->bestScore, 300);
+    EXPECT_EQ(song->star, 3);
+    EXPECT_EQ(song->state, SongState::Lock);
+    EXPECT_TRUE(song->isFavorites);
+    EXPECT_EQ(song->name, "Ember v2");
+
+    data.AddOrUpdateSong(std::make_shared<SongInfo>(8, "Tide", 0, 0, SongState::Unlock, false));
+    EXPECT_EQ(data.ListSongs().size(), 2u);
+    EXPECT_EQ(data.GetSongInfo(9), nullptr);
+
+    // A later change to a shared entry goes out with the next save.
+    song->bestScore = 999;
+    data.SetGem(1);
+    EXPECT_NE(GamePrefs::UserData().find("\"bestScore\":999"), std::string::npos);
+
+    SongInfo merged(1, "a", 50, 2, SongState::Lock, false);
+    merged.AddData(2, "b", 40, 3, SongState::Unlock, true);
+    EXPECT_EQ(merged.Id, 2);
+    EXPECT_EQ(merged.bestScore, 50);
+    EXPECT_EQ(merged.star, 3);
+    EXPECT_EQ(merged.name, "b");
+    EXPECT_TRUE(merged.isFavorites);
+    EXPECT_EQ(data.ToString(), "0_0_1_2");
+}
+
+TEST_F(UserDataTest, GuitarsSwitchTheOneInUse) {
+    UserData& data = UserDataHelper::UserData();
+    auto first = std::make_shared<GhitarItemInfo>(1, GhitarItemState::Unlocked, true);
+    auto second = std::make_shared<GhitarItemInfo>(2, GhitarItemState::Unlocked, false);
+    data.AddOrUpdateItemInfo(first);
+    data.AddOrUpdateItemInfo(second);
+    EXPECT_FALSE(first->IsUsing());
+    EXPECT_FALSE(second->IsUsing());  // appended as it is
+    EXPECT_EQ(data.GetGhitarUsing(), nullptr);
+
+    data.AddOrUpdateItemInfo(std::make_shared<GhitarItemInfo>(1, GhitarItemState::Unlock, false));
+    EXPECT_TRUE(first->IsUsing());
+    EXPECT_EQ(first->State(), GhitarItemState::Unlock);
+    EXPECT_EQ(data.GetGhitarUsing(), first);
+    EXPECT_EQ(data.Ghitars().size(), 2u);
+    EXPECT_TRUE(data.IsContainGhitar(2));
+    EXPECT_FALSE(data.IsContainGhitar(3));
+}
+
+TEST_F(UserDataTest, ARecordWrittenByOneRunIsReadBackByTheNext) {
+    {
+        UserData& data = UserDataHelper::UserData();
+        data.SetGem(42);
+        data.SetExp(3);  // level 1
+        data.SetStamina(9);
+        data.SetOffsetTimeMusic(0.25f);
+        data.AddSong(std::make_shared<SongInfo>(5, "Tide", 77, 1, SongState::Unlock, true));
+        data.AddOrUpdateItemInfo(std::make_shared<GhitarItemInfo>(4, GhitarItemState::Unlocked, true));
+        UserDataHelper::Tutorial().SetIsShow(true);
+        GamePrefs::SetMusicEnabled(false);
+        engine::PlayerPrefs::Save();
+    }
+    Restart();
+    UserData& back = UserDataHelper::UserData();
+    EXPECT_EQ(back.Gem(), 42);
+    EXPECT_EQ(back.Level(), 1);
+    EXPECT_EQ(back.Exp(), 0);
+    EXPECT_EQ(back.Stamina(), 9);
+    EXPECT_FLOAT_EQ(back.OffsetTimeMusic(), 0.25f);
+    ASSERT_EQ(back.ListSongs().size(), 1u);
+    EXPECT_EQ(back.ListSongs()[0]->name, "Tide");
+    EXPECT_TRUE(back.ListSongs()[0]->isFavorites);
+    ASSERT_NE(back.GetGhitarUsing(), nullptr);
+    EXPECT_EQ(back.GetGhitarUsing()->Id(), 4);
+    EXPECT_TRUE(UserDataHelper::Tutorial().IsDone());
+    EXPECT_FALSE(GamePrefs::MusicEnabled());
+    EXPECT_TRUE(GamePrefs::SoundEnabled());
+}
+
+TEST_F(UserDataTest, ADamagedStoredTextIsKeptUnderABackupKeyAndLogged) {
+    struct Case {
+        const char* text;
+    };
+    for (const char* text : {"{\"_level\": 3, \"_gem\":", "[1,2]", R"({"_level":"three"})", R"({"_playList":[5]})"}) {
+        SCOPED_TRACE(text);
+        engine::PlayerPrefs::DeleteAll();
+        engine::PlayerPrefs::SetString(Keys::UserData, "{\"_level\":1}");
+        engine::PlayerPrefs::SetString(Keys::UserData + ".damaged", "an earlier backup");
+        engine::PlayerPrefs::SetString(Keys::UserData, text);
+        engine::PlayerPrefs::SetString(Keys::Tutorial, "not json");
+        std::vector<std::string> warnings;
+        int h = engine::Log::AddListener([&](engine::Log::Level l, const std::string& m) {
+            if (l == engine::Log::Level::Warning) warnings.push_back(m);
+        });
+        UserDataHelper::Unload();
+        UserData& data = UserDataHelper::UserData();
+        engine::Log::RemoveListener(h);
+        EXPECT_EQ(data.Level(), 0);
+        EXPECT_EQ(engine::PlayerPrefs::GetString(Keys::UserData + ".damaged"), "an earlier backup");
+        EXPECT_EQ(engine::PlayerPrefs::GetString(Keys::UserData + ".damaged.2"), text);
+        EXPECT_EQ(engine::PlayerPrefs::GetString(Keys::Tutorial + ".damaged"), "not json");
+        ASSERT_EQ(warnings.size(), 2u);
+        EXPECT_NE(warnings[0].find(Keys::UserData + ".damaged.2"), std::string::npos) << warnings[0];
+        // The fresh record was saved over the damaged one, and the backup survives a restart.
+        EXPECT_EQ(nlohmann::ordered_json::parse(GamePrefs::UserData())["_level"], 0);
+        engine::PlayerPrefs::Save();
+        Restart();
+        EXPECT_EQ(engine::PlayerPrefs::GetString(Keys::UserData + ".damaged.2"), text);
+    }
+}
+
+TEST_F(UserDataTest, KeysArePinnedHashesAndBoolPrefsReadAboveZero) {
+    // Stored keys must never change between builds.
+    EXPECT_EQ(Keys::Hash(""), 2166136261u);
+    EXPECT_EQ(Keys::Hash("a"), 0xe40c292cu);
+    EXPECT_EQ(Keys::UserData, std::to_string(Keys::Hash("UserData")));
+    EXPECT_EQ(Keys::GiftDaily, "GiftDaily");
+    EXPECT_TRUE(GamePrefs::FirstOpen());
+    EXPECT_TRUE(GamePrefs::SoundEnabled());
+    engine::PlayerPrefs::SetInt(Keys::SoundEnabled, 0);
+    EXPECT_FALSE(GamePrefs::SoundEnabled());
+    engine::PlayerPrefs::SetInt("x", 5);
+    EXPECT_TRUE(GamePrefs::GetBool("x"));
+    engine::PlayerPrefs::SetInt("x", -1);
+    EXPECT_FALSE(GamePrefs::GetBool("x", true));
+
+    GamePrefs::Init();
+    EXPECT_EQ(GamePrefs::Version(), "1.0");
+    EXPECT_FALSE(GamePrefs::FirstOpen());
+    EXPECT_EQ(TimeHelper::OldDaily(), m_now);
+    GamePrefs::SetVersion("0.9");
+    GamePrefs::Reset();
+    EXPECT_EQ(GamePrefs::Version(), "1.0");
+    EXPECT_FALSE(engine::PlayerPrefs::HasKey("x"));
+}
+
+}  // namespace
