@@ -10,6 +10,8 @@ namespace engine {
 
 class GameObject;
 class Transform;
+class Routine;
+class RoutineHandle;
 
 // Base of every scene component. The owning GameObject creates it (AddComponent) and
 // destroys it; the engine calls its lifecycle hooks:
@@ -31,6 +33,12 @@ public:
 
     template <class T>
     T* GetComponent() const;
+
+    // Timed routines owned by this component (engine/routine/Routine.h has the details);
+    // they stop with it and when its object is deactivated.
+    RoutineHandle StartCoroutine(Routine routine);
+    void StopCoroutine(RoutineHandle handle);
+    void StopAllCoroutines();
 
     // Lifecycle hooks. Public here so the engine can tell which ones a class overrides;
     // derived classes may declare their overrides in any section.

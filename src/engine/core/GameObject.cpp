@@ -34,6 +34,12 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
     // Index loops: hooks may add components or children while we walk.
     for (size_t i = 0; i < m_components.size(); ++i) m_components[i]->Refresh();
     for (size_t i = 0; i < m_children.size(); ++i) m_children[i]->UpdateActiveInHierarchy(m_activeInHierarchy);
+    if (!now)
+        for (size_t i = 0; i < s_deactivateListeners.size(); ++i) s_deactivateListeners[i](this);
+}
+
+void GameObject::AddDeactivateListener(DeactivateListener listener) {
+    s_deactivateListeners.push_back(std::move(listener));
 }
 
 void GameObject::SetSceneRecursive(Scene* scene) {

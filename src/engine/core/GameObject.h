@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -83,6 +84,11 @@ public:
     const std::vector<std::unique_ptr<GameObject>>& children() const { return m_children; }
     GameObject* parent() const { return m_parent; }
 
+    // Called for every object that goes from active to inactive in the hierarchy, after its
+    // components' OnDisable: subsystems that stop work with the object (routines) hook here.
+    using DeactivateListener = std::function<void(GameObject*)>;
+    static void AddDeactivateListener(DeactivateListener listener);
+
 private:
     friend class Scene;
     friend class SceneManager;
@@ -119,6 +125,7 @@ private:
     bool m_destroying = false;
     std::vector<std::unique_ptr<Component>> m_components;
     std::vector<std::unique_ptr<GameObject>> m_children;
+    static inline std::vector<DeactivateListener> s_deactivateListeners;
 };
 
 template <class T>
