@@ -1,8 +1,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <string>
 
+#include "app/DumpPrefs.h"
 #include "engine/core/App.h"
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
@@ -27,6 +29,7 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (auto code = DumpPrefs::RunIfAsked(argc, argv, std::cout, std::cerr)) return *code;
     long frames = 300;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) frames = std::strtol(argv[++i], nullptr, 10);
