@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/core/Prefab.h"
+#include "engine/tween/Tween.h"
 
 // Small scene-object helpers shared by gameplay and presentation: copies of object
 // templates, delayed calls owned by an object, and transform and colour touches. Static.
@@ -17,6 +18,13 @@ public:
     // A copy under `parent` keeping the template's own local layout (scale, position):
     // a template's builder sets those values itself, so the copy already carries them.
     static engine::GameObject* CreateUI(const engine::Prefab& prefab, engine::Transform* parent);
+
+    // Calls `callback` after `delay` seconds of scaled game time, as a tween with `go` as
+    // its id: KillTweens(go) cancels it, and so does destroying `go`. A delay of 0 or less
+    // calls back at once and returns an empty tween.
+    static engine::Tween DelayCall(engine::GameObject* go, float delay, std::function<void()> callback);
+    // Kills every tween whose id (or target) is `go`, without completing them.
+    static void KillTweens(engine::GameObject* go);
 
     // Sets the local scale's x and y, keeping z.
     static void SetScaleXY(engine::Transform* transform, float scaleXY);

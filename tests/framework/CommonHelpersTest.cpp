@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
+#include "engine/tween/Tweens.h"
 
 namespace {
 
@@ -191,6 +192,48 @@ TEST(ExtenstionMethodTest, ShopKindsAndTheTutorialOrder) {
     using T = TutorialType;
     EXPECT_EQ(order, (std::vector<T>{T::TapLeft, T::DoubleTap, T::TapRight, T::Tap, T::Hold}));
     for (T other : {T::Power, T::Finish, static_cast<T>(42)}) EXPECT_EQ(ExtenstionMethod::NextType(other), T::TapLeft);
+}
+
+}  // namespace
+
+namespace {
+
+class DelayCallTest : public SceneFixture {
+protected:
+    void TearDown() override {
+        engine::Tweens::KillAll();
+        SceneFixture::TearDown();
+    }
+};
+
+TEST_F(DelayCallTest, ZeroDelayRunsAtOnceKillingTheObjectsTweensCancelsAndTimeScaleCounts) {
+    auto* go = engine::SceneManager::CreateGameObject("owner");
+    int now = 0, later = 0, cancelled = 0, orphan = 0;
+    engine::Tween t0 = GameObjectHelper::DelayCall(go, 0, [&] { ++now; });
+    EXPECT_EQ(now, 1);  // before returning
+    EXPECT_FALSE(t0.IsActive());
+    GameObjectHelper::DelayCall(go, -1, [&] { ++now; });
+    EXPECT_EQ(now, 2);
+
+    engine::Tween t = GameObjectHelper::DelayCall(go, 0.5f, [&] { ++later; });
+    EXPECT_TRUE(t.IsActive());
+    app.RunFrames(20, 0.02f);  // 0.4 s
+    EXPECT_EQ(later, 0);
+    engine::Time::SetTimeScale(0);
+    app.RunFrames(20, 0.02f);  // scaled time stands still
+    EXPECT_EQ(later, 0);
+    engine::Time::SetTimeScale(1);
+    app.RunFrames(10, 0.02f);
+    EXPECT_EQ(later, 1);
+
+    GameObjectHelper::DelayCall(go, 0.1f, [&] { ++cancelled; });
+    GameObjectHelper::KillTweens(go);
+    auto* other = engine::SceneManager::CreateGameObject("other");
+    GameObjectHelper::DelayCall(other, 0.1f, [&] { ++orphan; });
+    engine::Destroy(other);
+    app.RunFrames(20, 0.02f);
+    EXPECT_EQ(cancelled, 0);
+    EXPECT_EQ(orphan, 0);
 }
 
 }  // namespace
