@@ -179,3 +179,27 @@ TEST_F(Routines, StoppingANestedRoutineFreesEveryFrameAndAThrowEndsOnlyItsRoutin
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("boom"), std::string::npos);
 }
+
+TEST_F(Routines, ARoutineMayStopItselfOrDestroyItsOwnerWhileItRuns) {
+    auto* r = Make()->AddComponent<Runner>();
+    int after = 0;
+    RoutineHandle self;
+    auto stopper = [](RoutineHandle* h, int* n) -> Routine {
+        co_await NextFrame();
+        RoutineScheduler::Stop(*h);
+        co_await NextFrame();
+        ++*n;
+    };
+    self = r->StartCoroutine(stopper(&self, &after));
+    auto destroyer = [](Component* owner, int* n) -> Routine {
+        co_await NextFrame();
+        DestroyImmediate(owner->gameObject());
+        co_await NextFrame();
+        ++*n;
+    };
+    auto* doomed = Make("doomed")->AddComponent<Runner>();
+    doomed->StartCoroutine(destroyer(doomed, &after));
+    Frames(4, 0.1f);
+    EXPECT_EQ(after, 0);
+    EXPECT_EQ(RoutineScheduler::RunningCount(), 0u);
+}

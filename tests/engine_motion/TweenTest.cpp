@@ -313,3 +313,91 @@ TEST_F(Tweening, ColourShortcutsDriveAColorable) {
     Frames(1, 0.25f);
     EXPECT_EQ(tint->color, (Color{0, 0, 1, 0.5f}));
 }
+
+TEST_F(Tweening, SequenceLoopsYoyoAndNestsSequences) {
+    float a = 0, b = 0;
+    int steps = 0, completes = 0;
+    Sequence inner = Tweens::NewSequence();
+    inner.Append(Tweens::Float(0, 1, 0.5f, [&](float x) { a = x; }).SetEase(Ease::Linear));
+    Sequence outer = Tweens::NewSequence();
+    outer.Append(inner).Append(Tweens::Float(0, 1, 0.5f, [&](float x) { b = x; }).SetEase(Ease::Linear));
+    outer.SetLoops(2, LoopType::Yoyo).OnStepComplete([&] { ++steps; }).OnComplete([&] { ++completes; });
+    std::vector<std::pair<float, float>> seen;
+    for (int i = 0; i < 8; ++i) {
+        Frames(1, 0.25f);
+        seen.emplace_back(a, b);
+    }
+    EXPECT_EQ(seen, (std::vector<std::pair<float, float>>{
+                        {0.5f, 0}, {1, 0}, {1, 0.5f}, {1, 1}, {1, 0.5f}, {1, 0}, {0.5f, 0}, {0, 0}}));
+    EXPECT_EQ(steps, 2);
+    EXPECT_EQ(completes, 1);
+    EXPECT_FALSE(outer.IsActive());
+    EXPECT_FALSE(inner.IsActive()) << "nested tweens die with their sequence";
+}
+
+TEST_F(Tweening, CallbacksMayKillCreateAndDestroyWhileTweensStep) {
+    GameObject* victim = Make("victim");
+    Log_ log;
+    Tween self = Tweens::Float(0, 1, 1, [](float) {});
+    self.OnUpdate([&log, &self] {
+        log.push_back("self update");
+        self.Kill();
+    });
+    Tweens::Move(victim->transform(), {1, 1, 0}, 1.f).OnUpdate(Note(log, "victim update"));
+    Tweens::DelayedCall(0.1f, [&log, victim] {
+        log.push_back("destroy victim");
+        DestroyImmediate(victim);
+        Tweens::DelayedCall(0.1f, Note(log, "made in a callback"));
+    });
+    Tweens::DelayedCall(0.1f, [&log] { log.push_back("kill by id"); Tweens::Kill("later", true); });
+    Tweens::DelayedCall(5.f, Note(log, "later")).SetId("later");
+    Frames(1, 0.25f);
+    EXPECT_EQ(log, (Log_{"self update", "victim update", "destroy victim", "kill by id", "later"}));
+    Frames(1, 0.25f);
+    EXPECT_EQ(log.back(), "made in a callback");
+    Frames(1, 0.25f);
+    EXPECT_EQ(Tweens::ActiveCount(), 0);
+}
+
+TEST_F(Tweening, StartPlayPauseCallbacksAndCompletingAnEndlessLoop) {
+    Log_ log;
+    float v = 0;
+    Tween t = Tweens::Float(0, 1, 1, [&](float x) { v = x; })
+                  .SetEase(Ease::Linear)
+                  .SetDelay(0.5f)
+                  .SetLoops(-1)
+                  .SetId(3)
+                  .OnStart(Note(log, "start"))
+                  .OnPlay(Note(log, "play"))
+                  .OnPause(Note(log, "pause"))
+                  .OnComplete(Note(log, "complete"));
+    Frames(1, 0.25f);
+    EXPECT_TRUE(log.empty()) << "OnStart waits for the delay";
+    Frames(2, 0.25f);
+    EXPECT_EQ(log, (Log_{"start", "play"}));
+    EXPECT_FLOAT_EQ(v, 0.25f);
+    t.Pause();
+    t.Play();
+    EXPECT_EQ(Tweens::Kill(3, true), 1);
+    EXPECT_FLOAT_EQ(v, 1.f);
+    EXPECT_EQ(log, (Log_{"start", "play", "pause", "play", "complete"}));
+    EXPECT_FALSE(t.IsActive());
+}
+
+TEST_F(Tweening, FromPrependAndPrependInterval) {
+    Transform* tr = Make()->transform();
+    tr->SetPosition({1, 0, 0});
+    Tweens::MoveX(tr, 5, 1.f).From();
+    EXPECT_FLOAT_EQ(tr->position().x, 5) << "From jumps to the given value at once";
+    Frames(4, 0.25f);
+    EXPECT_FLOAT_EQ(tr->position().x, 1);
+
+    Log_ log;
+    Sequence s = Tweens::NewSequence();
+    s.AppendCallback(Note(log, "b")).Prepend(Tweens::DelayedCall(0.5f, Note(log, "a"))).PrependInterval(0.25f);
+    EXPECT_FLOAT_EQ(s.Duration(), 0.75f);
+    Frames(2, 0.25f);
+    EXPECT_TRUE(log.empty());
+    Frames(1, 0.25f);
+    EXPECT_EQ(log, (Log_{"a", "b"}));
+}

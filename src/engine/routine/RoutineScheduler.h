@@ -25,6 +25,17 @@ struct RoutineState {
     bool done = false;
     bool stopped = false;
     bool failed = false;
+
+    RoutineState() = default;
+    RoutineState(const RoutineState&) = delete;
+    RoutineState& operator=(const RoutineState&) = delete;
+    // Frames still held at exit (an ownerless routine never stopped) go with the state.
+    ~RoutineState() {
+        while (!stack.empty()) {
+            stack.back().destroy();
+            stack.pop_back();
+        }
+    }
 };
 
 // Runs every timed routine of the process. Static, like the rest of the frame state; App::Frame

@@ -37,8 +37,11 @@ Sequence& Sequence::Prepend(Tween tween) {
     auto* s = TM::Get(*this);
     auto* c = TM::Get(tween);
     if (!Editable(s) || !c || c == s || c->nested || c->started) return *this;
-    Shift(*s, c->delaySec + static_cast<double>(c->durationSec) * std::max(c->loops, 1));
+    Shift(*s, c->delaySec + static_cast<double>(c->durationSec) * std::max(c->loops < 0 ? 1 : c->loops, 1));
+    const size_t before = s->items.size();
     TM::AddToSequence(*this, 0, tween, true);
+    // First on the timeline, so first among items that share a time.
+    if (s->items.size() > before && before > 0) std::rotate(s->items.begin(), s->items.end() - 1, s->items.end());
     return *this;
 }
 

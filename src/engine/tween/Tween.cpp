@@ -164,15 +164,9 @@ void Tween::Complete(bool withCallbacks) {
     auto* d = TM::Get(*this);
     if (!d || d->nested) return;
     d->delayDone = true;
-    if (d->loops < 0) {
-        const double dur = TM::EffectiveDuration(*d);
-        const double end = (std::floor(d->position / dur + 1e-9) + 1) * dur;
-        if (!TM::Goto(m_index, end, withCallbacks)) return;
-        d->complete = true;
-        if (withCallbacks && !TM::Fire(m_index, &TM::Data::onComplete)) return;
-    } else if (!TM::Goto(m_index, TM::TotalDuration(*d), withCallbacks)) {
-        return;
-    }
+    // An endless loop completes at the end of its current cycle: it becomes finite there.
+    if (d->loops < 0) d->loops = static_cast<int>(std::floor(d->position / TM::EffectiveDuration(*d) + 1e-9)) + 1;
+    if (!TM::Goto(m_index, TM::TotalDuration(*d), withCallbacks)) return;
     if (!d->alive) return;
     d->backwards = false;
     if (d->autoKill)
