@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -109,6 +110,32 @@ TEST_F(EventHanlderTest, EachRaiseOperationInvokesItsOwnEventOnly) {
     EventHanlder::MouseUp(LineIndex::LeftLine);
     EventHanlder::OnReviewSong(7, PageType::Favorites, true);
     EXPECT_EQ(log, (std::vector<std::string>{"down1", "up0", "review72on"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EventHanlderTest, SubscriptionsFromSeveralThreadsAtOnceAreNeverLost) {
+    constexpr int kPerThread = 500;
+    struct Owner {} owners[2];
+    auto work = [&](int t, bool add) {
+        for (int i = 0; i < kPerThread; ++i) {
+            Delegate<int32_t> d(&owners[t], std::to_string(i), [](int32_t) {});
+            if (add)
+                EventHanlder::onBgChanged.Add(d);
+            else
+                EventHanlder::onBgChanged.Remove(d);
+        }
+    };
+    std::thread a(work, 0, true), b(work, 1, true);
+    a.join();
+    b.join();
+    EXPECT_EQ(EventHanlder::onBgChanged.Count(), 1u + 2 * kPerThread);
+    std::thread c(work, 0, false), d(work, 1, false);
+    c.join();
+    d.join();
+    EXPECT_EQ(EventHanlder::onBgChanged.Count(), 1u);
 }
 
 }  // namespace

@@ -258,3 +258,59 @@ TEST_F(UserDataTest, KeysArePinnedHashesAndBoolPrefsReadAboveZero) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(UserDataTest, TutorialSettersSaveOnlyOnAChangeAndStepFlagsReadTrue) {
+    TutorialData& tut = UserDataHelper::Tutorial();
+    EXPECT_TRUE(tut.IsLeft());
+    EXPECT_TRUE(tut.IsHold());
+    EXPECT_FALSE(tut.IsPower());
+    const std::string before = GamePrefs::Tutorial();
+    tut.SetIsShow(false);
+    tut.SetIsPower(false);
+    EXPECT_EQ(GamePrefs::Tutorial(), before);
+    tut.SetIsLeft(true);
+    EXPECT_NE(GamePrefs::Tutorial().find("\"_isLeft\":true"), std::string::npos);
+    tut.SetIsShow(true);
+    EXPECT_TRUE(tut.IsDone());
+    Restart();
+    EXPECT_TRUE(UserDataHelper::Tutorial().IsShow());
+    EXPECT_EQ(UserDataHelper::UserData().Level(), 0);  // no record stored yet: a default one
+}
+
+// Random damage to a stored record never crashes the load: it reads as a record or it is
+// backed up and replaced by a default one.
+TEST_F(UserDataTest, RandomlyDamagedRecordsLoadOrAreBackedUp) {
+    const std::string good =
+        R"({"_level":2,"_gem":5,"_exp":7,"_stamina":1,"_bgSelected":0,"_offsetTimeMusic":-0.15,)"
+        R"("_playList":[{"Id":3,"name":"Ember","bestScore":120,"star":2,"state":1,"isFavorites":true}],)"
+        R"("_ghitarItems":[{"_id":2,"_state":2,"_isUsing":true}]})";
+    uint32_t seed = 12345;
+    auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    const char alphabet[] = "{}[]\":,0123456789-.etrufalsn _\\";
+    for (int round = 0; round < 400; ++round) {
+        std::string text = good;
+        for (int edits = 1 + next() % 4; edits > 0; --edits) {
+            const size_t at = next() % text.size();
+            switch (next() % 3) {
+                case 0: text.erase(at, 1 + next() % 8); break;
+                case 1: text = text.substr(0, at) + alphabet[next() % (sizeof alphabet - 1)] + text.substr(at); break;
+                default: text[at] = alphabet[next() % (sizeof alphabet - 1)]; break;
+            }
+            if (text.empty()) text.push_back('{');
+        }
+        engine::PlayerPrefs::DeleteAll();
+        engine::PlayerPrefs::SetString(Keys::UserData, text);
+        UserDataHelper::Unload();
+        UserData& data = UserDataHelper::UserData();
+        const bool backedUp = engine::PlayerPrefs::HasKey(Keys::UserData + ".damaged");
+        if (backedUp) {
+            EXPECT_EQ(engine::PlayerPrefs::GetString(Keys::UserData + ".damaged"), text);
+            EXPECT_EQ(data.Level(), 0);
+        }
+        data.SetGem(data.Gem() + 1);  // the record stays usable either way
+    }
+}
+
+}  // namespace
