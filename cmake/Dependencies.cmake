@@ -13,6 +13,8 @@ pkg_check_modules(MPG123 REQUIRED IMPORTED_TARGET libmpg123)
 pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
 if(STRUMLINE_TESTS)
     find_package(GTest REQUIRED)
+    # Debian ships cpp-httplib as a compiled library (split header): test servers link it.
+    pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 endif()
 if(STRUMLINE_BENCH)
     find_package(benchmark REQUIRED)

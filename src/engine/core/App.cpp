@@ -4,6 +4,7 @@
 #include "engine/core/ComponentLoop.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
+#include "engine/net/Network.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/platform/Platform.h"
 #include "engine/routine/RoutineScheduler.h"
@@ -15,6 +16,7 @@ void App::Frame(float dt) {
     Time::BeginFrame(dt);
     if (m_platform && !m_platform->PollEvents(dt)) m_quit = true;
     AudioSystem::Update(Time::unscaledDeltaTime());
+    Network::Update();
     ComponentLoop::RunStarts();
     ComponentLoop::RunUpdate();
     RoutineScheduler::Step();

@@ -1,0 +1,127 @@
+#include "engine/net/Network.h"
+
+#include <arpa/inet.h>
+#include <curl/curl.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/net/WebRequest.h"
+
+namespace engine {
+
+namespace {
+struct NetState {
+    CURLM* multi = nullptr;
+    std::vector<std::shared_ptr<WebRequest>> running;
+    std::optional<bool> reachableOverride;
+};
+NetState& State() {
+    static auto* s = new NetState;
+    return *s;
+}
+}  // namespace
+
+void* Network::Multi() {
+    auto& s = State();
+    if (!s.multi) {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        s.multi = curl_multi_init();
+    }
+    return s.multi;
+}
+
+void Network::Add(std::shared_ptr<WebRequest> request) { State().running.push_back(std::move(request)); }
+
+void Network::Remove(WebRequest* request) {
+    auto& v = State().running;
+    std::erase_if(v, [request](const auto& r) { return r.get() == request; });
+}
+
+size_t Network::RunningCount() { return State().running.size(); }
+
+void Network::Update() {
+    auto& s = State();
+    if (s.running.empty()) return;
+    if (s.multi) {
+        int stillRunning = 0;
+        curl_multi_perform(s.multi, &stillRunning);
+        int left = 0;
+        while (CURLMsg* msg = curl_multi_info_read(s.multi, &left)) {
+            if (msg->msg != CURLMSG_DONE) continue;
+            for (auto& r : s.running) {
+                if (r->m_easy == msg->easy_handle) {
+                    r->FinishHttp(msg->data.result);
+                    break;
+                }
+            }
+        }
+    }
+    // A copy: finishing a request drops Network's hold on it.
+    const auto running = s.running;
+    for (const auto& r : running) {
+        if (r->isDone()) continue;
+        if (r->m_easy) r->PollProgress();
+        else r->PollFile();
+    }
+    std::erase_if(s.running, [](const auto& r) { return r->isDone(); });
+}
+
+void Network::Shutdown() {
+    auto& s = State();
+    const auto running = s.running;
+    for (const auto& r : running) r->Abort();
+    s.running.clear();
+    if (s.multi) {
+        curl_multi_cleanup(s.multi);
+        s.multi = nullptr;
+    }
+}
+
+void Network::SetReachableForTesting(std::optional<bool> reachable) { State().reachableOverride = reachable; }
+
+namespace {
+template <class Fn>
+void ForEachUpInterface(Fn&& fn) {
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0) return;
+    for (ifaddrs* a = list; a; a = a->ifa_next) {
+        if (!a->ifa_addr || !(a->ifa_flags & IFF_UP) || !(a->ifa_flags & IFF_RUNNING) || (a->ifa_flags & IFF_LOOPBACK))
+            continue;
+        if (fn(*a)) break;
+    }
+    freeifaddrs(list);
+}
+}  // namespace
+
+bool Network::IsReachable() {
+    if (auto o = State().reachableOverride) return *o;
+    bool found = false;
+    ForEachUpInterface([&](const ifaddrs& a) {
+        if (a.ifa_addr->sa_family == AF_INET) found = true;
+        if (a.ifa_addr->sa_family == AF_INET6) {
+            const auto* in6 = reinterpret_cast<const sockaddr_in6*>(a.ifa_addr);
+            // A link-local address alone reaches no server.
+            if (!IN6_IS_ADDR_LINKLOCAL(&in6->sin6_addr)) found = true;
+        }
+        return found;
+    });
+    return found;
+}
+
+std::string Network::FirstIPv4Address() {
+    std::string out;
+    ForEachUpInterface([&](const ifaddrs& a) {
+        if (a.ifa_addr->sa_family != AF_INET) return false;
+        char text[INET_ADDRSTRLEN] = {};
+        const auto* in = reinterpret_cast<const sockaddr_in*>(a.ifa_addr);
+        if (inet_ntop(AF_INET, &in->sin_addr, text, sizeof text)) out = text;
+        return !out.empty();
+    });
+    return out;
+}
+
+}  // namespace engine

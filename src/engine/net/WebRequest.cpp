@@ -1,0 +1,242 @@
+#include "engine/net/WebRequest.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+
+#include "engine/net/Network.h"
+
+namespace engine {
+
+namespace {
+
+double SteadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+size_t WriteBody(char* data, size_t size, size_t count, void* user) {
+    auto* body = static_cast<std::vector<uint8_t>*>(user);
+    body->insert(body->end(), reinterpret_cast<uint8_t*>(data), reinterpret_cast<uint8_t*>(data) + size * count);
+    return size * count;
+}
+
+size_t WriteHeader(char* data, size_t size, size_t count, void* user) {
+    const std::string line(data, size * count);
+    // After redirects, the last status line is the one that counts.
+    if (line.starts_with("HTTP/")) {
+        auto* status = static_cast<std::string*>(user);
+        *status = line;
+        while (!status->empty() && (status->back() == '\r' || status->back() == '\n')) status->pop_back();
+    }
+    return size * count;
+}
+
+// The path of a file:// URL, percent-decoded; nothing for another host or a bad URL.
+std::optional<std::string> FilePath(const std::string& url, std::string& error) {
+    CURLU* u = curl_url();
+    std::optional<std::string> out;
+    if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) {
+        error = "Malformed URL";
+    } else {
+        char* host = nullptr;
+        if (curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK && host && host[0] &&
+            std::strcmp(host, "localhost") != 0) {
+            error = "file:// URLs must name a local file";
+        } else {
+            char* path = nullptr;
+            if (curl_url_get(u, CURLUPART_PATH, &path, CURLU_URLDECODE) == CURLUE_OK && path) out = path;
+            else error = "Malformed URL";
+            curl_free(path);
+        }
+        curl_free(host);
+    }
+    curl_url_cleanup(u);
+    return out;
+}
+
+}  // namespace
+
+std::shared_ptr<WebRequest> WebRequest::Get(std::string url) {
+    return std::shared_ptr<WebRequest>(new WebRequest(std::move(url)));
+}
+
+WebRequest::~WebRequest() {
+    m_fileCancel = true;
+    if (m_worker.joinable()) m_worker.join();
+    if (m_easy) {
+        curl_multi_remove_handle(static_cast<CURLM*>(Network::Multi()), m_easy);
+        curl_easy_cleanup(m_easy);
+    }
+}
+
+void WebRequest::Send() {
+    if (m_sent) return;
+    m_sent = true;
+    std::string lower = m_url.substr(0, 8);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (lower.starts_with("file://")) {
+        StartFile();
+    } else if (lower.starts_with("http://") || lower.starts_with("https://")) {
+        StartHttp();
+    } else {
+        Fail(Result::ConnectionError, "Unsupported protocol");
+        return;
+    }
+    if (!isDone()) Network::Add(shared_from_this());
+}
+
+void WebRequest::StartHttp() {
+    CURL* easy = curl_easy_init();
+    CURLM* multi = static_cast<CURLM*>(Network::Multi());
+    if (!easy) {
+        Fail(Result::ConnectionError, "Cannot start a transfer");
+        return;
+    }
+    m_easy = easy;
+    m_lastDataAt = SteadySeconds();
+    curl_easy_setopt(easy, CURLOPT_URL, m_url.c_str());
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 8L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_connectTimeoutSec * 1000));
+    // Less than one byte a second for the whole stall window counts as stalled.
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, std::max(1L, static_cast<long>(m_stallTimeoutSec + 0.5f)));
+    if (m_timeoutSec > 0) curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(m_timeoutSec * 1000));
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, WriteBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &m_data);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, WriteHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &m_statusLine);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, m_curlError);
+    if (curl_multi_add_handle(multi, easy) != CURLM_OK) Fail(Result::ConnectionError, "Cannot start a transfer");
+}
+
+void WebRequest::ReadSizes() {
+    curl_off_t got = 0, expected = -1;
+    curl_easy_getinfo(m_easy, CURLINFO_SIZE_DOWNLOAD_T, &got);
+    curl_easy_getinfo(m_easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected);
+    m_received = static_cast<uint64_t>(std::max<curl_off_t>(0, got));
+    m_expected = static_cast<uint64_t>(std::max<curl_off_t>(0, expected));
+    curl_easy_getinfo(m_easy, CURLINFO_RESPONSE_CODE, &m_responseCode);
+}
+
+void WebRequest::PollProgress() {
+    const uint64_t before = m_received;
+    ReadSizes();
+    const double now = SteadySeconds();
+    if (m_received != before) m_lastDataAt = now;
+    // curl's own low-speed check averages over several seconds, so a transfer that stalls
+    // after a burst would linger well past the stall timeout.
+    if (now - m_lastDataAt > m_stallTimeoutSec) {
+        curl_multi_remove_handle(static_cast<CURLM*>(Network::Multi()), m_easy);
+        curl_easy_cleanup(m_easy);
+        m_easy = nullptr;
+        char text[64];
+        std::snprintf(text, sizeof text, "Transfer stalled: no data for %.1f s", m_stallTimeoutSec);
+        Fail(Result::ConnectionError, text);
+    }
+}
+
+void WebRequest::FinishHttp(int curlCode) {
+    ReadSizes();
+    const long status = m_responseCode;
+    curl_multi_remove_handle(static_cast<CURLM*>(Network::Multi()), m_easy);
+    curl_easy_cleanup(m_easy);
+    m_easy = nullptr;
+    if (curlCode != CURLE_OK) {
+        const std::string detail = m_curlError[0] ? m_curlError : curl_easy_strerror(static_cast<CURLcode>(curlCode));
+        Fail(curlCode == CURLE_PARTIAL_FILE || curlCode == CURLE_RECV_ERROR ? Result::DataError : Result::ConnectionError,
+             detail);
+        return;
+    }
+    if (status >= 400) {
+        Fail(Result::ProtocolError, m_statusLine.empty() ? "HTTP error " + std::to_string(status) : m_statusLine);
+        return;
+    }
+    m_result = Result::Success;
+}
+
+void WebRequest::StartFile() {
+    std::string error;
+    const auto path = FilePath(m_url, error);
+    if (!path) {
+        Fail(Result::ConnectionError, error);
+        return;
+    }
+    m_worker = std::thread([this, p = *path] {
+        std::ifstream in(p, std::ios::binary);
+        if (!in) {
+            m_fileError = "Cannot open file " + p;
+        } else {
+            in.seekg(0, std::ios::end);
+            const std::streamoff size = in.tellg();
+            in.seekg(0, std::ios::beg);
+            if (size > 0) {
+                m_fileSize = static_cast<uint64_t>(size);
+                m_fileData.reserve(static_cast<size_t>(size));
+            }
+            std::vector<char> chunk(1 << 20);
+            while (!m_fileCancel && in) {
+                in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+                const auto n = static_cast<size_t>(in.gcount());
+                m_fileData.insert(m_fileData.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(n));
+                m_fileRead = m_fileData.size();
+            }
+            if (in.bad()) m_fileError = "Cannot read file " + p;
+        }
+        m_fileDone = true;
+    });
+}
+
+void WebRequest::PollFile() {
+    m_received = m_fileRead;
+    m_expected = m_fileSize;
+    if (!m_fileDone) return;
+    m_worker.join();
+    if (!m_fileError.empty()) {
+        Fail(Result::ConnectionError, m_fileError);
+        return;
+    }
+    m_data = std::move(m_fileData);
+    m_received = m_expected = m_data.size();
+    m_result = Result::Success;
+}
+
+void WebRequest::Abort() {
+    if (isDone()) return;
+    m_fileCancel = true;
+    if (m_worker.joinable()) m_worker.join();
+    if (m_easy) {
+        curl_multi_remove_handle(static_cast<CURLM*>(Network::Multi()), m_easy);
+        curl_easy_cleanup(m_easy);
+        m_easy = nullptr;
+    }
+    Fail(Result::ConnectionError, "Request aborted");
+    Network::Remove(this);
+}
+
+void WebRequest::Fail(Result result, std::string error) {
+    m_result = result;
+    m_error = std::move(error);
+    m_data.clear();
+    m_data.shrink_to_fit();
+}
+
+float WebRequest::downloadProgress() const {
+    if (isDone()) return 1.0f;
+    if (m_expected == 0) return 0.0f;
+    return std::min(1.0f, static_cast<float>(static_cast<double>(m_received) / static_cast<double>(m_expected)));
+}
+
+uint64_t WebRequest::downloadedBytes() const { return m_received; }
+
+}  // namespace engine

@@ -1,0 +1,242 @@
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <thread>
+
+#include "engine/net/Network.h"
+#include "engine/net/WebRequest.h"
+
+using engine::Network;
+using engine::WebRequest;
+using Result = engine::WebRequest::Result;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A loopback server that answers, stalls, cuts responses short and 404s.
+class TestServer {
+public:
+    TestServer() {
+        m_server.Get("/song.mp3", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(std::string(200000, 'a'), "audio/mpeg");
+        });
+        m_server.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 404;
+            res.set_content("no such song", "text/plain");
+        });
+        m_server.Get("/stall", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_content_provider(1000, "application/octet-stream", [this](size_t offset, size_t, httplib::DataSink& sink) {
+                if (offset == 0) {
+                    sink.write("first bytes", 11);
+                    return true;
+                }
+                std::unique_lock lock(m_mutex);
+                m_release.wait_for(lock, std::chrono::seconds(20), [this] { return m_stopping; });
+                return false;
+            });
+        });
+        m_server.Get("/truncate", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content_provider(5000, "application/octet-stream", [](size_t offset, size_t, httplib::DataSink& sink) {
+                if (offset > 0) return false;  // the connection drops after 100 of 5000 bytes
+                sink.write(std::string(100, 'x').data(), 100);
+                return true;
+            });
+        });
+        m_server.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_content_provider(2000, "application/octet-stream", [this](size_t offset, size_t, httplib::DataSink& sink) {
+                if (offset >= 1000) {
+                    std::unique_lock lock(m_mutex);
+                    m_release.wait_for(lock, std::chrono::seconds(20), [this] { return m_stopping || m_slowGo; });
+                }
+                sink.write(std::string(1000, 's').data(), 1000);
+                return true;
+            });
+        });
+        m_server.Get("/to-file", [](const httplib::Request&, httplib::Response& res) {
+            res.set_redirect("file:///etc/hostname");
+        });
+        m_port = m_server.bind_to_any_port("127.0.0.1");
+        m_thread = std::thread([this] { m_server.listen_after_bind(); });
+        // Bound already: connections queue until the listening thread accepts them.
+    }
+    ~TestServer() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_release.notify_all();
+        m_server.stop();
+        m_thread.join();
+    }
+    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(m_port) + path; }
+    void LetSlowFinish() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_slowGo = true;
+        }
+        m_release.notify_all();
+    }
+
+private:
+    httplib::Server m_server;
+    int m_port = 0;
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::condition_variable m_release;
+    bool m_stopping = false;
+    bool m_slowGo = false;
+};
+
+// A socket that takes connections into its backlog and never says a word; closed at the end.
+class SilentListener {
+public:
+    SilentListener() {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        ::listen(m_fd, 4);
+        socklen_t len = sizeof addr;
+        ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&addr), &len);
+        m_port = ntohs(addr.sin_port);
+    }
+    ~SilentListener() { ::close(m_fd); }
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(m_port) + "/"; }
+
+private:
+    int m_fd = -1;
+    int m_port = 0;
+};
+
+// A port on which nothing listens.
+int ClosedPort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    socklen_t len = sizeof addr;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    ::close(fd);
+    return ntohs(addr.sin_port);
+}
+
+// Frames until the request is done (or a generous deadline passes).
+void Pump(const WebRequest& r, std::chrono::seconds limit = std::chrono::seconds(15)) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!r.isDone() && std::chrono::steady_clock::now() < deadline) {
+        Network::Update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+class WebRequestTest : public testing::Test {
+protected:
+    void TearDown() override { Network::Shutdown(); }
+    TestServer server;
+};
+
+TEST_F(WebRequestTest, AnsweredRequestDeliversTheBody) {
+    auto r = WebRequest::Get(server.Url("/song.mp3"));
+    EXPECT_FALSE(r->isDone());
+    r->Send();
+    Pump(*r);
+    ASSERT_EQ(r->result(), Result::Success) << r->error();
+    EXPECT_EQ(r->responseCode(), 200);
+    EXPECT_EQ(r->data().size(), 200000u);
+    EXPECT_EQ(r->downloadProgress(), 1.0f);
+    EXPECT_TRUE(r->error().empty());
+    EXPECT_EQ(Network::RunningCount(), 0u);
+}
+
+TEST_F(WebRequestTest, FailuresAreErrorsWithoutABody) {
+    struct Case { const char* name; std::string url; Result result; long status; const char* errorHas; };
+    SilentListener silent;
+    const Case cases[] = {
+        {"accepted, never answered", silent.Url(), Result::ConnectionError, 0, "stalled"},
+        {"404", server.Url("/missing"), Result::ProtocolError, 404, "404"},
+        {"refused", "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/x", Result::ConnectionError, 0, ""},
+        {"truncated", server.Url("/truncate"), Result::DataError, 200, ""},
+        {"stalled", server.Url("/stall"), Result::ConnectionError, 200, "stalled"},
+        {"redirect to a local file", server.Url("/to-file"), Result::ConnectionError, 302, ""},
+        {"unsupported scheme", "ftp://127.0.0.1/x", Result::ConnectionError, 0, "Unsupported protocol"},
+    };
+    // Start them all at once: the stalled one must not hold up the others.
+    std::vector<std::shared_ptr<WebRequest>> requests;
+    for (const auto& c : cases) {
+        auto r = WebRequest::Get(c.url);
+        r->SetStallTimeout(0.3f);
+        r->Send();
+        requests.push_back(r);
+    }
+    for (size_t i = 0; i < requests.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        Pump(*requests[i]);
+        const auto& r = *requests[i];
+        ASSERT_TRUE(r.isDone()) << "hung";
+        EXPECT_EQ(r.result(), cases[i].result) << r.error();
+        EXPECT_EQ(r.responseCode(), cases[i].status);
+        EXPECT_FALSE(r.error().empty());
+        EXPECT_NE(r.error().find(cases[i].errorHas), std::string::npos) << r.error();
+        EXPECT_TRUE(r.data().empty()) << "a failed request leaves no body";
+    }
+}
+
+TEST_F(WebRequestTest, ProgressMovesWhileTheBodyArrivesAndAbortEndsIt) {
+    auto r = WebRequest::Get(server.Url("/slow"));
+    r->Send();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (r->downloadProgress() == 0 && std::chrono::steady_clock::now() < deadline) {
+        Network::Update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_FLOAT_EQ(r->downloadProgress(), 0.5f);
+    EXPECT_FALSE(r->isDone());
+    r->Abort();
+    EXPECT_TRUE(r->isDone());
+    EXPECT_EQ(r->error(), "Request aborted");
+    EXPECT_EQ(Network::RunningCount(), 0u);
+    server.LetSlowFinish();
+}
+
+TEST_F(WebRequestTest, FileUrlsAreReadOffTheMainThread) {
+    const fs::path dir = fs::temp_directory_path() / ("strumline-net-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::string contents(3 * 1024 * 1024 + 17, '\0');
+    for (size_t i = 0; i < contents.size(); ++i) contents[i] = static_cast<char>(i * 31);
+    std::ofstream(dir / "my song.mp3", std::ios::binary) << contents;
+
+    auto ok = WebRequest::Get("file://" + (dir / "my%20song.mp3").string());
+    auto missing = WebRequest::Get("file://" + (dir / "none.mp3").string());
+    auto otherHost = WebRequest::Get("file://example.com/etc/hostname");
+    for (auto& r : {ok, missing, otherHost}) r->Send();
+    Pump(*ok);
+    Pump(*missing);
+    Pump(*otherHost);
+    ASSERT_EQ(ok->result(), Result::Success) << ok->error();
+    EXPECT_EQ(ok->text(), contents);
+    EXPECT_EQ(missing->result(), Result::ConnectionError);
+    EXPECT_NE(missing->error().find("none.mp3"), std::string::npos);
+    EXPECT_EQ(otherHost->result(), Result::ConnectionError);
+    fs::remove_all(dir);
+}
+
+TEST(NetworkTest, ReachabilityCanBeForcedForTests) {
+    Network::SetReachableForTesting(false);
+    EXPECT_FALSE(Network::IsReachable());
+    Network::SetReachableForTesting(true);
+    EXPECT_TRUE(Network::IsReachable());
+    Network::SetReachableForTesting(std::nullopt);
+    Network::IsReachable();  // the real check runs without failing
+}
+
+}  // namespace
