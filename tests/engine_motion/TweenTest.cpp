@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "MotionFixture.h"
+#include "engine/routine/Routine.h"
 #include "engine/tween/Tweens.h"
 
 using namespace engine;
@@ -400,4 +401,25 @@ TEST_F(Tweening, FromPrependAndPrependInterval) {
     EXPECT_TRUE(log.empty());
     Frames(1, 0.25f);
     EXPECT_EQ(log, (Log_{"a", "b"}));
+}
+
+TEST_F(Tweening, SceneShutdownEndsOwnerlessTweensAndRoutinesEvenFromACallback) {
+    int ticks = 0;
+    Tweens::Float(0, 1, 1, [&](float) { ++ticks; }).SetLoops(-1);
+    auto forever = [](int* n) -> Routine {
+        for (;;) {
+            ++*n;
+            co_await NextFrame();
+        }
+    };
+    int frames = 0;
+    RoutineScheduler::Start(forever(&frames));
+    Tweens::DelayedCall(0.25f, [] { SceneManager::Shutdown(); });
+    Frames(1, 0.25f);
+    EXPECT_EQ(Tweens::ActiveCount(), 0);
+    EXPECT_EQ(RoutineScheduler::RunningCount(), 0u);
+    const int seenTicks = ticks, seenFrames = frames;
+    Frames(3, 0.25f);
+    EXPECT_EQ(ticks, seenTicks);
+    EXPECT_EQ(frames, seenFrames);
 }

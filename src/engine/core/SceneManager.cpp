@@ -1,6 +1,8 @@
 #include "engine/core/SceneManager.h"
 
 #include "engine/core/Time.h"
+#include "engine/routine/RoutineScheduler.h"
+#include "engine/tween/TweenManager.h"
 
 namespace engine {
 
@@ -118,6 +120,9 @@ void SceneManager::Shutdown() {
     s_delayed.clear();
     s_hasPendingLoad = false;
     sceneLoaded = nullptr;
+    // Routines and tweens with no object behind them would otherwise outlive the scenes.
+    RoutineScheduler::Reset();
+    TweenManager::Reset();
 }
 
 }  // namespace engine

@@ -52,7 +52,8 @@ public:
     // Called when a scene has been built; the name of the new scene.
     static inline std::function<void(const std::string&)> sceneLoaded;
 
-    // Destroys every scene and forgets the builders (tests, shutdown).
+    // Destroys every scene, stops every routine, kills every tween and forgets the builders
+    // (tests, shutdown).
     static void Shutdown();
 
 private:

@@ -19,8 +19,14 @@
 // Tweens whose target (SetTarget, or the Transform / component of a shortcut) is destroyed
 // are killed quietly, with no callback. Plain getter/setter tweens that capture a pointer
 // should SetTarget the object behind it for the same reason.
+// Defaults: ease OutQuad (sequences, jumps and delayed calls Linear), one loop, auto-kill
+// on, scaled time. Start values are read when the tween starts (after its delay).
 // Callback order within one update: OnUpdate, OnRewind, OnStepComplete (once per loop
-// boundary crossed, either direction), OnComplete (forward end only).
+// boundary crossed, either direction), OnComplete (forward end only). OnStart fires once,
+// when the tween first starts; OnPlay then and on every resume; OnKill on any kill except
+// the quiet one of a destroyed target. Rewind and Restart jump back without OnUpdate and
+// fire OnRewind if the tween had moved. Callbacks may kill, create or control any tween,
+// destroy objects, or shut the scenes down.
 // Settings (ease, delay, loops) belong before the tween is added to a sequence; a nested
 // tween is driven by its sequence and ignores its own control calls (Play, Kill, ...).
 

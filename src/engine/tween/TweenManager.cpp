@@ -34,6 +34,12 @@ void Store3(float* out, Vector3 v) {
 
 }  // namespace
 
+// Marks a stretch where a tween's callback may be on the call stack.
+struct TweenManager::Busy {
+    Busy() { ++s_busy; }
+    ~Busy() { --s_busy; }
+};
+
 TweenManager::Data* TweenManager::Get(uint32_t index, uint32_t generation) {
     if (index >= s_slots.size()) return nullptr;
     Data& d = *s_slots[index];
@@ -228,7 +234,10 @@ bool TweenManager::ApplyValue(Data& d, float e) {
 
 bool TweenManager::Fire(uint32_t index, std::function<void()> Data::*callback) {
     Data& d = *s_slots[index];
-    if (d.*callback) (d.*callback)();
+    if (d.*callback) {
+        Busy busy;
+        (d.*callback)();
+    }
     return d.alive;
 }
 
@@ -331,6 +340,7 @@ bool TweenManager::DriveSequence(uint32_t index, double from, double to, bool ca
                 const double at = item.start;
                 const bool reached = (from < at && at <= to) || (at == 0 && from == 0 && to > 0);
                 if (callbacks && reached && item.callback) {
+                    Busy busy;
                     item.callback();
                     if (!s.alive) return false;
                 }
@@ -344,6 +354,7 @@ bool TweenManager::DriveSequence(uint32_t index, double from, double to, bool ca
             if (item.child == kNone) {
                 const double at = item.start;
                 if (callbacks && to <= at && at < from && item.callback) {
+                    Busy busy;
                     item.callback();
                     if (!s.alive) return false;
                 }
@@ -365,7 +376,10 @@ void TweenManager::KillData(uint32_t index, bool quietly) {
     if (d.isSequence)
         for (auto& item : d.items)
             if (item.child != kNone && Get(item.child, item.childGeneration)) KillData(item.child, true);
-    if (!quietly && d.onKill) d.onKill();
+    if (!quietly && d.onKill) {
+        Busy busy;
+        d.onKill();
+    }
 }
 
 void TweenManager::Free(uint32_t index) {
@@ -404,6 +418,7 @@ void TweenManager::Compact() {
 }
 
 void TweenManager::Step(float scaledDt, float unscaledDt) {
+    Busy busy;
     const int64_t frame = Time::frameCount();
     const size_t n = s_active.size();
     for (size_t i = 0; i < n; ++i) {
@@ -445,6 +460,9 @@ void TweenManager::Reset() {
     for (size_t i = 0; i < s_slots.size(); ++i)
         if (s_slots[i]->alive) KillData(static_cast<uint32_t>(i), true);
     s_dirty = true;
+    // From inside a callback: the running tween's storage must outlive the call. The next
+    // Step frees what is left.
+    if (s_busy > 0) return;
     Compact();
     for (size_t i = 0; i < s_slots.size(); ++i) Free(static_cast<uint32_t>(i));
 }
@@ -457,6 +475,8 @@ std::size_t TweenManager::ActiveCount() {
 }
 
 void TweenManager::OnObjectDestroyed(ObjectId id) {
+    // Nested tweens live only while their top-level sequence does.
+    if (s_active.empty()) return;
     for (size_t i = 0; i < s_slots.size(); ++i) {
         const Data& d = *s_slots[i];
         if (d.alive && (d.guard == id || d.target == id || d.link == id)) KillData(static_cast<uint32_t>(i), true);

@@ -129,6 +129,8 @@ private:
     static inline std::vector<uint32_t> s_active;  // top-level tweens, in creation order
     static inline bool s_hooked = false;
     static inline bool s_dirty = false;
+    static inline int s_busy = 0;
+    struct Busy;
 };
 
 }  // namespace engine
