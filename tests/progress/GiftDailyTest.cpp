@@ -1,7 +1,9 @@
+#include <algorithm>
 #include <stdexcept>
 
 #include "ProgressFixture.h"
-#include "engine/core/App.h"
+#include "engine/core/ComponentLoop.h"
+#include "engine/tween/TweenManager.h"
 #include "engine/tween/Tweens.h"
 #include "progress/GiftDaily.h"
 #include "progress/Keys.h"
@@ -27,19 +29,31 @@ protected:
         gift->openNotReady = [this] { ++m_notReady; };
         gift->openGiftPopup = [this](int32_t value) { m_popupValue = value; };
         m_text = text;
-        app.Frame(0);  // Start
+        Frame(0);  // Start
         return gift;
     }
-    // Runs frames while the local clock moves with them.
-    void Advance(double seconds, float dt = 0.5f) {
-        for (double t = 0; t < seconds - 1e-9; t += dt) {
-            m_now += std::chrono::milliseconds(static_cast<int64_t>(dt * 1000));
-            app.Frame(dt);
+    // Runs frames of up to `dt` seconds while the local clock moves with them. Long frames
+    // stand for stretches where nothing is due (the one-second check runs once per frame).
+    void Advance(int seconds, int dt = 30) {
+        while (seconds > 0) {
+            const int step = std::min(seconds, dt);
+            m_now += std::chrono::seconds(step);
+            Frame(static_cast<float>(step));
+            seconds -= step;
         }
+    }
+    // The frame order without audio and physics: a headless mixer would render minutes of
+    // silence for these long frames, and neither is part of the button.
+    static void Frame(float dt) {
+        engine::Time::BeginFrame(dt);
+        engine::ComponentLoop::RunStarts();
+        engine::ComponentLoop::RunUpdate();
+        engine::TweenManager::Step(engine::Time::deltaTime(), engine::Time::unscaledDeltaTime());
+        engine::ComponentLoop::RunLateUpdate();
+        engine::SceneManager::EndFrame(engine::Time::deltaTime());
     }
     bool CountdownShown() const { return m_text && m_text->activeSelf(); }
 
-    engine::App app;
     engine::GameObject* m_text = nullptr;
     int m_notReady = 0;
     int m_popupValue = 0;
@@ -54,7 +68,7 @@ TEST_F(GiftDailyTest, CollectedOnTheHourIsReadyThreeHoursLaterAsTheCountdownEnds
     Advance(2 * 3600 + 59 * 60 + 58);  // 12:59:58
     EXPECT_FALSE(gift->IsActive());
     EXPECT_EQ(gift->RemainText(), "00:00:02");
-    Advance(3);
+    Advance(3, 1);
     EXPECT_TRUE(gift->IsActive());
     EXPECT_EQ(gift->RemainText(), "00:00:00");
     EXPECT_FALSE(CountdownShown());
@@ -67,7 +81,7 @@ TEST_F(GiftDailyTest, CollectedLateInTheHourIsReadyOnTheThirdHourBoundaryBeforeT
     GiftDaily* gift = MakeButton();
     Advance(2 * 3600 + 29);  // 12:59:59
     EXPECT_FALSE(gift->IsActive());
-    Advance(2);
+    Advance(2, 1);
     EXPECT_TRUE(gift->IsActive());
     EXPECT_EQ(gift->RemainText(), "00:59:30");
     EXPECT_FALSE(CountdownShown());
@@ -139,7 +153,7 @@ TEST_F(GiftDailyTest, DestroyingTheButtonCancelsItsCheckAndUnsubscribes) {
     GiftDaily* gift = MakeButton();
     EXPECT_EQ(TimeHelper::onGiftDailyHourChanged.Count(), 2u);
     engine::Destroy(gift->gameObject());
-    Advance(4 * 3600, 5.f);
+    Advance(4 * 3600);
     EXPECT_EQ(TimeHelper::onGiftDailyHourChanged.Count(), 1u);
     EXPECT_EQ(engine::Tweens::ActiveCount(), 0);
 }
