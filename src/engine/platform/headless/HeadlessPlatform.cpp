@@ -1,0 +1,32 @@
+#include "engine/platform/headless/HeadlessPlatform.h"
+
+#include "engine/input/EventSystem.h"
+#include "engine/input/Input.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/SceneRenderer.h"
+
+namespace engine {
+
+HeadlessPlatform::HeadlessPlatform(int width, int height, bool buildDrawList) : m_build(buildDrawList) {
+    Graphics::SetScreenSize(width, height);
+    Graphics::SetPixelDensity(1.f);
+    Graphics::SetViewport({0, 0, static_cast<float>(width), static_cast<float>(height)});
+}
+
+HeadlessPlatform::~HeadlessPlatform() = default;
+
+bool HeadlessPlatform::PollEvents(float) {
+    // Layout first, so rays meet the UI where this frame shows it.
+    SceneRenderer::UpdateLayout();
+    EventSystem::Process(Input::BeginFrame());
+    return !m_quit;
+}
+
+void HeadlessPlatform::Render() {
+    if (m_build)
+        SceneRenderer::BuildFrame(m_list);
+    else
+        SceneRenderer::UpdateLayout();
+}
+
+}  // namespace engine

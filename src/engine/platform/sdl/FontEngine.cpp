@@ -1,0 +1,109 @@
+#include "engine/platform/FontEngine.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <tuple>
+
+#include "engine/core/Log.h"
+#include "engine/render/Graphics.h"
+
+namespace engine {
+
+namespace {
+std::map<std::tuple<std::string, int, int>, TTF_Font*> g_fonts;
+bool g_initFailed = false;
+bool g_missingLogged = false;
+
+std::string FindFontFile(const std::string& name) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    std::vector<fs::path> dirs;
+    if (!Graphics::assetsDir().empty()) dirs.push_back(fs::path(Graphics::assetsDir()) / "fonts");
+    dirs.push_back("assets/fonts");
+    dirs.push_back("/usr/share/fonts/truetype/dejavu");
+    for (const auto& d : dirs) {
+        fs::path p = d / (name + ".ttf");
+        if (fs::exists(p, ec)) return p.string();
+    }
+    return {};
+}
+
+// The font for a style; bold uses the "-Bold" file when there is one, else a synthetic bold.
+TTF_Font* FontFor(const TextStyle& style) {
+    if (g_initFailed) return nullptr;
+    if (!TTF_WasInit() && TTF_Init() != 0) {
+        g_initFailed = true;
+        Log::Error(std::string("FontEngine: TTF_Init failed: ") + TTF_GetError());
+        return nullptr;
+    }
+    auto key = std::make_tuple(style.font, static_cast<int>(style.style), style.pixelSize);
+    if (auto it = g_fonts.find(key); it != g_fonts.end()) return it->second;
+    std::string file;
+    bool synthetic = false;
+    if (style.style == FontStyle::Bold) {
+        file = FindFontFile(style.font + "-Bold");
+        if (file.empty()) synthetic = true;
+    }
+    if (file.empty()) file = FindFontFile(style.font);
+    if (file.empty()) file = FindFontFile("DejaVuSans");
+    TTF_Font* font = nullptr;
+    if (!file.empty()) font = TTF_OpenFont(file.c_str(), style.pixelSize);
+    if (!font) {
+        if (!g_missingLogged) Log::Error("FontEngine: no font for \"" + style.font + "\"");
+        g_missingLogged = true;
+    } else if (synthetic) {
+        TTF_SetFontStyle(font, TTF_STYLE_BOLD);
+    }
+    g_fonts[key] = font;
+    return font;
+}
+}  // namespace
+
+int FontEngine::MeasureWidth(const std::string& line, const TextStyle& style) {
+    if (line.empty()) return 0;
+    TTF_Font* f = FontFor(style);
+    if (!f) return static_cast<int>(line.size()) * style.pixelSize / 2;
+    int w = 0, h = 0;
+    if (TTF_SizeUTF8(f, line.c_str(), &w, &h) != 0) return 0;
+    return w;
+}
+
+int FontEngine::LineHeight(const TextStyle& style) {
+    TTF_Font* f = FontFor(style);
+    return f ? TTF_FontLineSkip(f) : style.pixelSize;
+}
+
+std::optional<DecodedImage> FontEngine::Rasterize(const std::string& line, const TextStyle& style) {
+    TTF_Font* f = FontFor(style);
+    if (!f || line.empty()) return std::nullopt;
+    SDL_Surface* s = TTF_RenderUTF8_Blended(f, line.c_str(), SDL_Color{255, 255, 255, 255});
+    if (!s) return std::nullopt;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(s);
+    if (!rgba) return std::nullopt;
+    DecodedImage out;
+    out.width = rgba->w;
+    out.height = rgba->h;
+    out.rgba.resize(static_cast<size_t>(rgba->w) * static_cast<size_t>(rgba->h) * 4);
+    SDL_LockSurface(rgba);
+    for (int y = 0; y < rgba->h; ++y)
+        std::memcpy(&out.rgba[static_cast<size_t>(y) * static_cast<size_t>(rgba->w) * 4],
+                    static_cast<const uint8_t*>(rgba->pixels) + static_cast<ptrdiff_t>(y) * rgba->pitch,
+                    static_cast<size_t>(rgba->w) * 4);
+    SDL_UnlockSurface(rgba);
+    SDL_FreeSurface(rgba);
+    return out;
+}
+
+void FontEngine::Shutdown() {
+    for (auto& [key, font] : g_fonts)
+        if (font) TTF_CloseFont(font);
+    g_fonts.clear();
+    if (TTF_WasInit()) TTF_Quit();
+}
+
+}  // namespace engine

@@ -1,0 +1,356 @@
+#include "engine/platform/sdl/SdlPlatform.h"
+
+#include <SDL.h>
+
+#include <cstddef>
+#include <cstdlib>
+#include <map>
+#include <tuple>
+
+#include "engine/core/Log.h"
+#include "engine/input/EventSystem.h"
+#include "engine/input/Input.h"
+#include "engine/platform/ImageCodec.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/SceneRenderer.h"
+#include "engine/render/Texture.h"
+
+namespace engine {
+
+static_assert(sizeof(DrawVertex) == sizeof(SDL_Vertex), "DrawVertex must match SDL_Vertex to be drawn as is");
+static_assert(offsetof(DrawVertex, r) == offsetof(SDL_Vertex, color));
+static_assert(offsetof(DrawVertex, u) == offsetof(SDL_Vertex, tex_coord));
+
+namespace {
+KeyCode MapKey(SDL_Keycode k) {
+    if (k >= SDLK_a && k <= SDLK_z) return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (k - SDLK_a));
+    if (k >= SDLK_0 && k <= SDLK_9) return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (k - SDLK_0));
+    if (k >= SDLK_F1 && k <= SDLK_F12) return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (k - SDLK_F1));
+    switch (k) {
+        case SDLK_SPACE: return KeyCode::Space;
+        case SDLK_RETURN: case SDLK_KP_ENTER: return KeyCode::Return;
+        case SDLK_ESCAPE: case SDLK_AC_BACK: return KeyCode::Escape;
+        case SDLK_BACKSPACE: return KeyCode::Backspace;
+        case SDLK_TAB: return KeyCode::Tab;
+        case SDLK_DELETE: return KeyCode::Delete;
+        case SDLK_LEFT: return KeyCode::Left;
+        case SDLK_RIGHT: return KeyCode::Right;
+        case SDLK_UP: return KeyCode::Up;
+        case SDLK_DOWN: return KeyCode::Down;
+        case SDLK_LSHIFT: return KeyCode::LeftShift;
+        case SDLK_RSHIFT: return KeyCode::RightShift;
+        case SDLK_LCTRL: return KeyCode::LeftControl;
+        case SDLK_RCTRL: return KeyCode::RightControl;
+        case SDLK_LALT: return KeyCode::LeftAlt;
+        case SDLK_RALT: return KeyCode::RightAlt;
+        default: return KeyCode::None;
+    }
+}
+
+struct GpuTexture {
+    SDL_Texture* texture = nullptr;
+    int64_t lastUsed = 0;
+};
+}  // namespace
+
+struct SdlPlatform::Impl {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    bool ownsSdl = false;
+    DrawList list;
+    SDL_Rect field{0, 0, Graphics::kDefaultWidth, Graphics::kDefaultHeight};
+    float density = 1.f;
+    int64_t frame = 0;
+    uint64_t lastPace = 0;
+    // Raster textures by id; vector ones by (id, raster width, raster height).
+    std::map<std::tuple<uint64_t, int, int>, GpuTexture> textures;
+    std::map<SDL_FingerID, int> fingers;
+    std::vector<SDL_Vertex> scratch;
+
+    ~Impl() {
+        for (auto& [k, t] : textures) SDL_DestroyTexture(t.texture);
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (window) SDL_DestroyWindow(window);
+        if (ownsSdl) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    }
+
+    void UpdateGeometry() {
+        int ww = 0, wh = 0, dw = 0, dh = 0;
+        SDL_GetWindowSize(window, &ww, &wh);
+        SDL_GetRendererOutputSize(renderer, &dw, &dh);
+        density = ww > 0 ? static_cast<float>(dw) / static_cast<float>(ww) : 1.f;
+        Rect r = Graphics::Letterbox(dw, dh);
+        field = {static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.width), static_cast<int>(r.height)};
+        Graphics::SetScreenSize(field.w, field.h);
+        Graphics::SetPixelDensity(density);
+        Graphics::SetViewport(r);
+    }
+
+    // Window points to play-field pixels, y up.
+    Vector2 ToField(float x, float y) const {
+        float px = x * density - static_cast<float>(field.x);
+        float py = y * density - static_cast<float>(field.y);
+        return {px, static_cast<float>(field.h) - py};
+    }
+
+    int FingerIndex(SDL_FingerID id, bool create) {
+        if (auto it = fingers.find(id); it != fingers.end()) return it->second;
+        if (!create) return -100;
+        int n = 0;
+        for (bool taken = true; taken; ++n) {
+            taken = false;
+            for (auto& [k, v] : fingers)
+                if (v == n) taken = true;
+            if (!taken) break;
+        }
+        fingers[id] = n;
+        return n;
+    }
+
+    SDL_Texture* TextureFor(const Texture* t, int rw, int rh) {
+        const bool vector = t->kind() == Texture::Kind::Vector;
+        if (!vector) rw = rh = 0;
+        auto key = std::make_tuple(t->id(), rw, rh);
+        auto it = textures.find(key);
+        if (it != textures.end()) {
+            it->second.lastUsed = frame;
+            return it->second.texture;
+        }
+        DecodedImage raster;
+        int w = t->width(), h = t->height();
+        const uint8_t* pixels = t->pixels().empty() ? nullptr : t->pixels().data();
+        if (vector) {
+            std::string error;
+            auto decoded = ImageCodec::DecodeSvg(t->fileBytes(), rw, rh, &error);
+            if (!decoded) Log::Warning("SdlPlatform: cannot rasterise " + t->path() + ": " + error);
+            raster = decoded ? std::move(*decoded) : DecodedImage{};
+            w = raster.width;
+            h = raster.height;
+            pixels = raster.rgba.empty() ? nullptr : raster.rgba.data();
+        }
+        SDL_Texture* tex = nullptr;
+        if (w > 0 && h > 0 && pixels) {
+            tex = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
+            if (tex) {
+                SDL_UpdateTexture(tex, nullptr, pixels, w * 4);
+                SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+                SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+            }
+        }
+        textures[key] = {tex, frame};
+        return tex;
+    }
+
+    void DropTextures() {
+        for (uint64_t id : Texture::DrainReleased())
+            for (auto it = textures.lower_bound({id, 0, 0}); it != textures.end() && std::get<0>(it->first) == id;) {
+                if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+                it = textures.erase(it);
+            }
+        // Vector rasters nobody drew for a while (a size passed by during a tween).
+        if (frame % 60 == 0)
+            for (auto it = textures.begin(); it != textures.end();) {
+                if (std::get<1>(it->first) != 0 && frame - it->second.lastUsed > 300) {
+                    if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+                    it = textures.erase(it);
+                } else {
+                    ++it;
+                }
+            }
+    }
+};
+
+SdlPlatform::SdlPlatform() : m_impl(std::make_unique<Impl>()) {}
+SdlPlatform::~SdlPlatform() = default;
+
+bool SdlPlatform::Init(const Options& o, std::string* error) {
+    if (o.offscreenWithoutDisplay && !std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY") &&
+        !std::getenv("WAYLAND_DISPLAY"))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (o.softwareRenderer) SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        if (error) *error = SDL_GetError();
+        return false;
+    }
+    m_impl->ownsSdl = true;
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (o.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+    m_impl->window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
+                                      o.height, flags);
+    if (!m_impl->window) {
+        if (error) *error = SDL_GetError();
+        return false;
+    }
+    if (!o.softwareRenderer)
+        m_impl->renderer = SDL_CreateRenderer(m_impl->window, -1,
+                                              SDL_RENDERER_ACCELERATED | (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
+    if (!m_impl->renderer) m_impl->renderer = SDL_CreateRenderer(m_impl->window, -1, SDL_RENDERER_SOFTWARE);
+    if (!m_impl->renderer) {
+        if (error) *error = SDL_GetError();
+        return false;
+    }
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(m_impl->renderer, &info);
+    Log::Info(std::string("SdlPlatform: video driver ") + SDL_GetCurrentVideoDriver() + ", renderer " + info.name);
+    m_impl->UpdateGeometry();
+    m_impl->lastPace = SDL_GetPerformanceCounter();
+    return true;
+}
+
+bool SdlPlatform::PollEvents(float) {
+    Impl& m = *m_impl;
+    bool keepRunning = true;
+    m.UpdateGeometry();
+    SDL_Event ev;
+    int mx = 0, my = 0;
+    while (SDL_PollEvent(&ev)) {
+        switch (ev.type) {
+            case SDL_QUIT:
+                keepRunning = false;
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                if (!ev.key.repeat) Input::QueueKey(MapKey(ev.key.keysym.sym), ev.type == SDL_KEYDOWN);
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: {
+                if (ev.button.which == SDL_TOUCH_MOUSEID) break;
+                int id = ev.button.button == SDL_BUTTON_LEFT ? -1 : ev.button.button == SDL_BUTTON_RIGHT ? -2 : -3;
+                Vector2 p = m.ToField(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y));
+                if (ev.type == SDL_MOUSEBUTTONDOWN)
+                    Input::QueuePointerDown(id, p);
+                else
+                    Input::QueuePointerUp(id, p);
+                break;
+            }
+            case SDL_MOUSEMOTION:
+                if (ev.motion.which == SDL_TOUCH_MOUSEID) break;
+                Input::QueuePointerMove(-1, m.ToField(static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y)));
+                break;
+            case SDL_MOUSEWHEEL:
+                if (ev.wheel.which == SDL_TOUCH_MOUSEID) break;
+                SDL_GetMouseState(&mx, &my);
+                Input::QueueScroll(m.ToField(static_cast<float>(mx), static_cast<float>(my)),
+                                   {ev.wheel.preciseX, ev.wheel.preciseY});
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                int ww = 0, wh = 0;
+                SDL_GetWindowSize(m.window, &ww, &wh);
+                Vector2 p = m.ToField(ev.tfinger.x * static_cast<float>(ww), ev.tfinger.y * static_cast<float>(wh));
+                int id = m.FingerIndex(ev.tfinger.fingerId, ev.type == SDL_FINGERDOWN);
+                if (id < 0) break;
+                if (ev.type == SDL_FINGERDOWN) {
+                    Input::QueuePointerDown(id, p);
+                } else if (ev.type == SDL_FINGERMOTION) {
+                    Input::QueuePointerMove(id, p);
+                } else {
+                    Input::QueuePointerUp(id, p);
+                    m.fingers.erase(ev.tfinger.fingerId);
+                }
+                break;
+            }
+            case SDL_WINDOWEVENT:
+                if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    // Keys released while away would otherwise stay held.
+                    for (int k = 1; k < static_cast<int>(KeyCode::Count); ++k)
+                        if (Input::GetKey(static_cast<KeyCode>(k))) Input::QueueKey(static_cast<KeyCode>(k), false);
+                }
+                break;
+            default:
+                break;
+        }
+    }
+    SceneRenderer::UpdateLayout();
+    EventSystem::Process(Input::BeginFrame());
+    return keepRunning;
+}
+
+void SdlPlatform::Render() {
+    m_impl->UpdateGeometry();
+    SceneRenderer::BuildFrame(m_impl->list);
+    Submit(m_impl->list);
+    Present();
+}
+
+void SdlPlatform::Submit(const DrawList& list) {
+    Impl& m = *m_impl;
+    ++m.frame;
+    m.DropTextures();
+    SDL_Renderer* r = m.renderer;
+    SDL_RenderSetViewport(r, nullptr);
+    SDL_RenderSetClipRect(r, nullptr);
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+    SDL_RenderSetViewport(r, &m.field);
+    const auto* verts = reinterpret_cast<const SDL_Vertex*>(list.vertices().data());
+    ClipRect current;
+    for (const DrawBatch& b : list.batches()) {
+        if (b.kind == DrawBatch::Kind::Clear) {
+            SDL_RenderSetClipRect(r, nullptr);
+            current = {};
+            auto byte = [](float f) { return static_cast<Uint8>(Mathf::Clamp01(f) * 255.f + 0.5f); };
+            SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(r, byte(b.clearColor.r), byte(b.clearColor.g), byte(b.clearColor.b),
+                                   byte(b.clearColor.a));
+            SDL_Rect all{0, 0, m.field.w, m.field.h};
+            SDL_RenderFillRect(r, &all);
+            continue;
+        }
+        if (!(b.clip == current)) {
+            current = b.clip;
+            if (current.IsNone()) {
+                SDL_RenderSetClipRect(r, nullptr);
+            } else {
+                SDL_Rect c{current.x, current.y, current.width, current.height};
+                SDL_RenderSetClipRect(r, &c);
+            }
+        }
+        if (!b.clip.IsNone() && (b.clip.width == 0 || b.clip.height == 0)) continue;
+        SDL_Texture* tex = b.texture ? m.TextureFor(b.texture, b.rasterWidth, b.rasterHeight) : nullptr;
+        if (b.texture && !tex) continue;
+        SDL_RenderGeometry(r, tex, verts + b.firstVertex, static_cast<int>(b.vertexCount), nullptr, 0);
+    }
+    SDL_RenderSetClipRect(r, nullptr);
+}
+
+void SdlPlatform::Present() { SDL_RenderPresent(m_impl->renderer); }
+
+bool SdlPlatform::SaveScreenshot(const std::string& path, std::string* error) {
+    Impl& m = *m_impl;
+    // Draw the last frame again and read it back before presenting: what a back buffer
+    // holds after a present is undefined.
+    Submit(m.list);
+    DecodedImage img;
+    img.width = m.field.w;
+    img.height = m.field.h;
+    img.rgba.resize(static_cast<size_t>(img.width) * static_cast<size_t>(img.height) * 4);
+    SDL_RenderSetViewport(m.renderer, nullptr);
+    if (SDL_RenderReadPixels(m.renderer, &m.field, SDL_PIXELFORMAT_RGBA32, img.rgba.data(), img.width * 4) != 0) {
+        if (error) *error = SDL_GetError();
+        return false;
+    }
+    return ImageCodec::WritePng(path, img, error);
+}
+
+float SdlPlatform::PaceFrame(int fps) {
+    Impl& m = *m_impl;
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    if (fps > 0) {
+        const double target = 1.0 / fps;
+        double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - m.lastPace) / freq;
+        if (elapsed < target - 0.0005) SDL_Delay(static_cast<Uint32>((target - elapsed) * 1000.0));
+        while (static_cast<double>(SDL_GetPerformanceCounter() - m.lastPace) / freq < target) {
+        }
+    }
+    uint64_t now = SDL_GetPerformanceCounter();
+    double dt = static_cast<double>(now - m.lastPace) / freq;
+    m.lastPace = now;
+    return static_cast<float>(std::min(dt, 0.1));
+}
+
+void* SdlPlatform::nativeRenderer() const { return m_impl->renderer; }
+
+}  // namespace engine

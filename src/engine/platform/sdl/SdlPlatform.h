@@ -1,0 +1,53 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/platform/Platform.h"
+#include "engine/render/DrawList.h"
+
+namespace engine {
+
+// The real window: a resizable, high-DPI window (portrait 540 x 960 points unless told),
+// an SDL renderer, the 9:16 play field letterboxed inside it, mouse / touch / keyboard
+// events into Input and the event system, and the frame drawn from the scene's draw list.
+// With `softwareRenderer` it pins SDL's software renderer (screenshots, golden images).
+// Owned by main (or a test); one at a time; Init before use.
+class SdlPlatform : public Platform {
+public:
+    struct Options {
+        std::string title = "Strumline";
+        int width = 540, height = 960;
+        bool softwareRenderer = false;
+        bool vsync = true;
+        bool hidden = false;
+        // With no display and no SDL_VIDEODRIVER set, use SDL's offscreen driver.
+        bool offscreenWithoutDisplay = false;
+    };
+
+    SdlPlatform();
+    ~SdlPlatform() override;
+
+    // False (and `error`) when no window or renderer can be made.
+    bool Init(const Options& options, std::string* error = nullptr);
+    bool PollEvents(float dt) override;
+    void Render() override;
+    bool IsHeadless() const override { return false; }
+
+    // Writes the last presented frame (the play field) as a PNG.
+    bool SaveScreenshot(const std::string& path, std::string* error = nullptr);
+    // Draws a draw list (benchmarks compare this path with bare SDL calls).
+    void Submit(const DrawList& list);
+    void Present();
+    // Sleeps so frames start 1/fps apart (when vsync has not already waited) and returns
+    // the real time since the previous call, at most 0.1 s.
+    float PaceFrame(int fps);
+    // The SDL_Renderer*, for the benchmark's bare loop only.
+    void* nativeRenderer() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+}  // namespace engine

@@ -1,0 +1,41 @@
+#include "engine/render/Graphics.h"
+
+#include <filesystem>
+
+namespace engine {
+
+void Graphics::SetScreenSize(int width, int height) {
+    s_width = width > 0 ? width : 1;
+    s_height = height > 0 ? height : 1;
+}
+
+Rect Graphics::Letterbox(int drawableWidth, int drawableHeight) {
+    if (drawableWidth <= 0 || drawableHeight <= 0) return {0, 0, 1, 1};
+    float w = static_cast<float>(drawableWidth), h = static_cast<float>(drawableHeight);
+    float fieldW = w, fieldH = w / kAspect;
+    if (fieldH > h) {
+        fieldH = h;
+        fieldW = h * kAspect;
+    }
+    // Whole pixels keep sprites sharp; centre the remainder.
+    fieldW = std::max(1.f, std::floor(fieldW + 0.5f));
+    fieldH = std::max(1.f, std::floor(fieldH + 0.5f));
+    return {std::floor((w - fieldW) / 2), std::floor((h - fieldH) / 2), fieldW, fieldH};
+}
+
+std::string Graphics::ResolveAsset(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path p(path);
+    if (p.is_absolute() || s_assetsDir.empty() || fs::exists(p, ec)) return path;
+    return (fs::path(s_assetsDir) / p).string();
+}
+
+void Graphics::Reset() {
+    s_width = kDefaultWidth;
+    s_height = kDefaultHeight;
+    s_density = 1.f;
+    s_viewport = {0, 0, kDefaultWidth, kDefaultHeight};
+}
+
+}  // namespace engine

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <string>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+// The drawing surface as the game sees it: the letterboxed 9:16 play field in device
+// pixels (sharp on high-DPI screens), where it sits in the window, and the assets folder
+// that relative art paths resolve against. The platform backend sets it every frame;
+// headless keeps its configured size (540 x 960 unless told). Static: one screen.
+class Graphics {
+public:
+    // Size of the play field in device pixels.
+    static int screenWidth() { return s_width; }
+    static int screenHeight() { return s_height; }
+    static Vector2 screenSize() { return {static_cast<float>(s_width), static_cast<float>(s_height)}; }
+    // Device pixels per window point (2 on a typical high-DPI screen).
+    static float pixelDensity() { return s_density; }
+    // Where the play field sits in the drawable, in device pixels (the letterbox offset).
+    static Rect viewportInDrawable() { return s_viewport; }
+
+    static void SetScreenSize(int width, int height);
+    static void SetPixelDensity(float density) { s_density = density > 0 ? density : 1.f; }
+    static void SetViewport(Rect viewport) { s_viewport = viewport; }
+
+    // The aspect the play field keeps: width / height.
+    static constexpr float kAspect = 9.f / 16.f;
+    static constexpr int kDefaultWidth = 540;
+    static constexpr int kDefaultHeight = 960;
+    // The largest 9:16 rectangle centred in a drawable of this size.
+    static Rect Letterbox(int drawableWidth, int drawableHeight);
+
+    static const std::string& assetsDir() { return s_assetsDir; }
+    static void SetAssetsDir(std::string dir) { s_assetsDir = std::move(dir); }
+    // `path` itself when absolute or present; otherwise under assetsDir().
+    static std::string ResolveAsset(const std::string& path);
+
+    static void Reset();
+
+private:
+    static inline int s_width = kDefaultWidth;
+    static inline int s_height = kDefaultHeight;
+    static inline float s_density = 1.f;
+    static inline Rect s_viewport{0, 0, kDefaultWidth, kDefaultHeight};
+    static inline std::string s_assetsDir;
+};
+
+}  // namespace engine

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class DrawContext;
+
+// How a renderer treats the sprite masks of the scene.
+enum class SpriteMaskInteraction { None, VisibleInsideMask, VisibleOutsideMask };
+
+// An axis-aligned box in world units.
+struct Bounds {
+    Vector3 center;
+    Vector3 size;
+    Vector3 min() const { return center - size * 0.5f; }
+    Vector3 max() const { return center + size * 0.5f; }
+    Vector3 extents() const { return size * 0.5f; }
+};
+
+// Base of everything drawn in world space (sprites, lines, particles, text, meshes): its
+// sorting layer, order in layer, mask interaction and render layer. Enabled renderers on
+// active objects are listed for the frame's draw in the order they were enabled; the
+// SceneRenderer sorts them. Lives as a component of its object.
+class Renderer : public Component {
+public:
+    const std::string& sortingLayerName() const { return m_sortingLayerName; }
+    void SetSortingLayerName(std::string name) { m_sortingLayerName = std::move(name); }
+    int sortingOrder() const { return m_sortingOrder; }
+    void SetSortingOrder(int order) { m_sortingOrder = order; }
+    // The layer's position in SortingLayer's order.
+    int sortingLayerValue() const;
+
+    SpriteMaskInteraction maskInteraction() const { return m_maskInteraction; }
+    void SetMaskInteraction(SpriteMaskInteraction m) { m_maskInteraction = m; }
+
+    // Render layer 0..31; a camera draws a renderer when its cullingMask has this bit.
+    int renderLayer() const { return m_renderLayer; }
+    void SetRenderLayer(int layer) { m_renderLayer = layer & 31; }
+
+    // World-space bounds of what it draws (zero size when it draws nothing).
+    virtual Bounds bounds() const;
+    // Appends this frame's triangles. Drawing reads, never writes scene state.
+    virtual void Draw(DrawContext& ctx) const = 0;
+
+    void OnEnable() final;
+    void OnDisable() final;
+
+    // Every enabled renderer on an active object, in the order they were enabled.
+    static const std::vector<Renderer*>& All() { return s_all; }
+    uint64_t enableSequence() const { return m_sequence; }
+
+protected:
+    // Hooks for derived classes (OnEnable / OnDisable keep the list in step).
+    virtual void OnRendererEnable() {}
+    virtual void OnRendererDisable() {}
+
+private:
+    std::string m_sortingLayerName = "Default";
+    int m_sortingOrder = 0;
+    SpriteMaskInteraction m_maskInteraction = SpriteMaskInteraction::None;
+    int m_renderLayer = 0;
+    uint64_t m_sequence = 0;
+    int32_t m_listIndex = -1;
+    static inline std::vector<Renderer*> s_all;
+    static inline uint64_t s_nextSequence = 1;
+};
+
+}  // namespace engine

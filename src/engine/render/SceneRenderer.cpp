@@ -1,0 +1,144 @@
+#include "engine/render/SceneRenderer.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DrawContext.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SortingGroup.h"
+#include "engine/render/SortingLayer.h"
+#include "engine/render/SpriteMask.h"
+#include "engine/render/TextLayout.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasDraw.h"
+
+namespace engine {
+
+namespace {
+// One sort level: (layer, order) of a group or of the item itself.
+struct Level {
+    int layer, order;
+    auto operator<=>(const Level&) const = default;
+};
+
+// Something the camera draws: a renderer, or a screen-space-camera canvas.
+struct Item {
+    std::vector<Level> levels;  // outermost sorting group first, the item last
+    float z = 0;
+    uint64_t sequence = 0;
+    const Renderer* renderer = nullptr;
+    const Canvas* canvas = nullptr;
+};
+
+bool Before(const Item& a, const Item& b) {
+    size_t n = std::min(a.levels.size(), b.levels.size());
+    for (size_t i = 0; i < n; ++i)
+        if (a.levels[i] != b.levels[i]) return a.levels[i] < b.levels[i];
+    if (a.levels.size() != b.levels.size()) return a.levels.size() < b.levels.size();
+    // Farther from the camera (larger z) first.
+    if (a.z != b.z) return a.z > b.z;
+    return a.sequence < b.sequence;
+}
+
+void GroupLevels(const GameObject* object, std::vector<Level>& out) {
+    std::vector<Level> rev;
+    for (const GameObject* g = object; g; g = g->parent())
+        if (auto* sg = g->GetComponent<SortingGroup>(); sg && sg->isActiveAndEnabled())
+            rev.push_back({sg->sortingLayerValue(), sg->sortingOrder()});
+    out.assign(rev.rbegin(), rev.rend());
+}
+
+Affine2 CameraToPixels(const Camera& cam) {
+    float ppu = cam.pixelsPerUnit();
+    Vector3 c = cam.transform()->position();
+    Affine2 m;
+    m.a = ppu;
+    m.d = -ppu;
+    m.tx = Graphics::screenWidth() * 0.5f - c.x * ppu;
+    m.ty = Graphics::screenHeight() * 0.5f + c.y * ppu;
+    return m;
+}
+
+bool CanvasSortsAlone(const Canvas* c) { return c->isRootCanvas() || c->overrideSorting(); }
+}  // namespace
+
+void SceneRenderer::UpdateLayout() { Canvas::ForceUpdateCanvases(); }
+
+void SceneRenderer::BuildFrame(DrawList& out) {
+    out.Clear();
+    UpdateLayout();
+
+    std::vector<std::vector<Vector2>> masks;
+    for (const SpriteMask* m : SpriteMask::All()) {
+        auto poly = m->WorldPolygon();
+        if (poly.size() >= 3) masks.push_back(std::move(poly));
+    }
+
+    std::vector<Camera*> cameras(Camera::allCameras().begin(), Camera::allCameras().end());
+    std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth() < b->depth(); });
+    if (cameras.empty()) out.AddClear(Color::black());
+
+    std::vector<Item> items;
+    items.reserve(Renderer::All().size() + 4);
+    for (const Renderer* r : Renderer::All()) {
+        Item it;
+        GroupLevels(r->gameObject(), it.levels);
+        it.levels.push_back({r->sortingLayerValue(), r->sortingOrder()});
+        it.z = r->transform()->position().z;
+        it.sequence = r->enableSequence();
+        it.renderer = r;
+        items.push_back(std::move(it));
+    }
+    std::sort(items.begin(), items.end(), Before);
+
+    for (Camera* cam : cameras) {
+        if (cam->clearFlags() == CameraClearFlags::SolidColor) out.AddClear(cam->backgroundColor());
+        DrawContext ctx(out, CameraToPixels(*cam), cam->pixelsPerUnit());
+        ctx.SetMasks(masks);
+        std::vector<Item> camItems;
+        camItems.reserve(items.size());
+        for (const Item& it : items)
+            if (cam->cullingMask() & (1u << it.renderer->renderLayer())) camItems.push_back(it);
+        bool canvases = false;
+        for (Canvas* c : Canvas::All()) {
+            const Canvas* root = c->rootCanvas();
+            if (root->renderMode() != RenderMode::ScreenSpaceCamera || !CanvasSortsAlone(c)) continue;
+            Camera* wc = root->worldCamera();
+            if (wc ? wc != cam : cam != Camera::main()) continue;
+            Item it;
+            GroupLevels(c->gameObject(), it.levels);
+            it.levels.push_back({SortingLayer::GetLayerValueFromName(c->sortingLayerName()), c->sortingOrder()});
+            it.sequence = c->enableSequence();
+            it.canvas = c;
+            camItems.push_back(std::move(it));
+            canvases = true;
+        }
+        if (canvases) std::stable_sort(camItems.begin(), camItems.end(), Before);
+        for (const Item& it : camItems) {
+            if (it.renderer) {
+                out.SetClip({});
+                it.renderer->Draw(ctx);
+            } else {
+                DrawCanvas(*it.canvas, out);
+            }
+        }
+    }
+
+    std::vector<Canvas*> overlays;
+    for (Canvas* c : Canvas::All()) {
+        if (!CanvasSortsAlone(c) || c->rootCanvas()->renderMode() == RenderMode::ScreenSpaceCamera) continue;
+        overlays.push_back(c);
+    }
+    std::stable_sort(overlays.begin(), overlays.end(), [](Canvas* a, Canvas* b) {
+        if (a->sortingOrder() != b->sortingOrder()) return a->sortingOrder() < b->sortingOrder();
+        return a->enableSequence() < b->enableSequence();
+    });
+    for (Canvas* c : overlays) DrawCanvas(*c, out);
+    out.SetClip({});
+    TextCache::EndFrame();
+}
+
+}  // namespace engine

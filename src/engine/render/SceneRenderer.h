@@ -1,0 +1,19 @@
+#pragma once
+
+#include "engine/render/DrawList.h"
+
+namespace engine {
+
+// Turns the scene into one frame's draw list: every enabled camera by depth (clear, then
+// its world renderers sorted by sorting group, layer, order in layer, distance and enable
+// order, with screen-space-camera canvases sorted among them), then the overlay canvases
+// by sort order. Runs the UI layout first. Reads the scene, never writes it (apart from
+// the layout). Static: there is one screen.
+class SceneRenderer {
+public:
+    static void BuildFrame(DrawList& out);
+    // Layout of every canvas (anchors, layout groups, scroll views) without drawing.
+    static void UpdateLayout();
+};
+
+}  // namespace engine

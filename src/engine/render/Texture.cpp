@@ -1,0 +1,93 @@
+#include "engine/render/Texture.h"
+
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <mutex>
+
+#include "engine/core/Log.h"
+#include "engine/platform/ImageCodec.h"
+#include "engine/render/Graphics.h"
+
+namespace engine {
+
+namespace {
+uint64_t g_nextId = 1;
+std::vector<uint64_t> g_released;
+std::map<std::string, std::weak_ptr<Texture>> g_cache;
+
+bool ReadFile(const std::string& path, std::vector<uint8_t>& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    out.assign(std::istreambuf_iterator<char>(in), {});
+    return true;
+}
+}  // namespace
+
+Texture::~Texture() { g_released.push_back(m_id); }
+
+std::vector<uint64_t> Texture::DrainReleased() {
+    std::vector<uint64_t> out;
+    out.swap(g_released);
+    return out;
+}
+
+void Texture::ReleasePixels() const {
+    if (m_kind == Kind::Raster) std::vector<uint8_t>().swap(m_pixels);
+}
+
+std::shared_ptr<Texture> Texture::LoadFile(const std::string& path) {
+    std::string error;
+    std::shared_ptr<Texture> t(new Texture());
+    t->m_id = g_nextId++;
+    t->m_path = path;
+    if (ImageCodec::IsSvg(path)) {
+        if (!ReadFile(path, t->m_fileBytes)) {
+            Log::Warning("Texture: cannot read " + path);
+            return nullptr;
+        }
+        auto img = ImageCodec::DecodeSvg(t->m_fileBytes, 0, 0, &error);
+        if (!img) {
+            Log::Warning("Texture: cannot decode " + path + ": " + error);
+            return nullptr;
+        }
+        t->m_kind = Kind::Vector;
+        t->m_width = img->width;
+        t->m_height = img->height;
+        return t;
+    }
+    auto img = ImageCodec::DecodeFile(path, &error);
+    if (!img) {
+        Log::Warning("Texture: cannot decode " + path + ": " + error);
+        return nullptr;
+    }
+    t->m_kind = Kind::Raster;
+    t->m_width = img->width;
+    t->m_height = img->height;
+    t->m_pixels = std::move(img->rgba);
+    return t;
+}
+
+std::shared_ptr<Texture> Texture::FromPixels(int width, int height, std::vector<uint8_t> rgba) {
+    std::shared_ptr<Texture> t(new Texture());
+    t->m_id = g_nextId++;
+    t->m_kind = Kind::Pixels;
+    t->m_width = width;
+    t->m_height = height;
+    rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
+    t->m_pixels = std::move(rgba);
+    return t;
+}
+
+std::shared_ptr<Texture> Texture::Cached(const std::string& path) {
+    const std::string resolved = Graphics::ResolveAsset(path);
+    auto& slot = g_cache[resolved];
+    if (auto t = slot.lock()) return t;
+    auto t = LoadFile(resolved);
+    slot = t;
+    return t;
+}
+
+void Texture::ClearCache() { g_cache.clear(); }
+
+}  // namespace engine
