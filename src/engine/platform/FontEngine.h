@@ -9,7 +9,7 @@
 namespace engine {
 
 // Text measuring and rasterising over SDL2_ttf, with the fonts under
-// Graphics::assetsDir()/fonts opened once per (file, pixel size). Works without a window.
+// the assets folder's fonts/ opened once per (file, pixel size). Works without a window.
 // Static; Shutdown closes the fonts.
 class FontEngine {
 public:

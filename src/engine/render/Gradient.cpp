@@ -15,7 +15,7 @@ Color Gradient::Evaluate(float t) const {
     return keys.back().second;
 }
 
-float Curve::Evaluate(float t) const {
+float FloatCurve::Evaluate(float t) const {
     if (keys.empty()) return 1.f;
     if (t <= keys.front().first) return keys.front().second;
     for (size_t i = 1; i < keys.size(); ++i) {

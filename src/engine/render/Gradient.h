@@ -17,10 +17,10 @@ struct Gradient {
 };
 
 // A number over 0..1 through keys, linearly between them. Empty: 1. A value type.
-struct Curve {
+struct FloatCurve {
     std::vector<std::pair<float, float>> keys;
-    Curve() = default;
-    Curve(float from, float to) : keys{{0.f, from}, {1.f, to}} {}
+    FloatCurve() = default;
+    FloatCurve(float from, float to) : keys{{0.f, from}, {1.f, to}} {}
     float Evaluate(float t) const;
 };
 

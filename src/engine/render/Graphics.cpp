@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "engine/storage/AppPaths.h"
+
 namespace engine {
 
 void Graphics::SetScreenSize(int width, int height) {
@@ -24,11 +26,9 @@ Rect Graphics::Letterbox(int drawableWidth, int drawableHeight) {
 }
 
 std::string Graphics::ResolveAsset(const std::string& path) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    fs::path p(path);
-    if (p.is_absolute() || s_assetsDir.empty() || fs::exists(p, ec)) return path;
-    return (fs::path(s_assetsDir) / p).string();
+    std::filesystem::path p(path);
+    if (p.is_absolute()) return path;
+    return (AppPaths::AssetsDir() / p).string();
 }
 
 void Graphics::Reset() {

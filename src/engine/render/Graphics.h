@@ -7,8 +7,7 @@
 namespace engine {
 
 // The drawing surface as the game sees it: the letterboxed 9:16 play field in device
-// pixels (sharp on high-DPI screens), where it sits in the window, and the assets folder
-// that relative art paths resolve against. The platform backend sets it every frame;
+// pixels (sharp on high-DPI screens) and where it sits in the window. The platform backend sets it every frame;
 // headless keeps its configured size (540 x 960 unless told). Static: one screen.
 class Graphics {
 public:
@@ -32,9 +31,7 @@ public:
     // The largest 9:16 rectangle centred in a drawable of this size.
     static Rect Letterbox(int drawableWidth, int drawableHeight);
 
-    static const std::string& assetsDir() { return s_assetsDir; }
-    static void SetAssetsDir(std::string dir) { s_assetsDir = std::move(dir); }
-    // `path` itself when absolute or present; otherwise under assetsDir().
+    // `path` itself when absolute; otherwise under AppPaths::AssetsDir().
     static std::string ResolveAsset(const std::string& path);
 
     static void Reset();
@@ -44,7 +41,6 @@ private:
     static inline int s_height = kDefaultHeight;
     static inline float s_density = 1.f;
     static inline Rect s_viewport{0, 0, kDefaultWidth, kDefaultHeight};
-    static inline std::string s_assetsDir;
 };
 
 }  // namespace engine

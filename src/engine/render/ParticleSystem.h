@@ -62,7 +62,7 @@ public:
     };
     struct SizeOverLifetimeModule {
         bool enabled = false;
-        Curve size{1.f, 0.f};
+        FloatCurve size{1.f, 0.f};
     };
     struct ColorOverLifetimeModule {
         bool enabled = false;

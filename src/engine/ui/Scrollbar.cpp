@@ -1,5 +1,6 @@
 #include "engine/ui/Scrollbar.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/RectTransform.h"
 

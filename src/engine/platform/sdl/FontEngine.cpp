@@ -9,7 +9,7 @@
 #include <tuple>
 
 #include "engine/core/Log.h"
-#include "engine/render/Graphics.h"
+#include "engine/storage/AppPaths.h"
 
 namespace engine {
 
@@ -22,8 +22,7 @@ std::string FindFontFile(const std::string& name) {
     namespace fs = std::filesystem;
     std::error_code ec;
     std::vector<fs::path> dirs;
-    if (!Graphics::assetsDir().empty()) dirs.push_back(fs::path(Graphics::assetsDir()) / "fonts");
-    dirs.push_back("assets/fonts");
+    dirs.push_back(AppPaths::AssetsDir() / "fonts");
     dirs.push_back("/usr/share/fonts/truetype/dejavu");
     for (const auto& d : dirs) {
         fs::path p = d / (name + ".ttf");
