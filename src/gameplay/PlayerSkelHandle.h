@@ -4,14 +4,13 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "gameplay/GameConfig.h"
 #include "gameplay/PlayerAnimInfo.h"
+#include "progress/GhitarItemInfo.h"
 
 namespace engine {
 class SkeletonAnimation;
-class TrackEntry;
-}  // namespace engine
-enum class HitByType : int32_t;
-class GhitarItemInfo;
+}
 
 // The character's animation and skin: plays the animation listed for a state, returns
 // to idle after an attack, and dresses the character in the chosen guitar's skin. Sits on
@@ -26,8 +25,8 @@ public:
     void PlayAnim(const std::string& StateAnim);
     HitByType GetHitTypeByState() const;
     bool AnimationIsRunning() const { return m_animIsRunning; }
-    // `info` may be null (no guitar): the first skin.
-    void OnGhitarChanged(const GhitarItemInfo* info);
+    // `info` may be empty (no guitar): the first skin.
+    void OnGhitarChanged(GhitarItemInfoPtr info);
     // Applies the skin for a guitar id (Id - 1, clamped to the skins).
     void ApplyGhitarId(int id);
 
@@ -36,6 +35,7 @@ public:
 
     void Awake() override;
     void Start() override;
+    void OnEnable() override;
     void Update() override;
     void OnDisable() override;
     void OnDestroy() override;
@@ -48,6 +48,5 @@ private:
     bool m_animIsRunning = false;
     PlayerAnimState m_animState = PlayerAnimState::Invalid;
     int m_listenerIds[3] = {0, 0, 0};
-    int m_hubHandle = 0;
     bool m_started = false;
 };

@@ -5,13 +5,13 @@
 
 #include "engine/core/Log.h"
 #include "engine/skeleton/SkeletonJson.h"
+#include "engine/storage/AppPaths.h"
 
 namespace engine {
 
 namespace {
 struct Cache {
     std::mutex mutex;
-    std::string root = "assets";
     std::map<std::string, std::shared_ptr<const SkeletonData>> loaded;  // null: failed before
 };
 Cache& TheCache() {
@@ -20,22 +20,18 @@ Cache& TheCache() {
 }
 }  // namespace
 
-void SkeletonDataCache::SetAssetsRoot(const std::string& dir) {
-    auto& c = TheCache();
-    std::lock_guard lock(c.mutex);
-    if (c.root != dir) c.loaded.clear();
-    c.root = dir;
-}
-
-const std::string& SkeletonDataCache::AssetsRoot() { return TheCache().root; }
-
 std::shared_ptr<const SkeletonData> SkeletonDataCache::Load(const std::string& path) {
     auto& c = TheCache();
     std::lock_guard lock(c.mutex);
     if (auto it = c.loaded.find(path); it != c.loaded.end()) return it->second;
-    std::string error;
-    std::shared_ptr<const SkeletonData> data = SkeletonJson::ReadFile(c.root + "/" + path, &error);
-    if (!data) Log::Error("skeleton: " + error);
+    std::shared_ptr<const SkeletonData> data;
+    if (auto bytes = AppPaths::ReadAsset(path)) {
+        std::string error;
+        data = SkeletonJson::ReadText(std::string(bytes->begin(), bytes->end()), &error);
+        if (!data) Log::Error("skeleton: " + path + ": " + error);
+    } else {
+        Log::Error("skeleton: cannot read asset " + path);
+    }
     c.loaded[path] = data;
     return data;
 }
