@@ -168,7 +168,7 @@ class Composer:
                     tones_here = tones[:2]
                 else:
                     tones_here = tones
-                if strong or idx % 7 not in self.scale_degrees():
+                if strong:
                     idx = nearest(idx, lambda i: i % 7 in tones_here)
                 if idx > hi + lift:
                     idx -= 7 if idx - 7 >= lo else 2
@@ -181,9 +181,6 @@ class Composer:
                 key = self.pitch(base, idx)
                 part.add(tick, int(dur * (0.92 if length < 4 else 0.97)), key, vel)
                 comp.lead.append((tick, dur, key, sidx))
-
-    def scale_degrees(self):
-        return range(7)
 
     # ---- accompaniment --------------------------------------------------------
 
@@ -329,7 +326,9 @@ def compose(plan):
     for p in final:
         pad.add(tick, BAR * 2, p, 70)
     bass.add(tick, BAR * 2, c.chord_pitches(0, plan["bass_low"], 1)[0], 96)
-    lead.add(tick, BAR * 2, c.pitch(plan["lead_base"], plan["lead_range"][0] + 7 if plan["lead_range"][0] + 7 <= plan["lead_range"][1] else plan["lead_range"][0]), 96)
+    lo, hi = plan["lead_range"]
+    tonic = next(i for i in range((lo + hi) // 2, lo - 8, -1) if i % 7 == 0)
+    lead.add(tick, BAR * 2, c.pitch(plan["lead_base"], tonic), 96)
     drums.add(tick, BAR, CRASH, 110)
     drums.add(tick, 100, KICK, 110)
     comp.final_tick = tick

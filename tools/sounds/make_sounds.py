@@ -124,13 +124,13 @@ def applause(rng):
     for i in range(len(bed)):
         t = i / RATE
         env = min(1.0, t / 0.4) * min(1.0, (seconds - t) / 1.2)
-        out[i] += bed[i] * env * 0.12
+        out[i] += bed[i] * env * 0.25
     t = 0.0
     while t < seconds - 0.1:
         env = min(1.0, t / 0.3) * min(1.0, (seconds - t) / 1.3)
         clap = noise_burst(rng, 0.05, rng.uniform(0.1, 0.3), rng.uniform(0.4, 0.8), rng.uniform(70, 120))
-        mix(out, clap, at=t, gain=rng.uniform(0.3, 1.0) * env)
-        t += rng.expovariate(160.0)
+        mix(out, clap, at=t, gain=rng.uniform(0.5, 1.0) * env)
+        t += rng.expovariate(220.0)
     return fade_out(out, 0.4)
 
 
@@ -225,7 +225,7 @@ def collect_reward(rng):
 
 EFFECTS = {
     "LevelComplete": (level_complete, -3.0),
-    "Applause": (applause, -6.0),
+    "Applause": (applause, -3.0),
     "CollectionItem": (collection_item, -4.0),
     "Power": (power, -2.0),
     "UIPopup": (ui_popup, -6.0),
