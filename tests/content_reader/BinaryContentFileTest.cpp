@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <stdexcept>
 
 #include "SmfBuilder.h"
@@ -275,6 +277,44 @@ TEST(BinaryContentFile, SingleTrackIsNotCombined) {
     EXPECT_EQ(file.BPM, 150u);
     file.MicroSecondsPerQuarterNote(0);
     EXPECT_EQ(file.BPM, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// The combined order is the stable sort by tick of all events in track order, whether the
+// ticks are dense (a counting sort) or sparse (merging runs), for any number of tracks.
+TEST(BinaryContentFile, CombinedOrderIsTheStableSortByTick) {
+    std::mt19937 random(3);
+    for (int round = 0; round < 40; ++round) {
+        const int trackCount = 2 + round % 7;
+        const std::uint32_t maxDelta = round % 2 ? 5 : 5000000;
+        smf::Bytes data = smf::Header(1, trackCount, 96);
+        for (int t = 0; t < trackCount; ++t) {
+            smf::Bytes body;
+            const int events = static_cast<int>(random() % 60);
+            for (int e = 0; e < events; ++e) {
+                smf::Append(body, smf::On(static_cast<std::uint32_t>(random() % maxDelta), e % 128));
+            }
+            smf::Append(data, smf::Track(body));
+        }
+        BinaryContentFile file(data);
+        std::vector<BinaryContentEvent*> expected;
+        for (const auto& track : file.tracks) expected.insert(expected.end(), track.midiEvents.begin(), track.midiEvents.end());
+        std::stable_sort(expected.begin(), expected.end(), [](const auto* a, const auto* b) {
+            return a->deltaTimeFromStart < b->deltaTimeFromStart;
+        });
+        const BinaryContentTrack* combined = file.CombinedTrack();
+        ASSERT_NE(combined, nullptr);
+        ASSERT_EQ(combined->midiEvents, expected) << "round " << round;
+        std::uint64_t sum = 0;
+        for (const auto* event : combined->midiEvents) {
+            sum += event->sampleTime;
+            ASSERT_EQ(sum, event->deltaTimeFromStart);
+        }
+        EXPECT_EQ(combined->totalTime, sum);
+    }
 }
 
 }  // namespace

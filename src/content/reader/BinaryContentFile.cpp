@@ -40,6 +40,53 @@ struct ProgramList {
     }
 };
 
+template <typename T>
+const T* Pick(bool second, const T* first, const T* other) {
+    // A select on the pointers, not a branch: which run wins is unpredictable.
+    const std::uintptr_t mask = 0 - static_cast<std::uintptr_t>(second);
+    return reinterpret_cast<const T*>((reinterpret_cast<std::uintptr_t>(first) & ~mask) |
+                                      (reinterpret_cast<std::uintptr_t>(other) & mask));
+}
+
+// A stable merge of the sorted runs left[0, nl) and right[0, nr) into out: on equal ticks
+// the left run goes first. It fills from both ends at once, the smallest half from the
+// front and the largest from the back, so that two independent chains of compares run
+// side by side; each side reads only in-range elements.
+template <typename TimedEvent>
+void MergeRuns(const TimedEvent* left, std::ptrdiff_t nl, const TimedEvent* right, std::ptrdiff_t nr,
+               TimedEvent* out) {
+    if (nl == 0 || nr == 0) {
+        std::copy(left, left + nl, out);
+        std::copy(right, right + nr, out + nl);
+        return;
+    }
+    const std::ptrdiff_t n = nl + nr;
+    std::ptrdiff_t i = 0, j = 0;            // front cursors
+    std::ptrdiff_t p = nl - 1, q = nr - 1;  // back cursors
+    auto frontStep = [&](std::ptrdiff_t k) {
+        const bool leftDone = i == nl;
+        const bool rightDone = j == nr;
+        const TimedEvent* a = left + (leftDone ? nl - 1 : i);
+        const TimedEvent* b = right + (rightDone ? nr - 1 : j);
+        const bool takeRight = leftDone | (!rightDone & (b->tick < a->tick));
+        out[k] = *Pick(takeRight, a, b);
+        i += !takeRight;
+        j += takeRight;
+    };
+    for (std::ptrdiff_t k = 0; k < n / 2; ++k) {
+        frontStep(k);
+        const bool leftGone = p < 0;
+        const bool rightGone = q < 0;
+        const TimedEvent* a = left + (leftGone ? 0 : p);
+        const TimedEvent* b = right + (rightGone ? 0 : q);
+        const bool takeLeft = rightGone | (!leftGone & (a->tick > b->tick));
+        out[n - 1 - k] = *Pick(takeLeft, b, a);
+        p -= takeLeft;
+        q -= !takeLeft;
+    }
+    if (n % 2) frontStep(n / 2);
+}
+
 }  // namespace
 
 BinaryContentFile::BinaryContentFile(std::span<const std::uint8_t> data) {
@@ -83,10 +130,11 @@ void BinaryContentFile::Parse(std::span<const std::uint8_t> data) {
     // Every event takes at least two bytes, so half the file bounds the event count: the
     // storage never moves while parsing and stays a small multiple of the input's size.
     m_events.reserve(size / 2 + 1);
+    m_timeline.reserve(size / 2 + 1);
     // A track chunk takes at least 8 bytes; a larger declared count fails before it allocates.
     tracks.reserve(std::min<std::size_t>(static_cast<std::size_t>(trackCount), (size - 14) / 8));
 
-    std::vector<std::size_t> firstEvent;
+    std::vector<std::size_t>& firstEvent = m_trackStarts;
     firstEvent.reserve(tracks.capacity() + 1);
     std::size_t position = 14;
     for (int i = 0; i < trackCount; ++i) {
@@ -147,6 +195,7 @@ void BinaryContentFile::ParseTrack(const std::uint8_t* body, std::size_t length,
         event.deltaTime = delta;
         tick += delta;
         event.deltaTimeFromStart = tick;
+        m_timeline.push_back({tick, &event});
 
         std::size_t next = 0;
         switch (status) {
@@ -169,7 +218,8 @@ void BinaryContentFile::ParseTrack(const std::uint8_t* body, std::size_t length,
                     if (status == 0x80) {
                         event.midiChannelEvent = ChannelKind::Note_Off;
                     } else if (status == 0x90) {
-                        event.midiChannelEvent = d2 == 0 ? ChannelKind::Note_Off : ChannelKind::Note_On;
+                        // Note_On is 1, Note_Off 2: no branch on the velocity.
+                        event.midiChannelEvent = static_cast<ChannelKind>(1 + (d2 == 0));
                         ++track.notesPlayed;
                     } else {
                         event.midiChannelEvent = ChannelKind::Controller;
@@ -312,53 +362,59 @@ void BinaryContentFile::CombineTracks() {
     BinaryContentTrack combined;
     ProgramList programs;
     ProgramList drumPrograms;
-    std::size_t eventCount = 0;
     for (const BinaryContentTrack& track : tracks) {
         for (std::uint8_t program : track.programs) programs.Add(program);
         for (std::uint8_t program : track.drumPrograms) drumPrograms.Add(program);
         combined.notesPlayed += track.notesPlayed;
-        eventCount += track.midiEvents.size();
     }
     combined.programs = std::move(programs.values);
     combined.drumPrograms = std::move(drumPrograms.values);
 
-    // Each track is already in time order (deltaTimeFromStart is its running tick count),
-    // so merging neighbours pairwise, earlier tracks on the left, gives the time order with
-    // ties kept in track order and then file order, in O(n log tracks).
-    std::vector<BinaryContentEvent*> merged;
-    merged.reserve(eventCount);
-    std::vector<std::size_t> bounds{0};
-    for (const BinaryContentTrack& track : tracks) {
-        merged.insert(merged.end(), track.midiEvents.begin(), track.midiEvents.end());
-        bounds.push_back(merged.size());
+    std::vector<TimedEvent> merged(m_timeline);
+    std::vector<std::size_t> bounds(m_trackStarts);
+    // Each track is already in time order (deltaTimeFromStart is its running tick count);
+    // the combined order is the stable sort by tick of all tracks' events in track order.
+    // Ticks ride along with the pointers so that sorting never touches the events.
+    std::uint64_t lastTick = 0;
+    for (std::size_t t = 0; t + 1 < bounds.size(); ++t) {
+        if (bounds[t + 1] > bounds[t]) lastTick = std::max(lastTick, merged[bounds[t + 1] - 1].tick);
     }
-    auto earlier = [](const BinaryContentEvent* a, const BinaryContentEvent* b) {
-        return a->deltaTimeFromStart < b->deltaTimeFromStart;
-    };
-    std::vector<BinaryContentEvent*> scratch(merged.size());
-    while (bounds.size() > 2) {
-        std::vector<std::size_t> nextBounds{0};
-        for (std::size_t i = 0; i + 1 < bounds.size(); i += 2) {
-            const std::size_t begin = bounds[i];
-            const std::size_t middle = bounds[i + 1];
-            const std::size_t end = i + 2 < bounds.size() ? bounds[i + 2] : middle;
-            std::merge(merged.begin() + begin, merged.begin() + middle, merged.begin() + middle,
-                       merged.begin() + end, scratch.begin() + begin, earlier);
-            nextBounds.push_back(end);
-        }
+    std::vector<TimedEvent> scratch(merged.size());
+    if (lastTick < 3 * merged.size() + 4096) {
+        // Songs span few ticks per event: a counting sort is one linear pass.
+        std::vector<std::uint32_t> position(static_cast<std::size_t>(lastTick) + 2);
+        for (const TimedEvent& item : merged) ++position[item.tick + 1];
+        for (std::size_t tick = 1; tick < position.size(); ++tick) position[tick] += position[tick - 1];
+        for (const TimedEvent& item : merged) scratch[position[item.tick]++] = item;
         merged.swap(scratch);
-        bounds.swap(nextBounds);
+    } else {
+        // Sparse ticks: merge neighbouring runs pairwise, earlier tracks on the left.
+        while (bounds.size() > 2) {
+            std::vector<std::size_t> nextBounds{0};
+            for (std::size_t i = 0; i + 1 < bounds.size(); i += 2) {
+                const std::size_t begin = bounds[i];
+                const std::size_t middle = bounds[i + 1];
+                const std::size_t end = i + 2 < bounds.size() ? bounds[i + 2] : middle;
+                MergeRuns(merged.data() + begin, static_cast<std::ptrdiff_t>(middle - begin),
+                          merged.data() + middle, static_cast<std::ptrdiff_t>(end - middle), scratch.data() + begin);
+                nextBounds.push_back(end);
+            }
+            merged.swap(scratch);
+            bounds.swap(nextBounds);
+        }
     }
 
+    combined.midiEvents.resize(merged.size());
     std::uint64_t previous = 0;
-    for (BinaryContentEvent* event : merged) {
+    for (std::size_t i = 0; i < merged.size(); ++i) {
         // Neighbouring combined events are never further apart than one delta of some
         // track, so the difference fits the 32-bit field.
-        event->sampleTime = static_cast<std::uint32_t>(event->deltaTimeFromStart - previous);
-        combined.totalTime += event->sampleTime;
-        previous = event->deltaTimeFromStart;
+        BinaryContentEvent* event = merged[i].event;
+        event->sampleTime = static_cast<std::uint32_t>(merged[i].tick - previous);
+        previous = merged[i].tick;
+        combined.midiEvents[i] = event;
     }
-    combined.midiEvents = std::move(merged);
+    combined.totalTime = previous;
     combinedTrack = std::move(combined);
 }
 

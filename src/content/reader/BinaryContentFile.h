@@ -65,7 +65,16 @@ private:
     void Parse(std::span<const std::uint8_t> data);
     void ParseTrack(const std::uint8_t* body, std::size_t length, BinaryContentTrack& track);
 
+    // Each event with its tick from the start of its track, in file order: what combining
+    // sorts, kept compact so that it never walks the large events to find their ticks.
+    struct TimedEvent {
+        std::uint64_t tick;
+        BinaryContentEvent* event;
+    };
+
     std::vector<BinaryContentEvent> m_events;
+    std::vector<TimedEvent> m_timeline;
+    std::vector<std::size_t> m_trackStarts;  // into m_timeline; one more than tracks
     std::deque<std::string> m_texts;
 };
 
