@@ -1,6 +1,7 @@
 #include "engine/routine/RoutineScheduler.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <string>
 
@@ -59,6 +60,7 @@ void Routine::promise_type::unhandled_exception() {
 void detail::SetWait(RoutineState* state, RoutineWait::Kind kind, float seconds, std::function<bool()> condition) {
     ENGINE_ASSERT(state && "a routine wait was awaited outside a routine the scheduler runs");
     RoutineWait& w = state->wait;
+    if (std::isnan(seconds)) seconds = 0;
     w.kind = kind;
     w.sinceFrame = Time::frameCount();
     // Deadlines on the clocks rather than countdowns: stepping twice in one frame cannot

@@ -12,6 +12,8 @@ namespace engine {
 // nested tweens: it plays, loops, eases, rewinds and kills them; nested start values are
 // read when the timeline first reaches them. Callbacks fire when the playhead reaches their
 // time in either direction. Build it in the frame it is created, before it first plays.
+// The Tween settings (SetLoops, OnComplete, ...) return Tween&, so chain them after the
+// Append / Join chain, not inside it.
 class Sequence : public Tween {
 public:
     Sequence() = default;

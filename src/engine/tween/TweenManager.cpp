@@ -426,6 +426,7 @@ void TweenManager::Step(float scaledDt, float unscaledDt) {
         Data& d = *s_slots[index];
         if (!d.alive || d.nested || !d.playing || d.createdFrame >= frame) continue;
         double dt = d.unscaled ? unscaledDt : scaledDt;
+        if (!(dt >= 0)) dt = 0;  // a broken clock must not poison the position with NaN
         if (d.backwards && d.position <= 0) {
             d.playing = false;
             continue;
