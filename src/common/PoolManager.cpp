@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 
 PoolManager* PoolManager::Instance() {
@@ -24,6 +27,21 @@ bool PoolManager::AddPool(const std::string& prefabName, int count) {
     if (!prefab) return false;
     AddPool(prefab, count);
     return true;
+}
+
+int PoolManager::AddPools(const nlohmann::json& pools) {
+    int added = 0;
+    if (!pools.is_array()) return 0;
+    for (const auto& entry : pools) {
+        if (!entry.is_object() || !entry.contains("name") || !entry["name"].is_string()) continue;
+        const std::string name = entry["name"].get<std::string>();
+        const int count = entry.contains("count") && entry["count"].is_number_integer() ? entry["count"].get<int>() : 0;
+        if (AddPool(name, count < 0 ? 0 : count))
+            ++added;
+        else
+            engine::Log::Warning("PoolManager: no object template named \"" + name + "\"");
+    }
+    return added;
 }
 
 engine::GameObject* PoolManager::Make(Pool& pool) {

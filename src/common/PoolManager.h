@@ -4,6 +4,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "engine/core/Component.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/Ref.h"
@@ -23,6 +25,11 @@ public:
     void AddPool(const engine::Prefab& prefab, int count);
     // The same with a template from engine::PrefabRegistry; false for an unknown name.
     bool AddPool(const std::string& prefabName, int count);
+
+    // Scene data in its stored form: [{"name": template name, "count": n}, ...], templates
+    // from engine::PrefabRegistry. Entries that are malformed or name no template are
+    // skipped; returns how many pools were added.
+    int AddPools(const nlohmann::json& pools);
 
     // Inactive (or just made) instance, or null when the name is unknown.
     engine::GameObject* GetFreeObject(const std::string& name);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 
@@ -67,7 +68,8 @@ void UserData::SetBackgroundSelected(int32_t value) {
 }
 
 void UserData::SetOffsetTimeMusic(float value) {
-    if (_offsetTimeMusic == value) return;
+    // JSON has no NaN or infinity: storing one would make the whole record unreadable.
+    if (!std::isfinite(value) || _offsetTimeMusic == value) return;
     _offsetTimeMusic = value;
     Save();
 }

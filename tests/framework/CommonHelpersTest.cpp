@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "common/ComponentUtils.h"
 #include "common/ExtenstionMethod.h"
 #include "common/GameObjectHelper.h"
@@ -86,6 +88,10 @@ TEST_F(PoolManagerTest, HandsOutInactiveInstancesGrowsWhenAllAreInUseAndKnowsOnl
     EXPECT_TRUE(pool->AddPool("Bonus", 1));
     EXPECT_FALSE(pool->AddPool("Nothing", 1));
     EXPECT_NE(pool->GetFreeObject("Bonus"), nullptr);
+
+    auto pools = nlohmann::json::parse(R"([{"name":"Bonus","count":2},{"name":"Nothing","count":1},{"count":3},7])");
+    EXPECT_EQ(pool->AddPools(pools), 1);
+    EXPECT_EQ(pool->CountOf("Bonus"), 3u);
 }
 
 using ComponentUtilsTest = SceneFixture;

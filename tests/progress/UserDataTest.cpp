@@ -1,5 +1,6 @@
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <vector>
 
 #include "ProgressFixture.h"
@@ -104,6 +105,7 @@ TEST_F(UserDataTest, AWriteOfTheValueAlreadyHeldRaisesNoEventAndSavesNothing) {
     data.SetExp(0);
     data.SetBackgroundSelected(2);
     data.SetOffsetTimeMusic(-0.15f);
+    data.SetOffsetTimeMusic(std::nanf(""));  // never stored: it would make the record unreadable
     EXPECT_TRUE(watch.events.empty());
     EXPECT_FALSE(watch.Saved());
     EXPECT_EQ(std::filesystem::last_write_time(engine::PlayerPrefs::FilePath()), stamp);
