@@ -4,10 +4,17 @@
 #include <charconv>
 #include <stdexcept>
 
+#include "engine/device/Device.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "progress/Keys.h"
 
 using namespace std::chrono;
+
+TimeHelper::DateTime TimeHelper::CurrentTime() {
+    const auto now = engine::Device::Now();
+    const auto utcMs = time_point_cast<milliseconds>(now).time_since_epoch();
+    return DateTime{utcMs + seconds{engine::Device::UtcOffsetSeconds(now)}};
+}
 
 std::string TimeHelper::ToText(DateTime value) { return std::to_string(value.time_since_epoch().count()); }
 

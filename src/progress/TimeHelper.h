@@ -6,19 +6,20 @@
 #include <string>
 
 #include "common/MulticastEvent.h"
-#include "engine/device/LocalClock.h"
 
 // The daily gift's clock: the reference time (the moment of the last collection, stored
 // under the plain key "GiftDaily" as the decimal count of milliseconds since 1970-01-01
 // 00:00 local wall time) and the counts of hours and seconds since then. Static.
 class TimeHelper {
 public:
-    using DateTime = engine::LocalClock::TimePoint;
+    // A local wall-clock date and time, to the millisecond.
+    using DateTime = std::chrono::local_time<std::chrono::milliseconds>;
 
     // Hour boundaries crossed since the reference time (raised by CheckGiftDaily).
     static constinit inline MulticastEvent<int32_t> onGiftDailyHourChanged;
 
-    static DateTime CurrentTime() { return engine::LocalClock::Now(); }
+    // The device's local date and time now (engine::Device's clock in its time zone).
+    static DateTime CurrentTime();
 
     // Reading with nothing stored (or a stored text that is not a time) stores now first.
     static DateTime OldDaily();

@@ -37,7 +37,7 @@ protected:
     void Advance(int seconds, int dt = 30) {
         while (seconds > 0) {
             const int step = std::min(seconds, dt);
-            m_now += std::chrono::seconds(step);
+            SetNow(m_now + std::chrono::seconds(step));
             Frame(static_cast<float>(step));
             seconds -= step;
         }
@@ -60,7 +60,7 @@ protected:
 };
 
 TEST_F(GiftDailyTest, CollectedOnTheHourIsReadyThreeHoursLaterAsTheCountdownEnds) {
-    m_now = At(20000, 10, 0, 0);
+    SetNow(At(20000, 10, 0, 0));
     TimeHelper::SetOldDaily(m_now);
     GiftDaily* gift = MakeButton();
     EXPECT_EQ(gift->RemainText(), "03:00:00");
@@ -76,7 +76,7 @@ TEST_F(GiftDailyTest, CollectedOnTheHourIsReadyThreeHoursLaterAsTheCountdownEnds
 }
 
 TEST_F(GiftDailyTest, CollectedLateInTheHourIsReadyOnTheThirdHourBoundaryBeforeTheCountdownEnds) {
-    m_now = At(20000, 10, 59, 30);
+    SetNow(At(20000, 10, 59, 30));
     TimeHelper::SetOldDaily(m_now);
     GiftDaily* gift = MakeButton();
     Advance(2 * 3600 + 29);  // 12:59:59
@@ -88,7 +88,7 @@ TEST_F(GiftDailyTest, CollectedLateInTheHourIsReadyOnTheThirdHourBoundaryBeforeT
 }
 
 TEST_F(GiftDailyTest, OpeningTheMenuFiveHoursLaterIsReadyAtOnceAndAFreshInstallStartsAtThreeHours) {
-    m_now = At(20000, 15, 0, 0);
+    SetNow(At(20000, 15, 0, 0));
     TimeHelper::SetOldDaily(At(20000, 10, 0, 0));
     GiftDaily* gift = MakeButton();
     EXPECT_TRUE(gift->IsActive());
@@ -105,7 +105,7 @@ TEST_F(GiftDailyTest, OpeningTheMenuFiveHoursLaterIsReadyAtOnceAndAFreshInstallS
 }
 
 TEST_F(GiftDailyTest, ClockSetBackWaitsUntilTheClockPassesTheStoredTimeWithoutFailing) {
-    m_now = At(20000, 10, 0, 0);
+    SetNow(At(20000, 10, 0, 0));
     TimeHelper::SetOldDaily(At(20000, 12, 30, 0));  // collected "in the future"
     EXPECT_THROW(TimeHelper::HourStrikesBetween(TimeHelper::OldDaily(), m_now), std::invalid_argument);
     try {
@@ -126,7 +126,7 @@ TEST_F(GiftDailyTest, ClockSetBackWaitsUntilTheClockPassesTheStoredTimeWithoutFa
 }
 
 TEST_F(GiftDailyTest, PressingBeforeReadyShowsNotReadyAndCollectingRestartsTheTimer) {
-    m_now = At(20000, 9, 0, 0);
+    SetNow(At(20000, 9, 0, 0));
     TimeHelper::SetOldDaily(At(20000, 5, 0, 0));
     GiftDaily* gift = MakeButton();
     ASSERT_TRUE(gift->IsActive());
@@ -148,7 +148,7 @@ TEST_F(GiftDailyTest, PressingBeforeReadyShowsNotReadyAndCollectingRestartsTheTi
 }
 
 TEST_F(GiftDailyTest, DestroyingTheButtonCancelsItsCheckAndUnsubscribes) {
-    m_now = At(20000, 10, 0, 0);
+    SetNow(At(20000, 10, 0, 0));
     TimeHelper::SetOldDaily(m_now);
     GiftDaily* gift = MakeButton();
     EXPECT_EQ(TimeHelper::onGiftDailyHourChanged.Count(), 2u);

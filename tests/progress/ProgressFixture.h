@@ -5,13 +5,15 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <cstdlib>
+#include <ctime>
 #include <string>
 #include <unistd.h>
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
-#include "engine/device/LocalClock.h"
+#include "engine/device/Device.h"
 #include "engine/storage/AppPaths.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "gameplay/EventHanlder.h"
@@ -19,7 +21,7 @@
 #include "progress/TimeHelper.h"
 #include "progress/UserDataHelper.h"
 
-// A private data folder with empty preferences, a settable local clock and quiet logs.
+// A private data folder with empty preferences, a pinned local clock (SetNow) and quiet logs.
 // Restart() simulates the next run of the app: everything in memory is forgotten and
 // read back from the folder.
 class ProgressFixture : public ::testing::Test {
@@ -36,10 +38,13 @@ protected:
         engine::AppPaths::SetDataDir(m_dir);
         engine::PlayerPrefs::Reset();
         UserDataHelper::Unload();
-        engine::LocalClock::SetSource([this] { return m_now; });
+        // Local time is UTC here, so a local test time is also the device clock's time.
+        ::setenv("TZ", "UTC", 1);
+        ::tzset();
+        SetNow(At(20000, 10, 0, 0));
     }
     void TearDown() override {
-        engine::LocalClock::SetSource(nullptr);
+        engine::Device::SetNowForTesting(std::nullopt);
         UserDataHelper::Unload();
         engine::PlayerPrefs::Reset();
         engine::AppPaths::Reset();
@@ -61,6 +66,11 @@ protected:
         return DateTime{days{day} + hours{h} + minutes{m} + seconds{s}};
     }
 
+    void SetNow(DateTime t) {
+        m_now = t;
+        engine::Device::SetNowForTesting(std::chrono::system_clock::time_point(t.time_since_epoch()));
+    }
+
     std::filesystem::path m_dir;
-    DateTime m_now = At(20000, 10, 0, 0);
+    DateTime m_now;
 };
