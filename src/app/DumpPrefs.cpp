@@ -65,7 +65,7 @@ int Print(const std::filesystem::path& dataDir, std::ostream& out) {
     nlohmann::json prefs = nlohmann::json::object();
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) {
-        view["error"] = "no preferences file";
+        view["note"] = "no preferences file yet";
     } else if (auto bytes = engine::AppPaths::ReadFile(file); !bytes) {
         view["error"] = "the preferences file cannot be read";
     } else {
@@ -89,7 +89,7 @@ int Print(const std::filesystem::path& dataDir, std::ostream& out) {
     view["UserData"] = ParseRecord<UserData>(prefs, Keys::UserData);
     view["TutorialData"] = ParseRecord<TutorialData>(prefs, Keys::Tutorial);
     out << view.dump(2) << '\n';
-    return view.contains("error") && view["error"] != "no preferences file" ? 1 : 0;
+    return view.contains("error") ? 1 : 0;
 }
 
 std::optional<int> RunIfAsked(int argc, char** argv, std::ostream& out, std::ostream& err) {
