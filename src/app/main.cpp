@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/DumpPrefs.h"
+#include "app/scenes/GameLaunch.h"
 #include "engine/core/App.h"
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
@@ -30,6 +31,7 @@ public:
 
 int main(int argc, char** argv) {
     if (auto code = DumpPrefs::RunIfAsked(argc, argv, std::cout, std::cerr)) return *code;
+    if (auto code = GameLaunch::RunIfAsked(argc, argv, std::cout, std::cerr)) return *code;
     long frames = 300;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) frames = std::strtol(argv[++i], nullptr, 10);

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
 #include "engine/storage/AppPaths.h"
 
@@ -141,4 +142,18 @@ SongsFactory* SongsFactory::EnsureLoaded() {
         return nullptr;
     }
     return Instance();
+}
+
+std::shared_ptr<engine::AudioClip> SongConfig::Audio() const {
+    if (_audio || m_audioTried || !_isDefault) return _audio;
+    m_audioTried = true;
+    auto bytes = engine::AppPaths::ReadAsset("songs/" + _fileSongName);
+    if (!bytes) {
+        engine::Log::Error("catalog: the audio of \"" + _songName + "\" (songs/" + _fileSongName + ") cannot be read");
+        return nullptr;
+    }
+    std::string error;
+    _audio = engine::AudioClip::Decode(*bytes, _fileSongName, &error);
+    if (!_audio) engine::Log::Error("catalog: songs/" + _fileSongName + ": " + error);
+    return _audio;
 }

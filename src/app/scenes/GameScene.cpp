@@ -1,0 +1,599 @@
+#include "app/scenes/GameScene.h"
+
+#include <cmath>
+#include <string>
+
+#include "app/scenes/GameTuning.h"
+#include "common/PoolManager.h"
+#include "content/ReadContent.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Prefab.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Transform.h"
+#include "engine/input/PointerEventData.h"
+#include "engine/input/TouchArea.h"
+#include "engine/render/Camera.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/SortingGroup.h"
+#include "engine/render/SortingLayer.h"
+#include "engine/render/SpriteMask.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "gameplay/DarkFillAnimation.h"
+#include "gameplay/EffectSkelHandle.h"
+#include "gameplay/EffectTimeToLive.h"
+#include "gameplay/GameManager.h"
+#include "gameplay/GlobalManager.h"
+#include "gameplay/HitPoint.h"
+#include "gameplay/InputHandle.h"
+#include "gameplay/LanePath.h"
+#include "gameplay/LazerLine.h"
+#include "gameplay/LifePlayerUI.h"
+#include "gameplay/LineHitManager.h"
+#include "gameplay/MusicManager.h"
+#include "gameplay/NodeDecor.h"
+#include "gameplay/ObstacleBonus.h"
+#include "gameplay/ObstacleHold.h"
+#include "gameplay/ObstacleLazer.h"
+#include "gameplay/ObstacleTap.h"
+#include "gameplay/ParticleEffectHandle.h"
+#include "gameplay/PerfectEfffect.h"
+#include "gameplay/PlayerController.h"
+#include "gameplay/PowerBullet.h"
+#include "gameplay/PowerPlayerUI.h"
+#include "gameplay/TextEffectAnim.h"
+#include "gameplay/TextEffectManager.h"
+#include "gameplay/TextEffectXPerfect.h"
+#include "gameplay/UIHub.h"
+#include "ui/BackgroundManager.h"
+#include "ui/BackgroundType.h"
+#include "ui/SoundManager.h"
+
+using engine::Color;
+using engine::GameObject;
+using engine::Transform;
+using engine::Vector2;
+using engine::Vector3;
+
+namespace {
+
+const Color kLeft{0.30f, 0.65f, 1.f, 1}, kRight{1.f, 0.40f, 0.35f, 1}, kHold{0.95f, 0.85f, 0.3f, 1},
+    kLazer{0.75f, 0.45f, 1.f, 1}, kLost{0.45f, 0.45f, 0.45f, 1}, kGem{0.3f, 1.f, 0.9f, 1}, kScore{1.f, 0.9f, 0.2f, 1};
+
+GameObject* Make(const std::string& name, Transform* parent, Vector3 local = {}) {
+    GameObject* go = engine::SceneManager::CreateGameObject(name, parent);
+    go->transform()->SetLocalPosition(local);
+    return go;
+}
+
+engine::SpriteRenderer* Circle(GameObject* go, float radius, Color c, const char* layer, int order = 0) {
+    auto* r = go->AddComponent<engine::SpriteRenderer>();
+    r->SetCircle(radius);
+    r->SetColor(c);
+    r->SetSortingLayerName(layer);
+    r->SetSortingOrder(order);
+    return r;
+}
+
+engine::SpriteRenderer* Rect(GameObject* go, Vector2 size, Color c, const char* layer, int order = 0) {
+    auto* r = go->AddComponent<engine::SpriteRenderer>();
+    r->SetRectangle(size);
+    r->SetColor(c);
+    r->SetSortingLayerName(layer);
+    r->SetSortingOrder(order);
+    return r;
+}
+
+engine::SpriteRenderer* Polygon(GameObject* go, std::vector<Vector2> points, Color c, const char* layer, int order = 0) {
+    auto* r = go->AddComponent<engine::SpriteRenderer>();
+    r->SetPolygon(std::move(points));
+    r->SetColor(c);
+    r->SetSortingLayerName(layer);
+    r->SetSortingOrder(order);
+    return r;
+}
+
+engine::ParticleSystem* Burst(GameObject* go, Color c, int count, float duration, const char* layer = "Effect") {
+    auto* ps = go->AddComponent<engine::ParticleSystem>();
+    ps->main.duration = duration;
+    ps->main.loop = false;
+    ps->main.playOnAwake = false;
+    ps->main.startLifetime = engine::MinMax{duration};
+    ps->main.startSpeed = engine::MinMax{3.f};
+    ps->main.startSize = engine::MinMax{0.15f};
+    ps->main.startColor = c;
+    ps->main.startColor2 = c;
+    ps->main.maxParticles = count * 2;
+    ps->emission.rateOverTime = 0;
+    ps->emission.bursts = {engine::ParticleBurst{0, count, 1, 0.01f}};
+    ps->shape.shapeType = engine::ParticleShapeType::Circle;
+    ps->shape.radius = 0.2f;
+    ps->colorOverLifetime.enabled = true;
+    ps->colorOverLifetime.color = engine::Gradient{c, c.WithAlpha(0)};
+    ps->SetSortingLayerName(layer);
+    return ps;
+}
+
+engine::ParticleSystem* Loop(GameObject* go, Color c, float rate) {
+    auto* ps = go->AddComponent<engine::ParticleSystem>();
+    ps->main.duration = 1.f;
+    ps->main.loop = true;
+    ps->main.playOnAwake = false;
+    ps->main.startLifetime = engine::MinMax{0.6f};
+    ps->main.startSpeed = engine::MinMax{1.5f};
+    ps->main.startSize = engine::MinMax{0.12f};
+    ps->main.startColor = c;
+    ps->main.startColor2 = c;
+    ps->main.maxParticles = 64;
+    ps->emission.rateOverTime = rate;
+    ps->colorOverLifetime.enabled = true;
+    ps->colorOverLifetime.color = engine::Gradient{c, c.WithAlpha(0)};
+    ps->SetSortingLayerName("Effect");
+    return ps;
+}
+
+// A one-shot effect object that goes away by itself.
+GameObject* OneShot(const std::string& name, Transform* parent, Color c, float lifeSec, int particles) {
+    GameObject* go = Make(name, parent);
+    Burst(go, c, particles, lifeSec)->Play();
+    engine::Destroy(go, lifeSec);
+    return go;
+}
+
+GameObject* TapTemplate(const std::string& name, Transform* parent, Color c) {
+    GameObject* go = Make(name, parent);
+    go->AddComponent<engine::SortingGroup>()->SetSortingLayerName("Obstacle");
+    GameObject* head = Make("Head", go->transform());
+    Circle(head, 0.4f, c, "Obstacle");
+    Circle(Make("Eye", head->transform(), {0, 0.08f, 0}), 0.12f, Color{1, 1, 1, 1}, "Obstacle", 1);
+    auto* tap = go->AddComponent<ObstacleTap>();
+    tap->m_head = head;
+    return go;
+}
+
+GameObject* LazerTemplate(const std::string& name, Transform* parent) {
+    GameObject* go = Make(name, parent);
+    go->AddComponent<engine::SortingGroup>()->SetSortingLayerName("Obstacle");
+    GameObject* head = Make("Head", go->transform());
+    Polygon(head, {{0, 0.45f}, {-0.45f, 0}, {0, -0.45f}, {0.45f, 0}}, kLazer, "Obstacle");
+    auto* lazer = go->AddComponent<ObstacleLazer>();
+    lazer->m_head = head;
+    return go;
+}
+
+GameObject* HoldTemplate(Transform* parent) {
+    GameObject* go = Make("Obstacle2", parent);
+    go->AddComponent<engine::SortingGroup>()->SetSortingLayerName("Obstacle");
+    auto* hold = go->AddComponent<ObstacleHold>();
+    hold->m_obstacleData.m_type = ObstacleType::Hold;
+    GameObject* body = Make("Body", go->transform());
+    // The body's shape sits above its pivot, so scaling the pivot stretches it upwards.
+    hold->m_rearSpriteRenderer = Rect(Make("Shape", body->transform(), {0, 0.5f, 0}), {0.35f, 1.f}, kHold.WithAlpha(0.6f), "Obstacle", -1);
+    hold->m_transReleaseNodeHolder = Make("Holder", body->transform(), {0, 1.f, 0})->transform();
+    GameObject* head = Make("Head", go->transform());
+    Circle(head, 0.42f, kHold, "Obstacle", 1);
+    hold->m_objHead = head;
+    GameObject* tail = Make("Tail", go->transform(), {0, 1.f, 0});
+    hold->m_releaseNodeSpriteRenderer = Circle(tail, 0.25f, kHold, "Obstacle", 1);
+    hold->_releaseNode = hold->m_releaseNodeSpriteRenderer;
+    hold->m_releaseNode = tail;
+    GameObject* lose = Make("Lose", go->transform());
+    Circle(lose, 0.42f, kLost, "Obstacle", 1);
+    hold->m_lose = lose;
+    GameObject* rearLose = Make("RearLose", go->transform());
+    Rect(Make("Shape", rearLose->transform(), {0, 0.5f, 0}), {0.35f, 1.f}, kLost, "Obstacle", -1);
+    hold->m_rearLose = rearLose;
+    GameObject* tailLose = Make("TailLose", go->transform());
+    Circle(tailLose, 0.25f, kLost, "Obstacle", 1);
+    hold->m_releaseNodeLose = tailLose;
+    lose->SetActive(false);
+    rearLose->SetActive(false);
+    tailLose->SetActive(false);
+    return go;
+}
+
+GameObject* BonusTemplate(const std::string& name, Transform* parent, ObstacleBonusType type, int value) {
+    GameObject* go = Make(name, parent);
+    go->AddComponent<engine::SortingGroup>()->SetSortingLayerName("Obstacle");
+    if (type == ObstacleBonusType::Gem)
+        Polygon(go, {{0, 0.4f}, {-0.35f, 0.1f}, {0, -0.4f}, {0.35f, 0.1f}}, kGem, "Obstacle");
+    else
+        Circle(go, 0.35f, kScore, "Obstacle");
+    auto* bonus = go->AddComponent<ObstacleBonus>();
+    bonus->_reward = {type, value};
+    return go;
+}
+
+GameObject* SkelEffect(const std::string& name, Transform* parent, Color c) {
+    GameObject* go = Make(name, parent);
+    auto* ring = go->AddComponent<engine::SpriteRenderer>();
+    ring->SetRing(0.6f, 0.12f);
+    ring->SetColor(c);
+    ring->SetSortingLayerName("Effect");
+    go->AddComponent<EffectSkelHandle>();
+    go->AddComponent<EffectTimeToLive>();
+    return go;
+}
+
+GameObject* WordTemplate(const std::string& name, Transform* parent, const char* word, Color c, TypeTextEffect type) {
+    GameObject* go = Make(name, parent);
+    auto* text = go->AddComponent<engine::TextRenderer>();
+    text->SetText(word);
+    text->SetColor(c);
+    text->SetSortingLayerName("UI");
+    auto* anim = go->AddComponent<TextEffectAnim>();
+    anim->m_type = type;
+    anim->m_text = text;
+    return go;
+}
+
+void RegisterIfMissing(const std::string& name, std::function<GameObject*(Transform*)> build) {
+    if (!engine::PrefabRegistry::Has(name)) engine::PrefabRegistry::Register(name, std::move(build));
+}
+
+std::shared_ptr<engine::AudioClip> Tone(const std::string& name, float freq, float seconds, float gain = 0.3f) {
+    const int rate = 22050;
+    std::vector<int16_t> pcm(static_cast<size_t>(rate * seconds));
+    for (size_t i = 0; i < pcm.size(); ++i) {
+        const float t = static_cast<float>(i) / rate;
+        const float env = 1.f - t / seconds;
+        pcm[i] = static_cast<int16_t>(32767 * gain * env * env * std::sin(6.2831853f * freq * t));
+    }
+    return engine::AudioClip::FromPcm(std::move(pcm), rate, 1, name);
+}
+
+// The app-wide players, made once when the first level opens and kept for the run.
+void EnsureGlobalManager() {
+    if (GlobalManager::Instance()) return;
+    GameObject* root = engine::SceneManager::PersistentScene().CreateGameObject("GlobalManager");
+    root->SetActive(false);
+    auto* global = root->AddComponent<GlobalManager>();
+    GameObject* musicObj = engine::SceneManager::PersistentScene().CreateGameObject("Music", root->transform());
+    musicObj->AddComponent<engine::AudioSource>();
+    global->m_musicManager = musicObj->AddComponent<MusicManager>();
+    GameObject* soundObj = engine::SceneManager::PersistentScene().CreateGameObject("Sound", root->transform());
+    soundObj->AddComponent<engine::AudioSource>();
+    auto* sound = soundObj->AddComponent<SoundManager>();
+    sound->m_listSoundInfo = {
+        {"LevelComplete", Tone("LevelComplete", 880, 0.5f)}, {"Applause", Tone("Applause", 440, 0.8f, 0.15f)},
+        {"CollectionItem", Tone("CollectionItem", 1320, 0.15f)}, {"Power", Tone("Power", 220, 0.6f)},
+        {"UIPopup", Tone("UIPopup", 660, 0.1f)}, {"buttonDefault", Tone("buttonDefault", 990, 0.06f)},
+        {"CompleteStar1", Tone("CompleteStar1", 784, 0.2f)}, {"CompleteStar2", Tone("CompleteStar2", 988, 0.2f)},
+        {"CompleteStar3", Tone("CompleteStar3", 1175, 0.2f)}, {"UnlockLevel", Tone("UnlockLevel", 523, 0.3f)},
+    };
+    global->m_soundManager = sound;
+    root->SetActive(true);
+}
+
+}  // namespace
+
+namespace GameScene {
+
+void RegisterTemplates(const GameTuning& tuning) {
+    RegisterIfMissing("Obstacle0", [](Transform* p) { return TapTemplate("Obstacle0", p, kLeft); });
+    RegisterIfMissing("Obstacle1", [](Transform* p) { return TapTemplate("Obstacle1", p, kRight); });
+    RegisterIfMissing("ObstacleNewLeft1", [](Transform* p) { return TapTemplate("ObstacleNewLeft1", p, kLeft * Color{0.8f, 0.8f, 1, 1}); });
+    RegisterIfMissing("ObstacleNewLeft2", [](Transform* p) { return TapTemplate("ObstacleNewLeft2", p, kLeft * Color{0.6f, 1, 0.8f, 1}); });
+    RegisterIfMissing("ObstacleNewRight1", [](Transform* p) { return TapTemplate("ObstacleNewRight1", p, kRight * Color{1, 0.8f, 0.8f, 1}); });
+    RegisterIfMissing("ObstacleNewRight2", [](Transform* p) { return TapTemplate("ObstacleNewRight2", p, kRight * Color{1, 1, 0.6f, 1}); });
+    RegisterIfMissing("Obstacle2", [](Transform* p) { return HoldTemplate(p); });
+    RegisterIfMissing("LazerEnemyLeft", [](Transform* p) { return LazerTemplate("LazerEnemyLeft", p); });
+    RegisterIfMissing("LazerEnemyRight", [](Transform* p) { return LazerTemplate("LazerEnemyRight", p); });
+    RegisterIfMissing("LazerLine", [](Transform* p) {
+        GameObject* go = Make("LazerLine", p);
+        auto* line = go->AddComponent<engine::LineRenderer>();
+        line->SetWidth(0.12f);
+        line->SetSortingLayerName("Obstacle");
+        line->SetSortingOrder(-2);
+        go->AddComponent<LazerLine>()->m_line = line;
+        return go;
+    });
+    RegisterIfMissing("NodeDecor", [](Transform* p) {
+        GameObject* go = Make("NodeDecor", p);
+        auto* r = Circle(go, 0.08f, Color{1, 1, 1, 1}, "Obstacle", 2);
+        go->AddComponent<NodeDecor>()->m_spriteRenderer = r;
+        return go;
+    });
+    RegisterIfMissing("FxHit", [](Transform* p) { return SkelEffect("FxHit", p, Color{1, 0.9f, 0.4f, 1}); });
+    RegisterIfMissing("EffectHandHit", [](Transform* p) { return SkelEffect("EffectHandHit", p, Color{0.6f, 1, 0.6f, 1}); });
+    RegisterIfMissing("EffectKickHit", [](Transform* p) { return SkelEffect("EffectKickHit", p, Color{1, 0.6f, 0.9f, 1}); });
+    RegisterIfMissing("PerfectText", [](Transform* p) {
+        return WordTemplate("PerfectText", p, "PERFECT", Color{1, 0.85f, 0.2f, 1}, TypeTextEffect::Perfect);
+    });
+    RegisterIfMissing("GreatText", [](Transform* p) {
+        return WordTemplate("GreatText", p, "GREAT", Color{0.4f, 1, 0.5f, 1}, TypeTextEffect::Great);
+    });
+    RegisterIfMissing("CoolText", [](Transform* p) {
+        return WordTemplate("CoolText", p, "COOL", Color{0.5f, 0.8f, 1, 1}, TypeTextEffect::Cool);
+    });
+    for (const char* name : {"ImpactAttackLeft", "ImpactAttackRight"})
+        RegisterIfMissing(name, [name](Transform* p) {
+            GameObject* go = Make(name, p);
+            auto* handle = go->AddComponent<ParticleEffectHandle>();
+            handle->m_fx = Burst(go, Color{1, 1, 0.8f, 1}, 10, 0.35f);
+            return go;
+        });
+    RegisterIfMissing("EnemyBonusScore", [value = tuning.bonusScoreValue](Transform* p) {
+        return BonusTemplate("EnemyBonusScore", p, ObstacleBonusType::Score, value);
+    });
+    RegisterIfMissing("EnemyBonusGem", [value = tuning.bonusGemValue](Transform* p) {
+        return BonusTemplate("EnemyBonusGem", p, ObstacleBonusType::Gem, value);
+    });
+    RegisterIfMissing("EffectDoubleHit", [](Transform* p) { return OneShot("EffectDoubleHit", p, kLazer, 0.5f, 16); });
+    RegisterIfMissing("FxEnemyExpolosion", [](Transform* p) { return OneShot("FxEnemyExpolosion", p, Color{1, 0.5f, 0.2f, 1}, 0.6f, 24); });
+    RegisterIfMissing("FxHitEnemyBonusGem", [](Transform* p) { return OneShot("FxHitEnemyBonusGem", p, kGem, 0.5f, 16); });
+    RegisterIfMissing("FxHitEnemyBonusScore", [](Transform* p) { return OneShot("FxHitEnemyBonusScore", p, kScore, 0.5f, 16); });
+    RegisterIfMissing("FxPowerAttack", [](Transform* p) { return OneShot("FxPowerAttack", p, Color{0.7f, 0.9f, 1, 1}, 1.f, 40); });
+    RegisterIfMissing("FxLife", [](Transform* p) { return OneShot("FxLife", p, Color{1, 0.3f, 0.3f, 1}, 0.6f, 12); });
+    for (const char* name : {"FxTrailLeft", "FxTrailRight"})
+        RegisterIfMissing(name, [name](Transform* p) {
+            GameObject* go = Make(name, p);
+            Loop(go, Color{1, 1, 1, 0.8f}, 30)->Play();
+            return go;
+        });
+    RegisterIfMissing("PerfectEfffect", [](Transform* p) {
+        GameObject* go = Make("PerfectEfffect", p);
+        Burst(go, Color{1, 0.9f, 0.3f, 1}, 14, 0.5f)->Play();
+        go->AddComponent<PerfectEfffect>();
+        return go;
+    });
+    RegisterIfMissing("PowerBullet", [start = tuning.bulletStartRadius, duration = tuning.bulletDuration](Transform* p) {
+        GameObject* go = Make("PowerBullet", p);
+        auto* ring = go->AddComponent<engine::SpriteRenderer>();
+        ring->SetRing(start, 0.15f);
+        ring->SetColor(Color{0.7f, 0.9f, 1, 0.8f});
+        ring->SetSortingLayerName("Effect");
+        auto* bullet = go->AddComponent<PowerBullet>();
+        bullet->_radius = start;
+        bullet->_duration = duration;
+        bullet->m_ring = ring;
+        return go;
+    });
+}
+
+void Register() {
+    engine::SceneManager::RegisterScene("Game", [](engine::Scene& scene) { Build(scene); });
+}
+
+void Build(engine::Scene& scene) { Build(scene, GameTuning::Load()); }
+
+void Build(engine::Scene& scene, const GameTuning& t) {
+    (void)scene;
+    engine::SortingLayer::SetLayers({"Default", "Background", "Platform", "Obstacle", "Player", "Effect", "UI"});
+    RegisterTemplates(t);
+    EnsureGlobalManager();
+
+    GameObject* cameraObj = Make("Main Camera", nullptr, {0, 0, -10});
+    auto* camera = cameraObj->AddComponent<engine::Camera>();
+    camera->SetOrthographicSize(8);
+    camera->SetBackgroundColor(Color{0.05f, 0.05f, 0.1f, 1});
+    camera->SetIsMain(true);
+
+    // Pool
+    GameObject* poolObj = Make("PoolManager", nullptr);
+    auto* pool = poolObj->AddComponent<PoolManager>();
+    auto counts = t.pool;
+    if (counts.empty())
+        counts = {{"Obstacle0", 6}, {"Obstacle1", 6}, {"Obstacle2", 3}, {"LazerEnemyLeft", 3}, {"LazerEnemyRight", 3},
+                  {"LazerLine", 3}, {"NodeDecor", 40}};
+    for (const auto& [name, count] : counts) pool->AddPool(name, count);
+
+    // Backgrounds, each with its platform
+    GameObject* bgRoot = Make("Backgrounds", nullptr);
+    bgRoot->SetActive(false);
+    auto* backgrounds = bgRoot->AddComponent<BackgroundManager>();
+    backgrounds->m_IsNeedDestroy = true;
+    for (size_t i = 0; i < t.backgrounds.size(); ++i) {
+        GameObject* bg = Make("Background" + std::to_string(i), bgRoot->transform());
+        bg->AddComponent<engine::SortingGroup>()->SetSortingLayerName("Background");
+        Rect(Make("Sky", bg->transform(), {0, 2, 0}), {9.f, 12.f}, t.backgrounds[i].sky, "Background", 0);
+        Rect(Make("Ground", bg->transform(), {0, t.platformY - 1.f, 0}), {9.f, 4.f}, t.backgrounds[i].ground, "Background", 1);
+        GameObject* platform = Make("Platform", bg->transform(), {0, t.platformY, 0});
+        Rect(platform, {9.f, 0.15f}, Color{1, 1, 1, 0.35f}, "Background", 2);
+        auto* type = bg->AddComponent<BackgroundType>();
+        type->m_transPlatform = platform->transform();
+        backgrounds->m_listBackground.push_back(type);
+    }
+    bgRoot->SetActive(true);
+
+    // Lane path, hit points and their boxes
+    GameObject* pathObj = Make("PathRight", nullptr);
+    auto* path = pathObj->AddComponent<LanePath>();
+    path->m_waypoints = t.lanePathRight;
+
+    GameObject* linesObj = Make("LineHitManager", nullptr);
+    auto* lines = linesObj->AddComponent<LineHitManager>();
+    lines->centerEffect = Make("CenterEffect", nullptr, t.centerEffect);
+    for (LineIndex lane : {LineIndex::LeftLine, LineIndex::RightLine}) {
+        const bool right = lane == LineIndex::RightLine;
+        const Vector3 at{right ? t.hitPointRight.x : -t.hitPointRight.x, t.hitPointRight.y, 0};
+        GameObject* pointObj = Make(right ? "HitPointRight" : "HitPointLeft", linesObj->transform(), at);
+        Circle(pointObj, 0.5f, (right ? kRight : kLeft).WithAlpha(0.25f), "Platform");
+        auto* point = pointObj->AddComponent<HitPoint>();
+        point->_rangePrefect = t.perfect;
+        point->_rangeGood = t.great;
+        point->_rangeOk = t.cool;
+        point->m_transPerfect = Make("Perfect", pointObj->transform(), {0, t.reachPerfect, 0})->transform();
+        point->m_transGood = Make("Good", pointObj->transform(), {0, t.reachGreat, 0})->transform();
+        point->m_transOk = Make("Ok", pointObj->transform(), {0, t.reachCool, 0})->transform();
+        point->m_fxPerfect = Make("FxPerfect", pointObj->transform())->transform();
+        GameObject* hold = Make(right ? "FxHoldRight" : "FxHoldLeft", pointObj->transform());
+        Loop(hold, kHold, 25)->Play();
+        hold->SetActive(false);
+        GameObject* start = Make("FxHoldStart", pointObj->transform());
+        GameObject* end = Make("FxHoldEnd", pointObj->transform());
+        if (right) {
+            lines->m_pointRight = point;
+            lines->m_fxHoldRight = hold;
+            lines->m_fxHoldRightStart = Loop(start, kHold, 15);
+            lines->m_fxHoldRightEnd = Burst(end, kHold, 16, 0.5f);
+        } else {
+            lines->m_pointLeft = point;
+            lines->m_fxHoldLeft = hold;
+            lines->m_fxHoldLeftStart = Loop(start, kHold, 15);
+            lines->m_fxHoldLeftEnd = Burst(end, kHold, 16, 0.5f);
+        }
+    }
+    lines->m_textPerfect = Make("TextPerfect", nullptr)->transform();
+
+    // The mask below the hit line hides the part of a hit hold that has passed it.
+    GameObject* maskObj = Make("SpriteMask", nullptr);
+    maskObj->AddComponent<engine::SpriteMask>()->SetPolygon({{-5, 0}, {-5, -10}, {5, -10}, {5, 0}});
+
+    // The character
+    GameObject* playerObj = Make("Player", nullptr, t.characterPosition);
+    playerObj->SetActive(false);
+    auto* player = playerObj->AddComponent<PlayerController>();
+    player->m_IsNeedDestroy = true;
+    playerObj->SetActive(true);
+    GameObject* handMarker = Make("PosMoveHandRight", nullptr, t.handMarkerRight);
+
+    // Feedback
+    GameObject* doubleFx = SkelEffect("EffectDouble", nullptr, kLazer);
+    doubleFx->transform()->SetPosition(t.characterPosition + Vector3{0, 1.f, 0});
+    GameObject* loseFx = SkelEffect("LightLose", nullptr, Color{1, 0.2f, 0.2f, 1});
+    loseFx->transform()->SetPosition(t.characterPosition);
+    GameObject* darkObj = Make("DarkFill", nullptr);
+    Rect(darkObj, {9.f, 16.f}, Color{0, 0, 0, 0}, "UI", 50);
+    auto* dark = darkObj->AddComponent<DarkFillAnimation>();
+    darkObj->SetActive(false);
+    GameObject* completeFx = Make("FxComplete", nullptr, {0, 2, 0});
+    auto* completeParticles = Burst(completeFx, Color{1, 0.9f, 0.3f, 1}, 60, 1.5f);
+    GameObject* idleFx = Make("FxIdleMusicStart", nullptr, t.characterPosition);
+    auto* idleParticles = Loop(idleFx, Color{0.8f, 0.9f, 1, 0.8f}, 10);
+
+    GameObject* textsObj = Make("TextEffectManager", nullptr);
+    textsObj->SetActive(false);
+    auto* texts = textsObj->AddComponent<TextEffectManager>();
+    texts->m_IsNeedDestroy = true;
+    for (int i = 0; i < t.streakCounters; ++i) {
+        GameObject* counter = Make("XPerfect" + std::to_string(i), textsObj->transform());
+        auto* text = counter->AddComponent<engine::TextRenderer>();
+        text->SetColor(Color{1, 0.85f, 0.2f, 1});
+        text->SetSortingLayerName("UI");
+        auto* x = counter->AddComponent<TextEffectXPerfect>();
+        x->m_tmp = text;
+        texts->m_listTextPerfect.push_back(x);
+    }
+    textsObj->SetActive(true);
+
+    GameObject* contentObj = Make("ReadContent", nullptr);
+    auto* content = contentObj->AddComponent<ReadContent>();
+
+    // Heads-up display
+    GameObject* canvasObj = engine::CreateUIObject("MainGameUI", nullptr);
+    auto* canvas = canvasObj->AddComponent<engine::Canvas>();
+    canvas->SetSortingLayerName("UI");
+    auto uiObject = [](const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size) {
+        GameObject* go = engine::CreateUIObject(name, parent);
+        auto* rect = go->GetComponent<engine::RectTransform>();
+        rect->SetAnchorMin(anchor);
+        rect->SetAnchorMax(anchor);
+        rect->SetAnchoredPosition(pos);
+        rect->SetSizeDelta(size);
+        return go;
+    };
+    GameObject* hubObj = uiObject("UIHub", canvasObj->transform(), {0.5f, 0.5f}, {0, 0}, {540, 960});
+    auto* hub = hubObj->AddComponent<UIHub>();
+    GameObject* scoreObj = uiObject("Score", hubObj->transform(), {0.5f, 1.f}, {0, -60}, {300, 60});
+    auto* scoreText = scoreObj->AddComponent<engine::Text>();
+    scoreText->SetText("0");
+    scoreText->SetFontSize(44);
+    hub->m_tmpScore = scoreText;
+    GameObject* damageObj = uiObject("DamageFill", hubObj->transform(), {0.5f, 0.5f}, {0, 0}, {540, 960});
+    auto* damage = damageObj->AddComponent<engine::Image>();
+    damage->SetColor(Color{1, 0, 0, 0});
+    damage->SetRaycastTarget(false);
+    hub->m_imgDamageFill = damage;
+    damageObj->SetActive(false);
+    GameObject* completeObj = uiObject("Complete", hubObj->transform(), {0.5f, 0.5f}, {0, 120}, {400, 90});
+    auto* completeText = completeObj->AddComponent<engine::Text>();
+    completeText->SetText("complete");
+    completeText->SetFontSize(64);
+    hub->m_tmpComplete = completeObj;
+    completeObj->SetActive(false);
+
+    GameObject* powerObj = uiObject("PowerPlayerUI", hubObj->transform(), {1.f, 0.f}, {-60, 140}, {60, 200});
+    powerObj->SetActive(false);
+    auto* power = powerObj->AddComponent<PowerPlayerUI>();
+    power->_duration = t.meterDuration;
+    auto* powerBack = powerObj->AddComponent<engine::Image>();
+    powerBack->SetColor(Color{0, 0, 0, 0.4f});
+    GameObject* fillObj = uiObject("Fill", powerObj->transform(), {0.5f, 0.5f}, {0, 0}, {50, 190});
+    auto* fill = fillObj->AddComponent<engine::Image>();
+    fill->SetType(engine::ImageType::Filled);
+    fill->SetFillMethod(engine::FillMethod::Vertical);
+    fill->SetFillAmount(0);
+    fill->SetColor(Color{0.5f, 0.8f, 1, 1});
+    power->_sliceUnit = fill;
+    power->_btn = powerBack;
+    GameObject* fullFx = uiObject("FxPowerFull", powerObj->transform(), {0.5f, 0.5f}, {0, 0}, {70, 210});
+    fullFx->AddComponent<engine::Image>()->SetColor(Color{1, 1, 1, 0.3f});
+    fullFx->SetActive(false);
+    power->_fxPowerFull = fullFx;
+    powerObj->SetActive(true);
+
+    GameObject* livesObj = uiObject("LifePlayerUI", hubObj->transform(), {0.f, 1.f}, {80, -60}, {150, 40});
+    livesObj->SetActive(false);
+    auto* lives = livesObj->AddComponent<LifePlayerUI>();
+    for (int i = 0; i < 3; ++i) {
+        GameObject* icon = uiObject("Life" + std::to_string(i), livesObj->transform(), {0.f, 0.5f}, {20.f + 45.f * i, 0}, {36, 36});
+        icon->AddComponent<engine::Image>()->SetColor(Color{1, 0.3f, 0.35f, 1});
+        lives->_lifes.push_back(icon);
+    }
+    livesObj->SetActive(true);
+
+    // Touch areas: the left and the right half of the play field.
+    for (LineIndex lane : {LineIndex::LeftLine, LineIndex::RightLine}) {
+        const bool right = lane == LineIndex::RightLine;
+        GameObject* area = Make(right ? "InputRight" : "InputLeft", nullptr, {right ? 2.25f : -2.25f, 0, 0});
+        auto* touch = area->AddComponent<engine::TouchArea>();
+        touch->SetBox({4.5f, 16.f});
+        auto* input = area->AddComponent<InputHandle>();
+        input->m_lineIndex = lane;
+        engine::Ref<InputHandle> ref(input);
+        touch->onPointerDown = [ref](engine::PointerEventData&) {
+            if (InputHandle* in = ref.Get()) in->OnDown();
+        };
+        touch->onPointerUp = [ref](engine::PointerEventData&) {
+            if (InputHandle* in = ref.Get()) in->OnUp();
+        };
+        (right ? hub->m_inputRight : hub->m_inputLeft) = input;
+    }
+
+    // The controller, last: everything it refers to exists when it wakes.
+    GameObject* gmObj = Make("GameManager", nullptr);
+    gmObj->SetActive(false);
+    auto* gm = gmObj->AddComponent<GameManager>();
+    gm->m_IsNeedDestroy = true;
+    gm->m_lineHitManager = lines;
+    gm->m_readContent = content;
+    gm->m_listPathRight = path;
+    gm->m_transSpriteMask = maskObj->transform();
+    gm->m_darkFill = dark;
+    gm->m_effectSkelDouble = doubleFx->GetComponent<EffectSkelHandle>();
+    gm->_lightLoseEffect = loseFx;
+    gm->m_fxComplete = completeParticles;
+    gm->m_fxIdleMusicStart = idleParticles;
+    gm->m_uiHub = hub;
+    gm->m_transPosMoveHandRight = handMarker->transform();
+    gm->_factorSpawnEnemyBonus = t.factorSpawnEnemyBonus;
+    gm->_maxEnemyBonus = t.maxEnemyBonus;
+    gm->_factorSpawnNewEnemy = t.factorSpawnNewEnemy;
+    gm->_spawnObjBonus._timeSpawnBonus = t.timeSpawnBonus;
+    gm->_spawnObjBonus._factorMinSpawnBonusEnemy = t.factorMinSpawnBonusEnemy;
+    gm->_spawnObjBonus._factorMaxSpawnBonusEnemy = t.factorMaxSpawnBonusEnemy;
+    gm->GetListWayPointPath();
+    gm->AlignHitPoint();
+    gmObj->SetActive(true);
+}
+
+}  // namespace GameScene

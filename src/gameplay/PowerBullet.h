@@ -1,0 +1,28 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+class CircleCollider2D;
+class SpriteRenderer;
+}
+
+// The power attack: a trigger circle that grows to radius 18 over _duration and kills
+// every obstacle it touches, then destroys itself. Made from its template per attack.
+class PowerBullet : public engine::Component {
+public:
+    engine::Ref<engine::CircleCollider2D> _circleCol;
+    float _radius = 0.5f;
+    float _duration = 0.6f;
+    // Shows the circle; follows the radius.
+    engine::Ref<engine::SpriteRenderer> m_ring;
+
+    void Start() override;
+    void Update() override;
+
+private:
+    void KillTouched();
+    float m_startRadius = 0;
+    float m_elapsed = 0;
+};

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+class GameObject;
+class Image;
+class Text;
+class Transform;
+}  // namespace engine
+class InputHandle;
+
+// The level's heads-up display: the score with its pulse, the red damage flash, the
+// "complete" text, and the two touch areas it resets. One in the "Game" scene.
+class UIHub : public engine::Component {
+public:
+    engine::Ref<engine::Text> m_tmpScore;
+    engine::Ref<InputHandle> m_inputLeft;
+    engine::Ref<InputHandle> m_inputRight;
+    engine::Ref<engine::Image> m_imgDamageFill;
+    engine::Ref<engine::GameObject> m_tmpComplete;
+    engine::Ref<engine::GameObject> m_tutorialIngame;
+    int32_t m_score = -1;
+    engine::Ref<engine::Transform> m_rectScore;
+    engine::Vector3 m_posOrigin;
+
+    void Start() override;
+    void Update() override;
+    void ResetMe();
+    void ShowTextComplete();
+    void ShowDamageFill();
+    bool CheckDoubleTap() const;
+
+private:
+    // Running animations, advanced in Update with scaled time; <0 means idle.
+    float m_scorePulseTime = -1;
+    float m_completeTime = -1;
+    float m_damageTime = -1;
+};

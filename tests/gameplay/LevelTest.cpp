@@ -1,0 +1,281 @@
+#include "LevelFixture.h"
+
+#include <cmath>
+
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/AudioSource.h"
+#include "gameplay/HitPoint.h"
+#include "gameplay/LineHitManager.h"
+#include "gameplay/LazerLine.h"
+#include "gameplay/MusicManager.h"
+#include "gameplay/GlobalManager.h"
+#include "gameplay/ObstacleLazer.h"
+#include "gameplay/ObstacleTap.h"
+#include "gameplay/PowerPlayerUI.h"
+#include "progress/GamePrefs.h"
+
+namespace {
+
+using LevelTest = LevelFixture;
+
+TEST_F(LevelTest, AnEmptyChartCompletesOnItsFirstFrameAndOpensTheResultLater) {
+    Load({});
+    int opened = -1;
+    GameManager::s_openResultPopup = [&](GameManager& g) { opened = static_cast<int>(engine::Time::frameCount()); g.UpdateData(); };
+    Frames(1);
+    EXPECT_EQ(gm->m_gameState, GameState::Finish);
+    EXPECT_EQ(gm->m_maxNode, 0);
+    Frames(149);
+    EXPECT_EQ(opened, -1);
+    Frames(3);
+    EXPECT_NE(opened, -1);
+    EXPECT_EQ(gm->Score(), 0);
+    EXPECT_EQ(gm->Star(), 3);  // a = 0: every score of 0 or more gives 3
+}
+
+TEST_F(LevelTest, EqualTimesMakeAPairAndAThirdNoteComesAloneNextFrame) {
+    Load({Tap(3.f, 0), Tap(3.f, 1), Tap(3.f, 0), Tap(6.f, 1)});
+    FramesUntil([&] { return !gm->m_listObstacleLeft.empty(); });
+    ASSERT_EQ(gm->m_listObstacleLeft.size(), 1u);
+    ASSERT_EQ(gm->m_listObstacleRight.size(), 1u);
+    auto* left = dynamic_cast<ObstacleLazer*>(First(LineIndex::LeftLine));
+    auto* right = dynamic_cast<ObstacleLazer*>(First(LineIndex::RightLine));
+    ASSERT_TRUE(left && right);
+    EXPECT_EQ(left->m_obstacleFriend.Get(), right);
+    EXPECT_TRUE(left->m_lazerLine);
+    EXPECT_EQ(gm->NotesLeft(), 2u);
+    Frames(1);
+    EXPECT_EQ(gm->m_listObstacleLeft.size(), 2u);
+    EXPECT_NE(dynamic_cast<ObstacleTap*>(gm->m_listObstacleLeft[1].Get()), nullptr);
+}
+
+TEST_F(LevelTest, APairOnOneLaneMakesTwoHalvesAndNoBeam) {
+    Load({Tap(3.f, 1), Tap(3.f, 1)});
+    FramesUntil([&] { return !gm->m_listObstacleRight.empty(); });
+    ASSERT_EQ(gm->m_listObstacleRight.size(), 2u);
+    auto* a = dynamic_cast<ObstacleLazer*>(gm->m_listObstacleRight[0].Get());
+    ASSERT_NE(a, nullptr);
+    EXPECT_FALSE(a->m_lazerLine);
+    EXPECT_FALSE(a->m_obstacleFriend);
+}
+
+TEST_F(LevelTest, TapsAfterAHoldAreSkippedAndTheReferenceScoreDropsByThreeEach) {
+    struct Case {
+        std::vector<NoteData> chart;
+        int skipped;
+        size_t live;  // obstacles on screen when the last note has spawned
+    };
+    // The first tap after a hold (by the hold rule), a second one inside the hold's
+    // duration + 0.1 s (no taps while it runs), a tap long after (made); then the first tap
+    // long after a hold (skipped) and a pair after it (the hold rule spares pairs).
+    for (const auto& c : {Case{{Hold(3.f, 0, 1.f), Tap(3.5f, 1), Tap(3.8f, 1), Tap(8.f, 1)}, 2, 2},
+                          Case{{Hold(3.f, 0, 0.5f), Tap(9.f, 1), Tap(12.f, 0), Tap(12.f, 1)}, 1, 2}}) {
+        SCOPED_TRACE(c.skipped);
+        Load(c.chart);
+        Frames(1);
+        const int reference = gm->m_maxScorePerfect;
+        EXPECT_EQ(reference, 4 * 270 / 100);
+        FramesUntil([&] { return gm->NotesLeft() == 0; });
+        EXPECT_EQ(gm->m_maxScorePerfect, reference - 3 * c.skipped);
+        EXPECT_EQ(gm->m_stats.skipped, c.skipped);
+        EXPECT_EQ(gm->m_listObstacleLeft.size() + gm->m_listObstacleRight.size(), c.live);
+        engine::SceneManager::Shutdown();
+    }
+}
+
+TEST_F(LevelTest, PerfectStreaksScoreThreePlusTheStreakAndAGreatResetsIt) {
+    Load({Tap(3.f, 0), Tap(3.5f, 0), Tap(4.f, 0), Tap(4.5f, 0)});
+    struct Step { float dy; int score; int streak; };
+    // Perfect, Perfect, Great (inside the Great box, outside the Perfect one), Perfect.
+    const float great = (m_tuning.perfect._up + m_tuning.great._up) / 2;
+    int i = 0;
+    for (auto s : {Step{0, 4, 1}, {0, 9, 2}, {great, 11, 0}, {0, 15, 1}}) {
+        SCOPED_TRACE(i++);
+        UntilAt(LineIndex::LeftLine, s.dy);
+        Press(LineIndex::LeftLine);
+        Release(LineIndex::LeftLine);
+        EXPECT_EQ(gm->Score(), s.score);
+        EXPECT_EQ(gm->PerfectIndex(), s.streak);
+    }
+    EXPECT_EQ(gm->m_stats.perfect, 3);
+    EXPECT_EQ(gm->m_stats.great, 1);
+}
+
+TEST_F(LevelTest, ThePerfectBoxIncludesItsEdgesAndJudgementFollowsTheBoxes) {
+    Load({Tap(3.f, 1)});
+    FramesUntil([&] { return First(LineIndex::RightLine) != nullptr; });
+    HitPoint* point = gm->m_lineHitManager->m_pointRight.Get();
+    const engine::Vector3 c = point->transform()->position();
+    struct Case { float dy; HitRate rate; };
+    for (auto k : {Case{m_tuning.perfect._up, HitRate::Perfect}, {-m_tuning.perfect._down, HitRate::Perfect},
+                   {m_tuning.perfect._up + 0.001f, HitRate::Great}, {m_tuning.great._up, HitRate::Great},
+                   {m_tuning.cool._up, HitRate::Cool}, {m_tuning.cool._up + 0.001f, HitRate::None}}) {
+        SCOPED_TRACE(k.dy);
+        const engine::Vector3 p{c.x, c.y + k.dy, 0};
+        HitRate got = HitRate::None;
+        if (point->IsOverlapRangePrefect(p))
+            got = HitRate::Perfect;
+        else if (point->IsOverlapRangeGood(p))
+            got = HitRate::Great;
+        else if (point->IsOverLapRangeOK(p))
+            got = HitRate::Cool;
+        EXPECT_EQ(got, k.rate);
+    }
+    // A press with the obstacle exactly on the Perfect box's upper edge is a Perfect.
+    Obstacle* o = First(LineIndex::RightLine);
+    ASSERT_NE(o, nullptr);
+    o->PauseMove();
+    o->transform()->SetPosition({c.x, c.y + m_tuning.perfect._up, 0});
+    Press(LineIndex::RightLine);
+    EXPECT_EQ(o->m_hitRate, HitRate::Perfect);
+    EXPECT_EQ(gm->Score(), 4);
+}
+
+TEST_F(LevelTest, TheBoxesAreTheTimingWindowsAtTheSpeedOfTheHitPoint) {
+    Load({});
+    Frames(1);
+    const float v = Speed();
+    EXPECT_NEAR(m_tuning.perfect._up / v, m_tuning.windowPerfectSec, 0.0005);
+    EXPECT_NEAR(m_tuning.great._up / v, m_tuning.windowGreatSec, 0.0005);
+    EXPECT_NEAR(m_tuning.cool._up / v, m_tuning.windowCoolSec, 0.0005);
+    EXPECT_NEAR(m_tuning.perfect._down / v, m_tuning.windowPerfectSec, 0.0005);
+    EXPECT_NEAR(m_tuning.cool._down / v, m_tuning.windowCoolSec, 0.0005);
+    // Every obstacle inside the Cool box is within reach of a press.
+    HitPoint* point = gm->m_lineHitManager->m_pointLeft.Get();
+    EXPECT_GT(point->GetDistanceCool(), m_tuning.cool._up);
+    EXPECT_GT(point->GetDistanceCool(), m_tuning.cool._down);
+}
+
+TEST_F(LevelTest, PressesAFifthOfASecondApartAreNoDoubleTap) {
+    Load({Tap(20.f, 0)});
+    Frames(2);
+    struct Case { int framesApart; int doubles; };
+    int total = 0;
+    for (auto c : {Case{3, 1}, {12, 0}}) {  // 0.05 s and 0.2 s at 60 fps
+        SCOPED_TRACE(c.framesApart);
+        Press(LineIndex::LeftLine);
+        Release(LineIndex::LeftLine);
+        Frames(c.framesApart);
+        Press(LineIndex::RightLine);
+        Release(LineIndex::RightLine);
+        Frames(20);
+        total += c.doubles;
+        EXPECT_EQ(gm->m_stats.doubleTaps, total);
+    }
+}
+
+TEST_F(LevelTest, HoldingScoresAPointEverySevenFramesAtSixtyFps) {
+    Load({Hold(3.f, 1, 2.f)});
+    UntilAt(LineIndex::RightLine, 0);
+    Press(LineIndex::RightLine);
+    ASSERT_TRUE(gm->m_isRightHold);
+    const int afterHit = gm->Score();
+    Frames(70);
+    EXPECT_EQ(gm->Score() - afterHit, 10);
+    Release(LineIndex::RightLine);
+    const int released = gm->Score();
+    Frames(30);
+    EXPECT_EQ(gm->Score(), released);
+}
+
+TEST_F(LevelTest, AHoldHeldToItsEndIsDoneWhenItsTailPassesAndTheLevelCompletes) {
+    Load({Hold(3.f, 0, 1.f)}, 10.f);
+    UntilAt(LineIndex::LeftLine, 0);
+    Press(LineIndex::LeftLine);
+    EXPECT_FALSE(gm->IsDoneHold());
+    FramesUntil([&] { return gm->IsDoneHold(); }, 300);
+    EXPECT_TRUE(gm->IsDoneHold());
+    FramesUntil([&] { return gm->m_gameState == GameState::Finish; }, 120);
+    EXPECT_EQ(gm->m_gameState, GameState::Finish);
+    EXPECT_EQ(gm->LifePlayer(), 3);
+}
+
+TEST_F(LevelTest, AHoldNeverHitKeepsTheLevelOpenUntilThreeSecondsAfterTheSong) {
+    Load({Hold(3.f, 0, 1.f)}, 8.f);
+    FramesUntil([&] { return gm->m_gameState == GameState::Finish; }, 60 * 30);
+    EXPECT_EQ(gm->m_gameState, GameState::Finish);
+    EXPECT_EQ(gm->LifePlayer(), 2);
+    EXPECT_NEAR(gm->LevelClock(), 8.f + 3.f, 2 * kDt);
+}
+
+TEST_F(LevelTest, ReviveContinuesWithTheNextUnspawnedNote) {
+    Load({Tap(3.f, 0), Tap(3.5f, 1), Tap(4.f, 0), Tap(9.f, 1), Tap(10.f, 0)});
+    int revive = 0;
+    GameManager::s_openRevivePopup = [&](GameManager&) { ++revive; };
+    FramesUntil([&] { return gm->m_gameState == GameState::Finish; });
+    ASSERT_EQ(gm->LifePlayer(), 0);
+    const float clock = gm->LevelClock();
+    const size_t left = gm->NotesLeft();
+    EXPECT_EQ(left, 2u);
+    Frames(60);
+    EXPECT_EQ(revive, 1);
+    EXPECT_EQ(gm->LevelClock(), clock);
+    gm->Revive();
+    EXPECT_EQ(gm->LifePlayer(), 1);
+    EXPECT_TRUE(gm->m_listObstacleLeft.empty() && gm->m_listObstacleRight.empty());
+    FramesUntil([&] { return gm->NotesLeft() < left; });
+    ASSERT_EQ(gm->m_listObstacleRight.size(), 1u);
+    EXPECT_FLOAT_EQ(First(LineIndex::RightLine)->NoteData().timeAppear, 9.f - 2.5f);
+}
+
+TEST_F(LevelTest, ThePowerAttackKillsEveryObstacleAndCompletesTheLevel) {
+    Load({Tap(3.f, 0), Tap(3.2f, 1), Tap(3.4f, 0)});
+    UserDataHelper::Tutorial().SetIsShow(true);
+    Frames(1);
+    FramesUntil([&] { return gm->NotesLeft() == 0; });
+    ASSERT_EQ(gm->m_listObstacleLeft.size() + gm->m_listObstacleRight.size(), 3u);
+    auto* power = engine::SceneManager::FindObjectOfType<PowerPlayerUI>();
+    ASSERT_NE(power, nullptr);
+    power->OnUse();  // not full yet: nothing
+    EXPECT_EQ(gm->m_listObstacleLeft.size() + gm->m_listObstacleRight.size(), 3u);
+    EventHanlder::OnUnitAdd(GameConfig::PowerMax);
+    Frames(30);
+    ASSERT_TRUE(power->_isActive);
+    power->OnUse();
+    EXPECT_FALSE(power->_isActive);
+    Frames(60);
+    EXPECT_TRUE(gm->m_listObstacleLeft.empty() && gm->m_listObstacleRight.empty());
+    EXPECT_EQ(gm->Score(), 0);
+    EXPECT_EQ(gm->LifePlayer(), 3);
+    FramesUntil([&] { return gm->m_gameState == GameState::Finish; }, 60);
+    EXPECT_EQ(gm->m_gameState, GameState::Finish);
+}
+
+TEST(StarRule, StarsFollowThirdsOfThePerfectScore) {
+    struct Case { int score, maxPerfect, stars; };
+    for (auto c : {Case{89, 270, 0}, {90, 270, 1}, {179, 270, 1}, {180, 270, 2}, {269, 270, 2}, {270, 270, 3},
+                   {-1, 270, 0}, {0, 0, 3}, {-1, 0, 0}, {5, 2, 3}}) {
+        SCOPED_TRACE(testing::Message() << "score " << c.score << " of " << c.maxPerfect);
+        EXPECT_EQ(GameManager::StarsFor(c.score, c.maxPerfect), c.stars);
+    }
+}
+
+TEST_F(LevelTest, ALostLevelGetsNoStarsAndTheZeroStarReward) {
+    Load({Tap(3.f, 0)});
+    SongsFactory::Register(nullptr);
+    SongsFactory::EnsureLoaded();
+    gm->m_level = 1;
+    gm->m_score = 2;
+    gm->m_maxScorePerfect = 3;
+    gm->isLose = true;
+    gm->UpdateData();
+    EXPECT_EQ(gm->Star(), 0);
+    EXPECT_EQ(gm->GemReward(), SongsFactory::Instance()->GetSongReward(1, 0).Gem());
+    EXPECT_EQ(UserDataHelper::UserData().GetSongInfo(1)->bestScore, 2);
+    SongsFactory::Register(nullptr);
+}
+
+TEST_F(LevelTest, SilentMusicStillKeepsTimeAndSpawnsFollowTheLevelClock) {
+    GamePrefs::SetMusicEnabled(false);
+    engine::AudioSystem::SetHeadlessLead(0.05f);
+    Load({Tap(3.f, 0)});
+    const int frames = UntilAt(LineIndex::LeftLine, 0);
+    // The obstacle meets its hit point at the note's moment, within a frame.
+    EXPECT_NEAR(frames * kDt, 3.f, 2 * kDt);
+    MusicManager* music = GlobalManager::Instance()->Music();
+    EXPECT_GT(music->TimeCurrent(), 2.9f);
+    EXPECT_EQ(music->m_audioSource->volume(), 0.f);
+    engine::AudioSystem::SetHeadlessLead(0);
+}
+
+}  // namespace
