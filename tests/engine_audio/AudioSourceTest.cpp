@@ -179,3 +179,30 @@ TEST_F(AudioSourceTest, WithNoDeviceTheGameGoesOnSilentlyInRealTime) {
 }
 
 }  // namespace
+
+namespace {
+
+// The headless device skips the mixing but must move voices exactly as mixing does.
+TEST(AudioMixerTest, AdvancingWithoutMixingMatchesMixing) {
+    struct Case { const char* name; double clipSec; int clipRate; bool loop; int64_t startDevice; };
+    for (auto c : {Case{"resampled, ends", 0.3, 44100, false, -1}, Case{"loops many times", 0.05, 22050, true, -1},
+                   Case{"starts late", 0.2, 48000, false, 1500}}) {
+        SCOPED_TRACE(c.name);
+        auto clip = engine::AudioClip::FromPcm(
+            std::vector<int16_t>(static_cast<size_t>(c.clipSec * c.clipRate), 7), c.clipRate, 1);
+        engine::AudioMixer mixed(48000, 1024, 0), advanced(48000, 1024, 0);
+        const auto a = mixed.Start(clip, 0, c.startDevice, 1, false, c.loop);
+        const auto b = advanced.Start(clip, 0, c.startDevice, 1, false, c.loop);
+        std::vector<float> out(2 * 1000);
+        for (int i = 0; i < 40; ++i) {
+            mixed.Render(out.data(), 1000, i * 0.02);
+            advanced.AdvanceExact(1000);
+            const auto ma = mixed.MeasureAt(a, static_cast<double>(mixed.handedFrames()));
+            const auto mb = advanced.MeasureAt(b, static_cast<double>(advanced.handedFrames()));
+            ASSERT_EQ(ma.ended, mb.ended) << "block " << i;
+            ASSERT_NEAR(ma.clipFrame, mb.clipFrame, 1e-6) << "block " << i;
+        }
+    }
+}
+
+}  // namespace

@@ -196,9 +196,47 @@ void AudioMixer::Render(float* out, int frames, double nowSec) {
     RenderLocked(out, frames);
 }
 
-void AudioMixer::RenderExact(float* out, int frames) {
+void AudioMixer::AdvanceVoice(Voice& v, int64_t frames, int64_t bufferStart) {
+    if (!v.clip || v.paused || v.finished) return;
+    int64_t first = 0;
+    if (v.startDevice >= 0) {
+        if (v.startDevice >= bufferStart + frames) return;
+        first = std::max<int64_t>(0, v.startDevice - bufferStart);
+        v.startDevice = -1;
+    }
+    const double total = static_cast<double>(v.clip->samples());
+    const double step = static_cast<double>(v.clip->frequency()) / m_rate;
+    int64_t at = bufferStart + first;
+    int64_t remaining = frames - first;
+    if (total <= 0) {
+        v.finished = true;
+        v.endDevice = at;
+        return;
+    }
+    // The same frame counts as MixVoice: a frame is played while position < total.
+    while (remaining > 0) {
+        const auto toEnd = static_cast<int64_t>(std::ceil((total - v.position) / step));
+        const int64_t n = std::min(remaining, std::max<int64_t>(0, toEnd));
+        Push(v, Segment{at, n, v.position, step});
+        v.position += static_cast<double>(n) * step;
+        at += n;
+        remaining -= n;
+        if (v.position < total) break;
+        if (!v.loop) {
+            v.finished = true;
+            v.endDevice = at;
+            break;
+        }
+        v.position = std::fmod(v.position, total);
+    }
+}
+
+void AudioMixer::AdvanceExact(int64_t frames) {
     std::lock_guard lock(m_mutex);
-    RenderLocked(out, frames);
+    if (frames <= 0) return;
+    for (Voice& v : m_voices)
+        if (v.used) AdvanceVoice(v, frames, m_handed);
+    m_handed += frames;
 }
 
 }  // namespace engine

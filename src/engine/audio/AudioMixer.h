@@ -54,8 +54,10 @@ public:
     // The device callback: mixes `frames` stereo frames into `out` (overwriting it) and
     // stamps the device clock with `nowSec`.
     void Render(float* out, int frames, double nowSec);
-    // A virtual device that plays exactly what it is handed: no queue, no latency.
-    void RenderExact(float* out, int frames);
+    // A virtual device that plays exactly what it is handed, with no queue and no latency,
+    // and whose output nobody hears: the voices move on without mixing a sample, so that
+    // a headless hour costs as little as a headless frame.
+    void AdvanceExact(int64_t frames);
 
     int sampleRate() const { return m_rate; }
     int64_t handedFrames() const;
@@ -64,7 +66,7 @@ public:
 private:
     struct Segment {
         int64_t deviceStart;
-        int32_t frames;
+        int64_t frames;
         double clipStart;
         double step;
     };
@@ -89,6 +91,7 @@ private:
     Voice* Find(VoiceId id);
     const Voice* Find(VoiceId id) const;
     void MixVoice(Voice& v, float* out, int frames, int64_t bufferStart);
+    void AdvanceVoice(Voice& v, int64_t frames, int64_t bufferStart);
     static void Push(Voice& v, const Segment& s);
     void RenderLocked(float* out, int frames);
 

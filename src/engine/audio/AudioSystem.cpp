@@ -38,7 +38,6 @@ struct AudioState {
     double lastNow = 0;
     std::function<double()> clock;
     std::vector<AudioSource*> sources;
-    std::vector<float> scratch;
     bool fallbackLogged = false;
 };
 
@@ -195,14 +194,9 @@ void AudioSystem::Update(float unscaledDt) {
         // The virtual device plays exactly what the elapsed time is worth, carrying the
         // fraction of a frame over so that no time is lost across frames.
         s.virtualFrames += elapsed * s.mixer->sampleRate();
-        auto frames = static_cast<int64_t>(std::floor(s.virtualFrames));
+        const auto frames = static_cast<int64_t>(std::floor(s.virtualFrames));
         s.virtualFrames -= static_cast<double>(frames);
-        s.scratch.resize(2 * kBufferFrames);
-        while (frames > 0) {
-            const int chunk = static_cast<int>(std::min<int64_t>(frames, kBufferFrames));
-            s.mixer->RenderExact(s.scratch.data(), chunk);
-            frames -= chunk;
-        }
+        s.mixer->AdvanceExact(frames);
     }
     const double played = exact ? static_cast<double>(s.mixer->handedFrames()) : s.mixer->PlayedFrames(now);
     const double lead = s.mode == AudioMode::Headless ? s.lead : 0.0;
