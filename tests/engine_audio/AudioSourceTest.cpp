@@ -150,26 +150,28 @@ TEST_F(AudioSourceTest, AppFrameStepsTheAudioClock) {
 }
 
 TEST_F(AudioSourceTest, WithNoDeviceTheGameGoesOnSilentlyInRealTime) {
-    ::setenv("SDL_AUDIODRIVER", "strumline-no-such-driver", 1);
     std::vector<std::string> lines;
     const int handle = engine::Log::AddListener([&](engine::Log::Level, const std::string& l) { lines.push_back(l); });
-    double fakeNow = 50;
-    AudioSystem::UseHeadless(false);
-    AudioSystem::SetClockForTesting([&] { return fakeNow; });
-    AudioSystem::Init();
-    EXPECT_EQ(AudioSystem::mode(), AudioMode::Silent);
+    // A driver that does not exist, and one that opens but does not keep time.
+    for (const char* driver : {"strumline-no-such-driver", "dummy"}) {
+        SCOPED_TRACE(driver);
+        AudioSystem::Shutdown();
+        ::setenv("SDL_AUDIODRIVER", driver, 1);
+        double fakeNow = 50;
+        AudioSystem::UseHeadless(false);
+        AudioSystem::SetClockForTesting([&] { return fakeNow; });
+        AudioSystem::Init();
+        EXPECT_EQ(AudioSystem::mode(), AudioMode::Silent);
 
-    auto* source = NewSource();
-    source->SetClip(Constant(10));
-    source->Play();
-    // Real time moves 0.25 s while the frame claims 1 s: the silent clock follows real time.
-    fakeNow += 0.25;
-    AudioSystem::Update(1.0f);
-    EXPECT_NEAR(source->timePrecise(), 0.25, 1e-4);
-
-    AudioSystem::Shutdown();
-    AudioSystem::Init();
-    EXPECT_EQ(AudioSystem::mode(), AudioMode::Silent);
+        auto* source = NewSource();
+        source->SetClip(Constant(10));
+        source->Play();
+        // Real time moves 0.25 s while the frame claims 1 s: the silent clock follows real time.
+        fakeNow += 0.25;
+        AudioSystem::Update(1.0f);
+        EXPECT_NEAR(source->timePrecise(), 0.25, 1e-4);
+        AudioSystem::Shutdown();
+    }
     engine::Log::RemoveListener(handle);
     ::unsetenv("SDL_AUDIODRIVER");
     const auto told = std::count_if(lines.begin(), lines.end(), [](const std::string& l) {

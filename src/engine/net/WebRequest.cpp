@@ -106,7 +106,7 @@ void WebRequest::StartHttp() {
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(easy, CURLOPT_USERAGENT, STRUMLINE_PRODUCT_NAME "/" STRUMLINE_APP_VERSION);
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_connectTimeoutSec * 1000));
     // Less than one byte a second for the whole stall window counts as stalled.
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
