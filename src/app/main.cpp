@@ -1,48 +1,100 @@
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
+#include <cstdint>
 #include <iostream>
 #include <string>
+#include <vector>
 
+#include "app/CommandLine.h"
 #include "app/DumpPrefs.h"
+#include "app/scenes/DemoScene.h"
 #include "app/scenes/GameLaunch.h"
 #include "engine/core/App.h"
-#include "engine/core/Component.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
-#include "engine/core/Time.h"
+#include "engine/platform/FontEngine.h"
+#include "engine/platform/headless/HeadlessPlatform.h"
+#include "engine/platform/sdl/SdlPlatform.h"
+#include "engine/storage/AppPaths.h"
 
 namespace {
 
-// A spinning object that reports its progress: the engine demo until real scenes exist.
-class DemoSpinner : public engine::Component {
-public:
-    void Update() override {
-        auto e = transform()->localEulerAngles();
-        e.z += 90.f * engine::Time::deltaTime();
-        transform()->SetLocalEulerAngles(e);
-        if (engine::Time::frameCount() % 60 == 0)
-            engine::Log::Info("demo: frame " + std::to_string(engine::Time::frameCount()) + ", angle " +
-                              std::to_string(static_cast<int>(e.z) % 360));
+// Frames a headless run takes when there is no display and none were asked for.
+constexpr int64_t kNoDisplayFrames = 300;
+
+int64_t RunHeadless(const CommandLineOptions& o, int64_t frames) {
+    engine::HeadlessPlatform platform;
+    engine::App app(&platform);
+    return app.RunFrames(frames < 0 ? INT64_MAX : frames, 1.f / static_cast<float>(o.fps));
+}
+
+int Screenshot(const CommandLineOptions& o) {
+    engine::SdlPlatform platform;
+    engine::SdlPlatform::Options po;
+    po.softwareRenderer = true;  // the same pixels on every machine
+    po.hidden = true;
+    po.vsync = false;
+    po.offscreenWithoutDisplay = true;
+    std::string error;
+    if (!platform.Init(po, &error)) {
+        std::cerr << "strumline: cannot open a renderer for the screenshot: " << error << "\n";
+        return 1;
     }
-};
+    engine::App app(&platform);
+    const int64_t frames = o.frames < 0 ? 2 : std::max<int64_t>(o.frames, 1);
+    app.RunFrames(frames, 1.f / static_cast<float>(o.fps));
+    if (!platform.SaveScreenshot(o.screenshot, &error)) {
+        std::cerr << "strumline: cannot write " << o.screenshot << ": " << error << "\n";
+        return 1;
+    }
+    engine::Log::Info("screenshot: wrote " + o.screenshot + " after " + std::to_string(frames) + " frames");
+    return 0;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (auto code = DumpPrefs::RunIfAsked(argc, argv, std::cout, std::cerr)) return *code;
     if (auto code = GameLaunch::RunIfAsked(argc, argv, std::cout, std::cerr)) return *code;
-    long frames = 300;
-    for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) frames = std::strtol(argv[++i], nullptr, 10);
+    std::string error;
+    auto parsed = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), &error);
+    if (!parsed) {
+        std::cerr << "strumline: " << error << "\n" << CommandLineUsage();
+        return 2;
     }
-    engine::SceneManager::RegisterScene("Demo", [](engine::Scene& scene) {
-        scene.CreateGameObject("Spinner")->AddComponent<DemoSpinner>();
-    });
+    const CommandLineOptions o = *parsed;
+    if (o.help) {
+        std::cout << CommandLineUsage();
+        return 0;
+    }
+    if (!o.dataDir.empty()) engine::AppPaths::SetDataDir(o.dataDir);
+    if (!o.assetsDir.empty()) engine::AppPaths::SetAssetsDir(o.assetsDir);
+
+    DemoScene::Register();
     engine::SceneManager::LoadSceneNow("Demo");
-    engine::App app;
-    const auto ran = app.RunFrames(frames, 1.f / 60.f);
-    engine::Log::Info("demo: ran " + std::to_string(ran) + " frames headless");
+
+    int code = 0;
+    if (!o.screenshot.empty()) {
+        code = Screenshot(o);
+    } else if (o.headless) {
+        const auto ran = RunHeadless(o, o.frames);
+        engine::Log::Info("headless: ran " + std::to_string(ran) + " frames");
+    } else {
+        engine::SdlPlatform platform;
+        engine::SdlPlatform::Options po;
+        std::string why;
+        if (!platform.Init(po, &why)) {
+            engine::Log::Warning("no display (" + why + "): running headless for " +
+                                 std::to_string(o.frames < 0 ? kNoDisplayFrames : o.frames) + " frames instead");
+            RunHeadless(o, o.frames < 0 ? kNoDisplayFrames : o.frames);
+        } else {
+            engine::App app(&platform);
+            int64_t n = 0;
+            while (!app.quitRequested() && (o.frames < 0 || n < o.frames)) {
+                app.Frame(platform.PaceFrame(o.fps));
+                ++n;
+            }
+        }
+    }
     engine::SceneManager::Shutdown();
-    return 0;
+    engine::FontEngine::Shutdown();
+    return code;
 }

@@ -13,8 +13,15 @@ namespace engine {
 
 namespace {
 uint64_t g_nextId = 1;
-std::vector<uint64_t> g_released;
-std::map<std::string, std::weak_ptr<Texture>> g_cache;
+// Never freed: textures held by other statics die during exit, in any order.
+std::vector<uint64_t>& Released() {
+    static auto* released = new std::vector<uint64_t>();
+    return *released;
+}
+std::map<std::string, std::weak_ptr<Texture>>& Cache() {
+    static auto* cache = new std::map<std::string, std::weak_ptr<Texture>>();
+    return *cache;
+}
 
 bool ReadFile(const std::string& path, std::vector<uint8_t>& out) {
     std::ifstream in(path, std::ios::binary);
@@ -24,11 +31,11 @@ bool ReadFile(const std::string& path, std::vector<uint8_t>& out) {
 }
 }  // namespace
 
-Texture::~Texture() { g_released.push_back(m_id); }
+Texture::~Texture() { Released().push_back(m_id); }
 
 std::vector<uint64_t> Texture::DrainReleased() {
     std::vector<uint64_t> out;
-    out.swap(g_released);
+    out.swap(Released());
     return out;
 }
 
@@ -81,13 +88,13 @@ std::shared_ptr<Texture> Texture::FromPixels(int width, int height, std::vector<
 
 std::shared_ptr<Texture> Texture::Cached(const std::string& path) {
     const std::string resolved = Graphics::ResolveAsset(path);
-    auto& slot = g_cache[resolved];
+    auto& slot = Cache()[resolved];
     if (auto t = slot.lock()) return t;
     auto t = LoadFile(resolved);
     slot = t;
     return t;
 }
 
-void Texture::ClearCache() { g_cache.clear(); }
+void Texture::ClearCache() { Cache().clear(); }
 
 }  // namespace engine
