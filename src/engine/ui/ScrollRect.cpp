@@ -125,7 +125,8 @@ void ScrollRect::OnInitializePotentialDrag(PointerEventData&) { m_velocity = {};
 
 void ScrollRect::OnBeginDrag(PointerEventData& e) {
     if (!isActiveAndEnabled() || !m_content) return;
-    m_pointerStartLocal = PointerToLocal(e.position);
+    // From where the finger went down, so the list does not lag by the drag threshold.
+    m_pointerStartLocal = PointerToLocal(e.pressPosition);
     m_contentStartPosition = m_content->anchoredPosition();
     m_dragging = true;
 }

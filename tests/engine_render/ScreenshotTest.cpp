@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/core/App.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/input/EventSystem.h"
+#include "engine/input/Input.h"
+#include "engine/platform/ImageCodec.h"
+#include "engine/platform/sdl/SdlPlatform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/SortingGroup.h"
+#include "engine/render/SortingLayer.h"
+#include "engine/render/SpriteMask.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+
+using namespace engine;
+
+namespace {
+
+struct Rgba {
+    int r, g, b, a;
+};
+
+Rgba At(const DecodedImage& img, int x, int y) {
+    const uint8_t* p = &img.rgba[(static_cast<size_t>(y) * static_cast<size_t>(img.width) + static_cast<size_t>(x)) * 4];
+    return {p[0], p[1], p[2], p[3]};
+}
+
+void ExpectColor(const DecodedImage& img, int x, int y, Rgba want, const char* what) {
+    SCOPED_TRACE(what);
+    Rgba got = At(img, x, y);
+    EXPECT_NEAR(got.r, want.r, 3) << "at " << x << "," << y;
+    EXPECT_NEAR(got.g, want.g, 3) << "at " << x << "," << y;
+    EXPECT_NEAR(got.b, want.b, 3) << "at " << x << "," << y;
+}
+
+GameObject* Box(Vector3 pos, Vector2 size, Color c, const char* layer = "Default", int order = 0) {
+    GameObject* go = SceneManager::CreateGameObject("box");
+    go->transform()->SetPosition(pos);
+    auto* sr = go->AddComponent<SpriteRenderer>();
+    sr->SetRectangle(size);
+    sr->SetColor(c);
+    sr->SetSortingLayerName(layer);
+    sr->SetSortingOrder(order);
+    return go;
+}
+
+// The software renderer on SDL's offscreen driver, so the pixels are the same everywhere.
+class ScreenshotTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Log::SetConsole(false);
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        SceneManager::RegisterScene("Shot", [](Scene&) {});
+        SceneManager::LoadSceneNow("Shot");
+        SdlPlatform::Options o;
+        o.width = 540;
+        o.height = 960;
+        o.softwareRenderer = true;
+        o.hidden = true;
+        o.vsync = false;
+        std::string error;
+        ASSERT_TRUE(platform.Init(o, &error)) << error;
+        path = (std::filesystem::temp_directory_path() / ("strumline_shot_" + std::to_string(getpid()) + ".png")).string();
+    }
+    void TearDown() override {
+        SceneManager::Shutdown();
+        SortingLayer::Reset();
+        Time::Reset();
+        Input::Reset();
+        EventSystem::Reset();
+        Graphics::Reset();
+        std::filesystem::remove(path);
+    }
+    DecodedImage Shoot() {
+        App app(&platform);
+        app.RunFrames(1, 1.f / 60.f);
+        std::string error;
+        EXPECT_TRUE(platform.SaveScreenshot(path, &error)) << error;
+        auto img = ImageCodec::DecodeFile(path, &error);
+        EXPECT_TRUE(img.has_value()) << error;
+        return img ? *img : DecodedImage{};
+    }
+    SdlPlatform platform;
+    std::string path;
+};
+
+}  // namespace
+
+TEST_F(ScreenshotTest, KnownSceneHasItsPixels) {
+    SortingLayer::SetLayers({"Back", "Default", "Front"});
+    auto* camGo = SceneManager::CreateGameObject("camera");
+    camGo->transform()->SetPosition({0, 0, -10});
+    auto* cam = camGo->AddComponent<Camera>();
+    cam->SetOrthographicSize(8);  // 60 pixels per unit on 960 rows
+    cam->SetBackgroundColor({0, 0, 0.5f, 1});
+
+    // Sorting: the green box is made first but sits on a front layer; the red one in a
+    // group on the back layer even though its own order is huge.
+    Box({-2, 4, 0}, {2, 2}, {0, 1, 0, 1}, "Front", 0);
+    auto* group = SceneManager::CreateGameObject("group");
+    group->AddComponent<SortingGroup>()->SetSortingLayerName("Back");
+    Box({-1, 4, 0}, {2, 2}, {1, 0, 0, 1}, "Front", 500)->transform()->SetParent(group->transform());
+
+    // A circle, half transparent white over the background.
+    auto* disc = SceneManager::CreateGameObject("disc");
+    disc->transform()->SetPosition({2, 4, 0});
+    auto* sr = disc->AddComponent<SpriteRenderer>();
+    sr->SetCircle(1);
+    sr->SetColor({1, 1, 1, 0.5f});
+
+    // A mask over the lower half of the screen: yellow shows only inside it, cyan only outside.
+    auto* maskGo = SceneManager::CreateGameObject("mask");
+    maskGo->transform()->SetPosition({0, -4, 0});
+    maskGo->AddComponent<SpriteMask>()->SetRectangle({9, 8});
+    Box({-2, 0, 0}, {2, 4}, {1, 1, 0, 1})->GetComponent<SpriteRenderer>()->SetMaskInteraction(
+        SpriteMaskInteraction::VisibleInsideMask);
+    Box({2, 0, 0}, {2, 4}, {0, 1, 1, 1})->GetComponent<SpriteRenderer>()->SetMaskInteraction(
+        SpriteMaskInteraction::VisibleOutsideMask);
+
+    auto* textGo = SceneManager::CreateGameObject("text");
+    textGo->transform()->SetPosition({0, -6, 0});
+    auto* text = textGo->AddComponent<TextRenderer>();
+    text->SetText("HELLO");
+    text->SetCharacterSize(1);
+
+    // UI: a magenta square in the top-right corner, 100 x 100 canvas units (50 pixels).
+    GameObject* canvasGo = CreateUIObject("canvas", nullptr);
+    canvasGo->AddComponent<Canvas>();
+    auto* rt = CreateUIObject("corner", canvasGo->transform())->GetComponent<RectTransform>();
+    rt->SetAnchorMin({1, 1});
+    rt->SetAnchorMax({1, 1});
+    rt->SetPivot({1, 1});
+    rt->SetSizeDelta({100, 100});
+    rt->SetAnchoredPosition({0, 0});
+    rt->gameObject()->AddComponent<Image>()->SetColor({1, 0, 1, 1});
+
+    DecodedImage img = Shoot();
+    ASSERT_EQ(img.width, 540);
+    ASSERT_EQ(img.height, 960);
+    // World (x, y) is pixel (270 + 60x, 480 - 60y).
+    ExpectColor(img, 10, 500, {0, 0, 128, 255}, "background");
+    // Green spans x -3..-1, red -2..0.
+    ExpectColor(img, 270 - 150, 480 - 60 * 4, {0, 255, 0, 255}, "overlap goes to the front layer");
+    ExpectColor(img, 270 - 30, 480 - 60 * 4, {255, 0, 0, 255}, "the grouped box where alone");
+    ExpectColor(img, 270 + 60 * 2, 480 - 60 * 4, {128, 128, 191, 255}, "half-transparent disc");
+    ExpectColor(img, 270 + 60 * 2 + 58, 480 - 60 * 4 - 58, {0, 0, 128, 255}, "outside the disc's edge");
+    ExpectColor(img, 270 - 60 * 2, 480 + 60, {255, 255, 0, 255}, "inside-mask box inside the mask");
+    ExpectColor(img, 270 - 60 * 2, 480 - 60, {0, 0, 128, 255}, "inside-mask box outside the mask");
+    ExpectColor(img, 270 + 60 * 2, 480 - 60, {0, 255, 255, 255}, "outside-mask box outside the mask");
+    ExpectColor(img, 270 + 60 * 2, 480 + 60, {0, 0, 128, 255}, "outside-mask box inside the mask");
+    ExpectColor(img, 540 - 25, 25, {255, 0, 255, 255}, "UI corner");
+    ExpectColor(img, 540 - 55, 25, {0, 0, 128, 255}, "beside the UI corner");
+
+    // The text draws light pixels around its anchor and nothing far from it.
+    int lit = 0;
+    for (int y = 480 + 300; y < 480 + 420; ++y)
+        for (int x = 100; x < 440; ++x) lit += At(img, x, y).r > 200;
+    EXPECT_GT(lit, 200);
+}
+
+TEST_F(ScreenshotTest, SvgIsRasterisedAtTheDrawnSize) {
+    auto* camGo = SceneManager::CreateGameObject("camera");
+    camGo->AddComponent<Camera>()->SetOrthographicSize(8);
+    camGo->GetComponent<Camera>()->SetBackgroundColor({0, 0, 0, 1});
+    // The ring file is 96 x 96; at 16 pixels per unit it is 6 units, 360 pixels on screen,
+    // and its stroke must still have a clean edge (no blown-up raster steps).
+    auto* go = SceneManager::CreateGameObject("ring");
+    auto* sr = go->AddComponent<SpriteRenderer>();
+    sr->SetSprite(Sprite::Load(std::string(STRUMLINE_TEST_ASSETS_DIR) + "/demo/ring.svg", 16.f));
+    ASSERT_TRUE(sr->sprite());
+    EXPECT_NEAR(sr->sprite()->size().x, 6.f, 1e-4f);
+    DecodedImage img = Shoot();
+    // Stroke centre at radius 40 of 48 -> 40/48 * 180 = 150 pixels from the centre.
+    ExpectColor(img, 270 + 150, 480, {255, 255, 255, 255}, "on the stroke");
+    ExpectColor(img, 270, 480, {0, 0, 0, 255}, "the hole");
+    // Anti-aliased edge: between the stroke and the hole there is a grey pixel, and a
+    // nearest-neighbour blow-up of a 96-pixel raster would be steps of ~4 pixels.
+    int greys = 0;
+    for (int x = 270 + 100; x < 270 + 150; ++x) {
+        int r = At(img, x, 480).r;
+        greys += r > 20 && r < 235;
+    }
+    EXPECT_GE(greys, 1);
+    EXPECT_LE(greys, 3);
+}
+
+TEST(StrumlineBinary, ScreenshotFlagWritesThePlayField) {
+    const std::string out =
+        (std::filesystem::temp_directory_path() / ("strumline_cli_" + std::to_string(getpid()) + ".png")).string();
+    const std::string cmd = std::string("SDL_VIDEODRIVER=offscreen ") + STRUMLINE_BINARY_DIR +
+                            "/strumline --screenshot " + out + " --frames 3 > /dev/null 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::string error;
+    auto img = ImageCodec::DecodeFile(out, &error);
+    ASSERT_TRUE(img) << error;
+    EXPECT_EQ(img->width, 540);
+    EXPECT_EQ(img->height, 960);
+    // The demo's background colour fills a margin pixel.
+    Rgba p = At(*img, 270, 75);
+    EXPECT_NEAR(p.r, 0x1b, 3);
+    EXPECT_NEAR(p.g, 0x1f, 3);
+    EXPECT_NEAR(p.b, 0x3a, 3);
+    std::filesystem::remove(out);
+
+    EXPECT_NE(std::system((std::string(STRUMLINE_BINARY_DIR) + "/strumline --no-such-flag > /dev/null 2>&1").c_str()), 0);
+}
