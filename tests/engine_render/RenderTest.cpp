@@ -1,0 +1,241 @@
+#include <gtest/gtest.h>
+
+#include "app/CommandLine.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/platform/headless/HeadlessPlatform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DrawContext.h"
+#include "engine/render/Geometry.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/SceneRenderer.h"
+#include "engine/render/SortingGroup.h"
+#include "engine/render/SortingLayer.h"
+#include "engine/render/SpriteRenderer.h"
+
+using namespace engine;
+
+namespace {
+
+class RenderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Log::SetConsole(false);
+        SceneManager::RegisterScene("R", [](Scene&) {});
+        SceneManager::LoadSceneNow("R");
+        platform = std::make_unique<HeadlessPlatform>(540, 960);
+        auto* cam = SceneManager::CreateGameObject("camera")->AddComponent<Camera>();
+        cam->SetOrthographicSize(8);
+    }
+    void TearDown() override {
+        SceneManager::Shutdown();
+        SortingLayer::Reset();
+        Time::Reset();
+        Graphics::Reset();
+    }
+    // A solid box whose red channel names it in the draw list.
+    SpriteRenderer* Box(int id, const char* layer, int order, float z = 0, Transform* parent = nullptr) {
+        GameObject* go = SceneManager::CreateGameObject("box", parent);
+        go->transform()->SetPosition({0, 0, z});
+        auto* sr = go->AddComponent<SpriteRenderer>();
+        sr->SetRectangle({1, 1});
+        sr->SetColor({static_cast<float>(id) / 255.f, 0, 0, 1});
+        sr->SetSortingLayerName(layer);
+        sr->SetSortingOrder(order);
+        return sr;
+    }
+    // The ids of the boxes in the order they are drawn.
+    std::vector<int> DrawOrder() {
+        DrawList list;
+        SceneRenderer::BuildFrame(list);
+        std::vector<int> out;
+        for (size_t i = 0; i < list.vertices().size(); i += 6) out.push_back(list.vertices()[i].r);
+        return out;
+    }
+    std::unique_ptr<HeadlessPlatform> platform;
+};
+
+}  // namespace
+
+TEST_F(RenderTest, SortsByGroupLayerOrderDistanceAndAge) {
+    SortingLayer::SetLayers({"Back", "Default", "Front"});
+    Box(1, "Front", 0);
+    Box(2, "Back", 5);
+    Box(3, "Default", 2);
+    Box(4, "Default", -1);
+    Box(5, "Default", 2, 3.f);  // same layer and order as 3 but farther: drawn first
+    Box(6, "Unknown", 0);       // unknown layers draw as Default
+    EXPECT_EQ(DrawOrder(), (std::vector<int>{2, 4, 6, 5, 3, 1}));
+}
+
+TEST_F(RenderTest, SortingGroupDrawsItsChildrenAsOneUnit) {
+    SortingLayer::SetLayers({"Back", "Default", "Front"});
+    auto* group = SceneManager::CreateGameObject("group");
+    group->AddComponent<SortingGroup>()->SetSortingOrder(1);
+    Box(1, "Front", 100, 0, group->transform());  // inside the group: sorted within it
+    Box(2, "Back", 0, 0, group->transform());
+    Box(3, "Default", 0);
+    Box(4, "Default", 2);
+    EXPECT_EQ(DrawOrder(), (std::vector<int>{3, 2, 1, 4}));
+}
+
+TEST_F(RenderTest, CameraMapsWorldUnitsToPixels) {
+    Camera* cam = Camera::main();
+    ASSERT_TRUE(cam);
+    cam->transform()->SetPosition({1, 2, -10});
+    EXPECT_FLOAT_EQ(cam->pixelsPerUnit(), 60.f);
+    Vector3 s = cam->WorldToScreenPoint({2, 3, 0});
+    EXPECT_FLOAT_EQ(s.x, 270 + 60);
+    EXPECT_FLOAT_EQ(s.y, 480 + 60);
+    Vector3 w = cam->ScreenToWorldPoint(s);
+    EXPECT_NEAR(w.x, 2, 1e-5f);
+    EXPECT_NEAR(w.y, 3, 1e-5f);
+    EXPECT_FLOAT_EQ(cam->aspect(), 540.f / 960.f);
+}
+
+TEST(Letterbox, KeepsNineBySixteenCentred) {
+    struct Case {
+        int w, h;
+        Rect want;
+    };
+    for (auto c : {Case{540, 960, {0, 0, 540, 960}}, Case{1920, 1080, {656, 0, 608, 1080}},
+                   Case{1080, 3000, {0, 540, 1080, 1920}}, Case{1, 1, {0, 0, 1, 1}}}) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
+        EXPECT_EQ(Graphics::Letterbox(c.w, c.h), c.want);
+    }
+}
+
+TEST(MaskClipping, InsideAndOutsidePiecesCoverTheTriangleOnce) {
+    // A unit square split by a mask covering its right half.
+    geometry::Polygon square{{{0, 0}, {}, {}}, {{1, 0}, {}, {}}, {{1, 1}, {}, {}}, {{0, 1}, {}, {}}};
+    std::vector<Vector2> mask{{0.5f, -1}, {2, -1}, {2, 2}, {0.5f, 2}};
+    auto area = [](const geometry::Polygon& p) {
+        std::vector<Vector2> pts;
+        for (auto& v : p) pts.push_back(v.position);
+        return geometry::SignedArea(pts);
+    };
+    EXPECT_NEAR(area(geometry::ClipInside(square, mask)), 0.5f, 1e-5f);
+    float outside = 0;
+    for (auto& piece : geometry::ClipOutside(square, mask)) outside += area(piece);
+    EXPECT_NEAR(outside, 0.5f, 1e-5f);
+    // Texture coordinates are carried along the cut.
+    geometry::Polygon textured{{{0, 0}, {0, 0}, {}}, {{1, 0}, {1, 0}, {}}, {{1, 1}, {1, 1}, {}}};
+    for (auto& v : geometry::ClipInside(textured, mask)) EXPECT_NEAR(v.uv.x, v.position.x, 1e-5f);
+    // A mask that misses leaves everything outside and nothing inside.
+    std::vector<Vector2> far{{5, 5}, {6, 5}, {6, 6}, {5, 6}};
+    EXPECT_TRUE(geometry::ClipInside(square, far).empty());
+    ASSERT_EQ(geometry::ClipOutside(square, far).size(), 1u);
+}
+
+TEST(Triangulate, ConcaveOutlineFillsItsArea) {
+    std::vector<Vector2> l{{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};  // an L of area 3
+    auto tris = geometry::Triangulate(l);
+    ASSERT_EQ(tris.size(), 12u);
+    float area = 0;
+    for (size_t i = 0; i < tris.size(); i += 3)
+        area += geometry::SignedArea({l[static_cast<size_t>(tris[i])], l[static_cast<size_t>(tris[i + 1])],
+                                      l[static_cast<size_t>(tris[i + 2])]});
+    EXPECT_NEAR(area, 3.f, 1e-5f);
+}
+
+TEST_F(RenderTest, ParticleBurstsRatesLifetimeAndStop) {
+    auto* go = SceneManager::CreateGameObject("fx");
+    auto* ps = go->AddComponent<ParticleSystem>();  // plays on enable
+    EXPECT_TRUE(ps->isPlaying());
+    ps->Stop(true, ParticleStopBehavior::StopEmittingAndClear);
+    ps->main.duration = 1;
+    ps->main.loop = false;
+    ps->main.startLifetime = 0.5f;
+    ps->main.startSpeed = 2;
+    ps->main.gravityModifier = 1;
+    ps->emission.rateOverTime = 10;
+    ps->emission.bursts = {{0.f, 5}, {0.5f, 3}};
+    ps->shape.shapeType = ParticleShapeType::Point;
+    ps->Play();
+    ps->Simulate(0.1f);
+    EXPECT_EQ(ps->particleCount(), 5 + 1);  // the first burst and 0.1 s of rate
+    // Speed along +y, gravity pulling down.
+    EXPECT_NEAR(ps->particles()[0].velocity.y, 2.f, 1e-4f);
+    ps->Simulate(0.1f);
+    EXPECT_NEAR(ps->particles()[0].velocity.y, 2.f - 0.981f, 1e-3f);
+    for (int i = 0; i < 4; ++i) ps->Simulate(0.1f);  // t = 0.6: the second burst fired, the first died
+    EXPECT_EQ(ps->particleCount(), 3 + 5);
+    for (int i = 0; i < 10; ++i) ps->Simulate(0.1f);
+    EXPECT_EQ(ps->particleCount(), 0);
+    EXPECT_FALSE(ps->isPlaying());  // not looping: done when the last particle dies
+
+    // Looping restarts the cycle; Stop lets the live particles finish.
+    ps->main.loop = true;
+    ps->emission.rateOverTime = 0;
+    ps->Play();
+    for (int i = 0; i < 12; ++i) ps->Simulate(0.1f);
+    EXPECT_EQ(ps->particleCount(), 5);  // second cycle's first burst (older ones died)
+    ps->Stop();
+    EXPECT_FALSE(ps->isEmitting());
+    EXPECT_TRUE(ps->IsAlive());
+    for (int i = 0; i < 6; ++i) ps->Simulate(0.1f);
+    EXPECT_TRUE(ps->isStopped());
+}
+
+TEST_F(RenderTest, ParticleSizeAndColourOverLifeAndChildrenPlayTogether) {
+    auto* go = SceneManager::CreateGameObject("fx");
+    auto* ps = go->AddComponent<ParticleSystem>();
+    auto* child = SceneManager::CreateGameObject("child", go->transform())->AddComponent<ParticleSystem>();
+    ps->Stop(true, ParticleStopBehavior::StopEmittingAndClear);
+    EXPECT_FALSE(child->isPlaying());
+    ps->Play();
+    EXPECT_TRUE(child->isPlaying());
+    ps->Stop(true, ParticleStopBehavior::StopEmittingAndClear);
+
+    ps->main.startLifetime = 1;
+    ps->main.startSize = 2;
+    ps->emission.rateOverTime = 0;
+    ps->sizeOverLifetime.enabled = true;
+    ps->sizeOverLifetime.size = FloatCurve(1.f, 0.f);
+    ps->colorOverLifetime.enabled = true;
+    ps->colorOverLifetime.color = Gradient(Color::white(), Color::white().WithAlpha(0));
+    ps->Emit(1);
+    ps->Simulate(0.5f);
+    DrawList list;
+    DrawContext ctx(list, Affine2{}, 1.f);
+    ps->Draw(ctx);
+    ASSERT_EQ(list.vertices().size(), 6u);
+    float w = list.vertices()[1].x - list.vertices()[0].x;
+    EXPECT_NEAR(w, 1.f, 1e-4f);                 // half the start size at half its life
+    EXPECT_NEAR(list.vertices()[0].a, 128, 1);  // half faded
+}
+
+TEST(CommandLine, ParsesFlagsAndRejectsTheUnknown) {
+    std::string error;
+    auto o = ParseCommandLine({"--headless", "--fps", "30", "--frames=120", "--screenshot", "a.png", "--data-dir",
+                               "/tmp/d", "--assets-dir", "/tmp/a"},
+                              &error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_TRUE(o->headless);
+    EXPECT_EQ(o->fps, 30);
+    EXPECT_EQ(o->frames, 120);
+    EXPECT_EQ(o->screenshot, "a.png");
+    EXPECT_EQ(o->dataDir, "/tmp/d");
+    EXPECT_EQ(o->assetsDir, "/tmp/a");
+    auto d = ParseCommandLine({}, &error);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->fps, 60);
+    EXPECT_EQ(d->frames, -1);
+
+    struct Bad {
+        std::vector<std::string> args;
+        const char* error;
+    };
+    for (const Bad& b : {Bad{{"--nope"}, "unknown argument \"--nope\""}, Bad{{"--fps"}, "--fps needs N"},
+                         Bad{{"--fps", "0"}, "--fps needs a number from 1 to 1000, not \"0\""},
+                         Bad{{"--frames", "12x"}, "--frames needs a whole number, not \"12x\""},
+                         Bad{{"--headless=1"}, "--headless takes no value"}, Bad{{"song.mid"}, "unknown argument \"song.mid\""}}) {
+        SCOPED_TRACE(b.args.front());
+        EXPECT_FALSE(ParseCommandLine(b.args, &error));
+        EXPECT_EQ(error, b.error);
+    }
+    EXPECT_NE(CommandLineUsage().find("--screenshot FILE"), std::string::npos);
+}
