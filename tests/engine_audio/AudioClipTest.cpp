@@ -1,6 +1,9 @@
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "AudioFixture.h"
+#include "engine/audio/AudioClipLoader.h"
 
 using engine::AudioClip;
 
@@ -107,6 +110,21 @@ TEST_F(AudioClipTest, ACutOffMp3KeepsTheAudioBeforeTheCut) {
     ASSERT_TRUE(clip);
     EXPECT_GT(clip->length(), 0.1);
     EXPECT_LT(clip->length(), 0.4);
+}
+
+TEST_F(AudioClipTest, LoaderDecodesOnAWorkerAndReportsFailures) {
+    auto good = engine::AudioClipLoader::Start(ReadFixture("sine-stereo-44100.ogg"), "ogg");
+    auto bad = engine::AudioClipLoader::Start({'n', 'o', 'p', 'e'});
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while ((!good->isDone() || !bad->isDone()) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(good->clip());
+    EXPECT_EQ(good->clip()->name(), "ogg");
+    EXPECT_TRUE(good->error().empty());
+    EXPECT_FALSE(bad->clip());
+    EXPECT_FALSE(bad->error().empty());
+    // Dropping a loader that is still running waits for it instead of leaving a dangling worker.
+    engine::AudioClipLoader::Start(ReadFixture("sine-mono-22050.mp3")).reset();
 }
 
 }  // namespace

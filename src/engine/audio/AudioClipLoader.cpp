@@ -1,0 +1,22 @@
+#include "engine/audio/AudioClipLoader.h"
+
+namespace engine {
+
+std::shared_ptr<AudioClipLoader> AudioClipLoader::Start(std::vector<uint8_t> bytes, std::string name) {
+    std::shared_ptr<AudioClipLoader> loader(new AudioClipLoader);
+    AudioClipLoader* self = loader.get();
+    self->m_worker = std::thread([self, bytes = std::move(bytes), name = std::move(name)]() mutable {
+        std::string error;
+        auto clip = AudioClip::Decode(bytes, std::move(name), &error);
+        self->m_clip = std::move(clip);
+        self->m_error = std::move(error);
+        self->m_done.store(true, std::memory_order_release);
+    });
+    return loader;
+}
+
+AudioClipLoader::~AudioClipLoader() {
+    if (m_worker.joinable()) m_worker.join();
+}
+
+}  // namespace engine
