@@ -701,7 +701,7 @@ def hit_burst(name, colour, kind, size=1.0):
     elif kind == "kick":  # a crescent swoosh with a flash
         outer = arc(0.7 * size, 200, 340, 14)
         inner = arc(0.45 * size, 330, 210, 14, 0, 0.1 * size)
-        s.att("rays", "rays", type="polygon", points=outer + inner, fill=colour + "D0")
+        s.att("rays", "rays", type="polygon", points=outer + inner, rotation=-35, fill=colour + "D0")
         s.att("core", "core", type="polygon", points=star(5, 0.36 * size, 0.15 * size), fill=WHITE)
     else:  # double: a cross of both lane colours
         s.att("rays", "rays", type="polygon", points=star(4, 1.1 * size, 0.2 * size, rot=45), fill=LEFT + "C0")
@@ -761,9 +761,9 @@ def life_lost():
     heart = []
     for i in range(32):
         t = 2 * math.pi * i / 32
-        heart.append((16 * math.sin(t) ** 3 * 0.035, (13 * math.cos(t) - 5 * math.cos(2 * t) - 2 * math.cos(3 * t) - math.cos(4 * t)) * 0.035))
+        heart.append((16 * math.sin(t) ** 3 * 0.07, (13 * math.cos(t) - 5 * math.cos(2 * t) - 2 * math.cos(3 * t) - math.cos(4 * t)) * 0.07))
     # The two halves split along a zigzag crack from the top notch to the bottom point.
-    crack = [heart[0], (-0.08, 0.05), (0.06, -0.1), (-0.04, -0.28), heart[16]]
+    crack = [heart[0], (-0.16, 0.1), (0.12, -0.2), (-0.08, -0.56), heart[16]]
     s.slot("halfL", "halfL", "half", color="#FFFFFF00")
     s.att("halfL", "half", type="polygon", points=heart[16:] + [heart[0]] + crack[1:-1],
           fill="#FF1E3C", stroke=WHITE, strokeWidth=0.04)
@@ -823,7 +823,7 @@ def explosion(name="explosion", colour=HOT, pieces=8):
         a = 2 * math.pi * i / pieces + 0.3
         s.bone("shard%d" % i, "root")
         s.slot("shard%d" % i, "shard%d" % i, "shard", color="#FFFFFF00")
-        s.att("shard%d" % i, "shard", type="polygon", points=[(0, 0.12), (0.09, -0.08), (-0.09, -0.08)],
+        s.att("shard%d" % i, "shard", type="polygon", points=[(0, 0.22), (0.16, -0.14), (-0.16, -0.14)],
               fill=[LEFT, RIGHT, GOLD, HOT][i % 4], stroke=WHITE, strokeWidth=0.02)
         keys0["shard%d" % i] = {"x": 0, "y": 0, "r": 0}
         keys1["shard%d" % i] = {"x": 1.3 * math.cos(a), "y": 1.3 * math.sin(a), "r": 240 + 30 * i}
