@@ -54,7 +54,7 @@ def background():
             '<stop offset="0.38" stop-color="#1A0838"/><stop offset="0.4" stop-color="#2B0B4F"/>'
             '<stop offset="1" stop-color="#07030F"/></linearGradient>'
             '<linearGradient id="sun" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="%s"/>'
-            '<stop offset="1" stop-color="%s" stop-opacity="0.2"/></linearGradient>' % (HOT, GOLD))
+            '<stop offset="1" stop-color="%s" stop-opacity="0.9"/></linearGradient>' % (GOLD, HOT))
     body = ('<rect width="%d" height="%d" fill="url(#sky)"/>\n' % (w, h) + "\n".join(stars) + "\n" + "\n".join(sun) +
             '\n<rect x="0" y="%d" width="%d" height="%d" fill="#0A0420"/>\n' % (horizon, w, h - horizon) +
             "\n".join(grid) +

@@ -326,9 +326,16 @@ def player():
                        "color": colour_keys((0.14, "#FFFFFFFF"), (0.3, "#FFFFFF00"))},
              "mouth": {"attachment": att_keys((0, "mouth_open"), (0.34, "mouth"))}})
 
-    bash_l = {"torso": {"r": 16}, "hip": {"x": -0.2, "y": 0.06}, "guitar": {"r": 30, "x": -0.3}, "head": {"r": 12},
-              "legL": {"r": -20}, "legR": {"r": -10}, "shoulderR": {"r": -40}}
-    both("Attack_Left", "Attack_Right", [(0, rest, EASE_OUT), (0.12, bash_l, EASE_IN_OUT), (0.3, rest, None)])
+    # The plain side strikes (every tap plays these) are flying kicks, matching the kick
+    # flash the judgement shows for them.
+    flying = {"hip": {"y": 0.2, "x": -0.12}, "legL": {"r": -100}, "kneeL": {"r": 0}, "footL": {"r": -15},
+              "legR": {"r": 24}, "kneeR": {"r": -55}, "torso": {"r": -18}, "head": {"r": -10},
+              "guitar": {"r": -20, "y": 0.05}, "shoulderR": {"r": 45}, "crest": {"r": 14}}
+    both("Attack_Left", "Attack_Right",
+         [(0, rest, EASE_OUT), (0.07, {"legL": {"r": 25}, "kneeL": {"r": 70}, "hip": {"y": 0.08}}, EASE_OUT),
+          (0.13, flying, EASE_IN_OUT), (0.2, flying, EASE_IN_OUT), (0.32, rest, None)],
+         {"streak": {"attachment": att_keys((0, ""), (0.1, "streakL"), (0.24, ""))}},
+         {"streak": {"attachment": att_keys((0, ""), (0.1, "streakR"), (0.24, ""))}})
 
     hold_l = {"torso": {"r": 10}, "guitar": {"r": 18}, "legL": {"r": -24}, "kneeL": {"r": 10}, "legR": {"r": 34},
               "kneeR": {"r": -34}, "hip": {"y": -0.08}, "head": {"r": 10}}
@@ -790,7 +797,7 @@ def trail(name, lane):
     for i in range(5):
         b = s.bone("bit%d" % i, "root", 0, 0)
         s.slot("bit%d" % i, b, "bit", blend="additive", color="#FFFFFF00")
-        size = 0.34 - 0.05 * i
+        size = 0.5 - 0.07 * i
         if lane == "left":
             s.att("bit%d" % i, "bit", type="polygon", points=regular(3, size, rot=i * 20), fill=colour + "D0")
         else:

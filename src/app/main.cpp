@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/ContactSheet.h"
 #include "app/DumpPrefs.h"
 #include "app/scenes/DemoScene.h"
 #include "app/scenes/GameLaunch.h"
@@ -54,6 +55,7 @@ int Screenshot(const CommandLineOptions& o) {
 int main(int argc, char** argv) {
     if (auto code = DumpPrefs::RunIfAsked(argc, argv, std::cout, std::cerr)) return *code;
     if (auto code = GameLaunch::RunIfAsked(argc, argv, std::cout, std::cerr)) return *code;
+    if (auto code = ContactSheet::RunIfAsked(argc, argv, std::cerr)) return *code;
     std::string error;
     auto parsed = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), &error);
     if (!parsed) {

@@ -1,8 +1,13 @@
 #include "engine/skeleton/SkeletonAnimation.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/render/DrawContext.h"
+#include "engine/render/Texture.h"
 #include "engine/skeleton/SkeletonDataCache.h"
 
 namespace engine {
@@ -50,12 +55,48 @@ void SkeletonAnimation::Step(float dt) {
 
 void SkeletonAnimation::Update() { Step(Time::deltaTime()); }
 
-void SkeletonAnimation::BuildWorldGeometry(SkeletonGeometry& out) const {
-    if (!m_skeleton) return;
+Affine2D SkeletonAnimation::ToWorld() const {
     const Transform* t = transform();
     const Vector3 p = t->position();
     const Vector3 s = t->lossyScale();
-    out.Append(*m_skeleton, Affine2D::FromTRS(p.x, p.y, t->eulerAngles().z, s.x, s.y));
+    return Affine2D::FromTRS(p.x, p.y, t->eulerAngles().z, s.x, s.y);
+}
+
+void SkeletonAnimation::BuildWorldGeometry(SkeletonGeometry& out) const {
+    if (m_skeleton) out.Append(*m_skeleton, ToWorld());
+}
+
+Bounds SkeletonAnimation::bounds() const {
+    m_geometry.Clear();
+    BuildWorldGeometry(m_geometry);
+    Vector2 lo, hi;
+    if (!m_geometry.Bounds(lo, hi)) return Renderer::bounds();
+    return {Vector3((lo + hi) * 0.5f), Vector3(hi - lo)};
+}
+
+void SkeletonAnimation::Draw(DrawContext& ctx) const {
+    m_geometry.Clear();
+    BuildWorldGeometry(m_geometry);
+    std::vector<WorldVertex> v;
+    for (const auto& batch : m_geometry.batches) {
+        v.clear();
+        for (const auto& sv : batch.vertices) v.push_back({sv.position, sv.uv, sv.color});
+        if (batch.image.empty()) {
+            ctx.AddTriangles(nullptr, 0, 0, v.data(), v.size(), maskInteraction());
+            continue;
+        }
+        auto tex = Texture::Cached(batch.image);
+        if (!tex) continue;
+        int rw = 0, rh = 0;
+        if (tex->kind() == Texture::Kind::Vector && v.size() >= 3) {
+            // Rasterise at the size the image covers on screen.
+            const float w = Vector2::Distance(v[0].position, v[1].position) * ctx.pixelsPerUnit();
+            const float h = Vector2::Distance(v[1].position, v[2].position) * ctx.pixelsPerUnit();
+            rw = std::clamp(static_cast<int>(std::ceil(w)), 1, 4096);
+            rh = std::clamp(static_cast<int>(std::ceil(h)), 1, 4096);
+        }
+        ctx.AddTriangles(tex.get(), rw, rh, v.data(), v.size(), maskInteraction());
+    }
 }
 
 }  // namespace engine

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Component.h"
+#include "engine/render/Renderer.h"
 #include "engine/skeleton/AnimationState.h"
 #include "engine/skeleton/Skeleton.h"
 #include "engine/skeleton/SkeletonGeometry.h"
@@ -12,9 +12,11 @@
 namespace engine {
 
 // The scene component that animates and draws one skeleton: every frame it advances its
-// AnimationState by the scaled frame time x timeScale, poses the skeleton and hands its
-// triangles to the renderer. Lives on its scene object; the skeleton and state live with it.
-class SkeletonAnimation : public Component {
+// AnimationState by the scaled frame time x timeScale and poses the skeleton; as a Renderer
+// it hands the posed triangles to the render layer (sorting layer and order as for sprites;
+// additive slots draw with normal blending there). Lives on its scene object; the skeleton
+// and state live with it.
+class SkeletonAnimation : public Renderer {
 public:
     SkeletonAnimation() = default;
     // `path` is under the assets folder, e.g. "skeletons/player.json" (SkeletonDataCache).
@@ -39,15 +41,16 @@ public:
     // Advances by dt (already scaled) and poses the skeleton.
     void Step(float dt);
 
-    // Drawing: layer name and order inside it, as for sprites; `color` tints everything.
-    std::string sortingLayerName = "Default";
-    int sortingOrder = 0;
-    // Skeleton-space triangles, in draw order, transformed to world space.
+    // The posed triangles in draw order, in world space.
     void BuildWorldGeometry(SkeletonGeometry& out) const;
 
+    Bounds bounds() const override;
+    void Draw(DrawContext& ctx) const override;
     void Update() override;
 
 private:
+    Affine2D ToWorld() const;
+    mutable SkeletonGeometry m_geometry;  // reused frame to frame
     std::unique_ptr<Skeleton> m_skeleton;
     std::unique_ptr<AnimationState> m_state;
 };

@@ -297,6 +297,8 @@ void SdlPlatform::Submit(const DrawList& list) {
                                    byte(b.clearColor.a));
             SDL_Rect all{0, 0, m.field.w, m.field.h};
             SDL_RenderFillRect(r, &all);
+            // Untextured geometry blends with the draw blend mode: put it back after the clear.
+            SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
             continue;
         }
         if (!(b.clip == current)) {

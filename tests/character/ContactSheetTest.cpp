@@ -1,0 +1,35 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "app/ContactSheet.h"
+#include "engine/platform/ImageCodec.h"
+#include "engine/storage/AppPaths.h"
+
+TEST(ContactSheet, RendersEveryPoseIntoOnePng) {
+    engine::AppPaths::SetAssetsDir(STRUMLINE_TEST_ASSETS_DIR);
+    const auto path = std::filesystem::path(STRUMLINE_BINARY_DIR) / "contact_sheet_test.png";
+    std::filesystem::remove(path);
+    std::ostringstream err;
+    ASSERT_EQ(ContactSheet::Render(path.string(), err), 0) << err.str();
+    auto image = engine::ImageCodec::DecodeFile(path.string());
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->width, 1620);
+    EXPECT_EQ(image->height, 2880);
+    // Most of the sheet is the dark page; the art must cover a good part of it.
+    size_t lit = 0;
+    for (size_t i = 0; i + 3 < image->rgba.size(); i += 4)
+        lit += image->rgba[i] + image->rgba[i + 1] + image->rgba[i + 2] > 120;
+    EXPECT_GT(lit, image->rgba.size() / 4 / 20);
+    engine::AppPaths::Reset();
+}
+
+TEST(ContactSheet, AsksForAFileName) {
+    const char* argv[] = {"strumline", "--contact-sheet"};
+    std::ostringstream err;
+    EXPECT_EQ(ContactSheet::RunIfAsked(2, const_cast<char**>(argv), err), 2);
+    EXPECT_NE(err.str().find("usage"), std::string::npos);
+    const char* other[] = {"strumline", "--frames", "3"};
+    EXPECT_FALSE(ContactSheet::RunIfAsked(3, const_cast<char**>(other), err));
+}
