@@ -10,8 +10,6 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Font.h"
 #include "engine/render/Sprite.h"
-#include "engine/render/TextLayout.h"
-#include "engine/render/Texture.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextRenderer.h"
 #include "engine/skeleton/SkeletonAnimation.h"
@@ -187,9 +185,6 @@ int Render(const std::string& path, std::ostream& err) {
     app.RunFrames(2, 1.f / 60.f);
     const bool ok = platform.SaveScreenshot(path, &error);
     engine::SceneManager::Shutdown();
-    // Cached text textures must go before the statics they report to at exit.
-    engine::TextCache::Clear();
-    engine::Texture::ClearCache();
     if (!ok) {
         err << "contact sheet: " << error << "\n";
         return 1;
