@@ -216,17 +216,46 @@ TEST_F(WebRequestTest, FileUrlsAreReadOffTheMainThread) {
     std::ofstream(dir / "my song.mp3", std::ios::binary) << contents;
 
     auto ok = WebRequest::Get("file://" + (dir / "my%20song.mp3").string());
+    auto plain = WebRequest::Get("file://" + (dir / "my song.mp3").string());
     auto missing = WebRequest::Get("file://" + (dir / "none.mp3").string());
     auto otherHost = WebRequest::Get("file://example.com/etc/hostname");
-    for (auto& r : {ok, missing, otherHost}) r->Send();
+    for (auto& r : {ok, plain, missing, otherHost}) r->Send();
     Pump(*ok);
+    Pump(*plain);
     Pump(*missing);
     Pump(*otherHost);
     ASSERT_EQ(ok->result(), Result::Success) << ok->error();
     EXPECT_EQ(ok->text(), contents);
+    EXPECT_EQ(plain->result(), Result::Success) << plain->error();
+    EXPECT_EQ(plain->data().size(), contents.size());
     EXPECT_EQ(missing->result(), Result::ConnectionError);
     EXPECT_NE(missing->error().find("none.mp3"), std::string::npos);
     EXPECT_EQ(otherHost->result(), Result::ConnectionError);
+    fs::remove_all(dir);
+}
+
+TEST(HttpsTest, AServerWithAnUntrustedCertificateIsRefused) {
+    const fs::path dir = fs::temp_directory_path() / ("strumline-tls-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::string cert = (dir / "cert.pem").string(), key = (dir / "key.pem").string();
+    const std::string make = "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 1 "
+                             "-subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -keyout " + key + " -out " + cert +
+                             " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(make.c_str()), 0) << "needs the openssl tool";
+    httplib::SSLServer server(cert.c_str(), key.c_str());
+    server.Get("/song.mp3", [](const httplib::Request&, httplib::Response& res) { res.set_content("song", "audio/mpeg"); });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread thread([&] { server.listen_after_bind(); });
+
+    auto r = WebRequest::Get("https://127.0.0.1:" + std::to_string(port) + "/song.mp3");
+    r->Send();
+    Pump(*r);
+    EXPECT_EQ(r->result(), Result::ConnectionError);
+    EXPECT_NE(r->error().find("certificate"), std::string::npos) << r->error();
+    EXPECT_TRUE(r->data().empty());
+    server.stop();
+    thread.join();
+    Network::Shutdown();
     fs::remove_all(dir);
 }
 

@@ -39,7 +39,8 @@ size_t WriteHeader(char* data, size_t size, size_t count, void* user) {
 std::optional<std::string> FilePath(const std::string& url, std::string& error) {
     CURLU* u = curl_url();
     std::optional<std::string> out;
-    if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) {
+    // Callers often glue "file://" to a plain path, spaces and all.
+    if (curl_url_set(u, CURLUPART_URL, url.c_str(), CURLU_ALLOW_SPACE) != CURLUE_OK) {
         error = "Malformed URL";
     } else {
         char* host = nullptr;
