@@ -48,6 +48,11 @@ struct Attachment {
     Color stroke = Color::clear();
     float strokeWidth = 0;        // Polyline: the line's width
     std::string image;            // Image: a path under the assets folder (.png or .svg)
+
+    // Triangles in attachment space (before x, y, rotation, scale), three points each,
+    // made once when the file is read (ShapeTessellator::Bake) so drawing only transforms.
+    std::vector<Vector2> fillMesh, strokeMesh;
+    bool baked = false;
 };
 
 // Attachments by (slot index, attachment name). A skin looks up its own first, then the

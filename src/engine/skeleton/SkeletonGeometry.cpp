@@ -132,6 +132,19 @@ std::vector<Vector2> Stroke(const std::vector<Vector2>& line, float width, bool 
     return out;
 }
 
+void Bake(Attachment& a) {
+    a.fillMesh.clear();
+    a.strokeMesh.clear();
+    if (a.type != AttachmentType::Image) {
+        const std::vector<Vector2> outline = Outline(a);
+        const bool closedShape = a.type != AttachmentType::Polyline || a.closed;
+        if (closedShape && a.fill.a > 0)
+            for (int k : Triangulate(outline)) a.fillMesh.push_back(outline[static_cast<size_t>(k)]);
+        if (a.stroke.a > 0 && a.strokeWidth > 0) a.strokeMesh = Stroke(outline, a.strokeWidth, closedShape);
+    }
+    a.baked = true;
+}
+
 }  // namespace ShapeTessellator
 
 bool SkeletonGeometry::Bounds(Vector2& min, Vector2& max) const {
@@ -158,9 +171,8 @@ void SkeletonGeometry::Append(const Skeleton& skeleton, const Affine2D& toWorld)
         if (tint.a <= 0) continue;
         const Affine2D m = toWorld * skeleton.bones()[static_cast<size_t>(slot.data->bone)].world *
                            Affine2D::FromTRS(a->x, a->y, a->rotation, a->scaleX, a->scaleY);
-        std::vector<Vector2> outline = ShapeTessellator::Outline(*a);
-
         if (a->type == AttachmentType::Image) {
+            const std::vector<Vector2> outline = ShapeTessellator::Outline(*a);
             SkeletonBatch batch;
             batch.image = a->image;
             batch.blend = slot.data->blend;
@@ -172,19 +184,19 @@ void SkeletonGeometry::Append(const Skeleton& skeleton, const Affine2D& toWorld)
             continue;
         }
 
+        // Hand-made data (tests, tools) may not be baked; files always are.
+        Attachment local;
+        if (!a->baked) {
+            local = *a;
+            ShapeTessellator::Bake(local);
+            a = &local;
+        }
         SkeletonBatch batch;
         batch.blend = slot.data->blend;
-        const bool closedShape = a->type != AttachmentType::Polyline || a->closed;
-        if (closedShape && a->fill.a > 0) {
-            const Color c = tint * a->fill;
-            for (int k : ShapeTessellator::Triangulate(outline))
-                batch.vertices.push_back({m.Apply(outline[static_cast<size_t>(k)]), c, {}});
-        }
-        if (a->stroke.a > 0 && a->strokeWidth > 0) {
-            const Color c = tint * a->stroke;
-            for (Vector2 p : ShapeTessellator::Stroke(outline, a->strokeWidth, closedShape))
-                batch.vertices.push_back({m.Apply(p), c, {}});
-        }
+        batch.vertices.reserve(a->fillMesh.size() + a->strokeMesh.size());
+        const Color fill = tint * a->fill, stroke = tint * a->stroke;
+        for (Vector2 p : a->fillMesh) batch.vertices.push_back({m.Apply(p), fill, {}});
+        for (Vector2 p : a->strokeMesh) batch.vertices.push_back({m.Apply(p), stroke, {}});
         if (!batch.vertices.empty()) batches.push_back(std::move(batch));
     }
 }

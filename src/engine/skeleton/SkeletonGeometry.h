@@ -40,6 +40,8 @@ std::vector<Vector2> Outline(const Attachment& a);
 std::vector<int> Triangulate(const std::vector<Vector2>& polygon);
 // Quads along a polyline of the given width, as triangles.
 std::vector<Vector2> Stroke(const std::vector<Vector2>& line, float width, bool closed);
+// Fills the attachment's fillMesh and strokeMesh.
+void Bake(Attachment& a);
 }  // namespace ShapeTessellator
 
 }  // namespace engine

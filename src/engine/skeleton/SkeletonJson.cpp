@@ -1,5 +1,7 @@
 #include "engine/skeleton/SkeletonJson.h"
 
+#include "engine/skeleton/SkeletonGeometry.h"
+
 #include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -112,7 +114,11 @@ void ParseSkin(SkeletonData& data, const std::string& skinName, const json& slot
         const int slot = data.FindSlot(slotName);
         if (slot < 0) throw ParseError("skin \"" + skinName + "\" names unknown slot \"" + slotName + "\"");
         if (!atts.is_object()) throw ParseError("skin \"" + skinName + "\" slot \"" + slotName + "\" must be an object");
-        for (auto& [attName, att] : atts.items()) skin.attachments[{slot, attName}] = ParseAttachment(attName, att);
+        for (auto& [attName, att] : atts.items()) {
+            Attachment a = ParseAttachment(attName, att);
+            ShapeTessellator::Bake(a);
+            skin.attachments[{slot, attName}] = std::move(a);
+        }
     }
     data.skins.push_back(std::move(skin));
 }
