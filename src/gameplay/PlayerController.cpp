@@ -3,34 +3,8 @@
 #include "common/GameObjectHelper.h"
 #include "engine/core/GameObject.h"
 #include "engine/tween/Tweens.h"
-#include "gameplay/PlayerSkelHandle.h"
-
-// GameManager arrives with the level; until it is part of the build the character plays
-// without an owner (every owner-dependent step is skipped, as for a missing owner).
-#if __has_include("gameplay/GameManager.h")
 #include "gameplay/GameManager.h"
-#define STRUMLINE_HAS_GAME_MANAGER 1
-#else
-class GameManager : public engine::Component {};
-#endif
-
-namespace {
-
-#ifdef STRUMLINE_HAS_GAME_MANAGER
-LineIndex CurrentLine(const GameManager& g) { return g.LineCurrent(); }
-bool DoneHold(const GameManager& g) { return g.IsDoneHold(); }
-bool Playing(const GameManager& g) { return g.GetGameState() == GameState::Playing; }
-engine::Vector3 MoveHand(const GameManager& g, bool left) { return left ? g.PosMoveHandLeft() : g.PosMoveHandRight(); }
-float HitX(const GameManager& g, bool left) { return g.GetPosHit(left ? LineIndex::LeftLine : LineIndex::RightLine).x; }
-#else
-LineIndex CurrentLine(const GameManager&) { return LineIndex::Invalid; }
-bool DoneHold(const GameManager&) { return true; }
-bool Playing(const GameManager&) { return false; }
-engine::Vector3 MoveHand(const GameManager&, bool) { return {}; }
-float HitX(const GameManager&, bool) { return 0; }
-#endif
-
-}  // namespace
+#include "gameplay/PlayerSkelHandle.h"
 
 void PlayerController::Awake() {
     TSingleton<PlayerController>::Awake();
@@ -60,7 +34,7 @@ void PlayerController::SetOwner(GameManager* g) {
 
 bool PlayerController::OwnerPlaying() const {
     const GameManager* g = m_gameManager.Get();
-    return g && Playing(*g);
+    return g && g->GetGameState() == GameState::Playing;
 }
 
 void PlayerController::Play(PlayerAnimState state) {
@@ -121,7 +95,7 @@ void PlayerController::PlayAnimLose() {
     if (Busy()) return;
     StandAtOrigin();
     const GameManager* g = m_gameManager.Get();
-    Play(g && CurrentLine(*g) == LineIndex::RightLine ? PlayerAnimState::LoseRight : PlayerAnimState::LoseLeft);
+    Play(g && g->LineCurrent() == LineIndex::RightLine ? PlayerAnimState::LoseRight : PlayerAnimState::LoseLeft);
 }
 
 void PlayerController::AttackLeft(PlayerAnimState State) { Attack(State, true); }
@@ -131,9 +105,9 @@ void PlayerController::Attack(PlayerAnimState State, bool left) {
     GameManager* g = m_gameManager.Get();
     if (Busy() || !g || !m_playerSkelHandle) return;
     Play(State);
-    if (DoneHold(*g)) m_trans->SetPosition(m_posOrigin);
+    if (g->IsDoneHold()) m_trans->SetPosition(m_posOrigin);
     if (!m_isMoveAttack) return;
-    engine::Vector3 target = MoveHand(*g, left);
+    engine::Vector3 target = left ? g->PosMoveHandLeft() : g->PosMoveHandRight();
     target.z = 0;
     engine::Transform* trans = m_trans;
     const float originY = m_posOrigin.y;
@@ -160,7 +134,8 @@ void PlayerController::HoldRight() { Hold(false); }
 
 void PlayerController::Hold(bool left) {
     if (Busy() || !OwnerPlaying()) return;
-    const engine::Vector3 target{HitX(*m_gameManager.Get(), left), m_posOrigin.y + kHoldRise, 0};
+    const float hitX = m_gameManager.Get()->GetPosHit(left ? LineIndex::LeftLine : LineIndex::RightLine).x;
+    const engine::Vector3 target{hitX, m_posOrigin.y + kHoldRise, 0};
     if (m_trans->position() == target) return;
     m_myTween.Kill();
     Play(left ? PlayerAnimState::HoldLeft : PlayerAnimState::HoldRight);
