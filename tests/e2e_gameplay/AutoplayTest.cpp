@@ -1,0 +1,112 @@
+// End-to-end runs of build/strumline: the catalog listing and whole levels played headless
+// with the built-in player, checked through the one JSON line they print.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+struct Result {
+    int code = -1;
+    std::string out;
+};
+
+class AutoplayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_data = std::filesystem::temp_directory_path() / ("strumline-e2e-" + std::to_string(::getpid()) + "-" +
+                                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(m_data);
+    }
+    void TearDown() override { std::filesystem::remove_all(m_data); }
+
+    // Runs the game with these arguments (each quoted), stdout captured, stderr dropped.
+    Result Run(const std::string& args) {
+        const std::string cmd = std::string("'") + STRUMLINE_BINARY_DIR + "/strumline' --data-dir '" + m_data.string() +
+                                "' --assets-dir '" + STRUMLINE_TEST_ASSETS_DIR + "' " + args + " 2>/dev/null";
+        Result r;
+        FILE* p = ::popen(cmd.c_str(), "r");
+        if (!p) return r;
+        std::array<char, 4096> buf{};
+        while (size_t n = std::fread(buf.data(), 1, buf.size(), p)) r.out.append(buf.data(), n);
+        const int status = ::pclose(p);
+        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return r;
+    }
+    // The one JSON line of an autoplay run.
+    nlohmann::json Level(const std::string& args) {
+        Result r = Run("--headless --song 'Test Click' " + args);
+        EXPECT_EQ(r.code, 0) << r.out;
+        EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+        return nlohmann::json::parse(r.out, nullptr, false);
+    }
+
+    std::filesystem::path m_data;
+};
+
+TEST_F(AutoplayTest, ListSongsPrintsTheCatalogInOrder) {
+    Result r = Run("--list-songs");
+    ASSERT_EQ(r.code, 0);
+    std::ifstream in(std::string(STRUMLINE_TEST_ASSETS_DIR) + "/catalog/songs.json");
+    const auto catalog = nlohmann::json::parse(in);
+    std::string expected;
+    for (const auto& song : catalog["songs"]) expected += song["songName"].get<std::string>() + "\n";
+    EXPECT_EQ(r.out, expected);
+    EXPECT_NE(r.out.find("Test Click\n"), std::string::npos);
+}
+
+TEST_F(AutoplayTest, ThePerfectPlayerClearsTheTestSongWithThreeStars) {
+    const auto j = Level("--autoplay");
+    ASSERT_TRUE(j.is_object());
+    for (const char* key : {"song", "notes", "skipped", "bonus", "score", "maxScorePerfect", "stars", "perfect", "great",
+                            "cool", "missed", "livesLeft", "result", "frames", "levelSeconds"})
+        EXPECT_TRUE(j.contains(key)) << key;
+    EXPECT_EQ(j["song"], "Test Click");
+    EXPECT_EQ(j["result"], "complete");
+    EXPECT_EQ(j["notes"], 45);
+    // The chart holds three holds, each followed by a tap the spawn rules drop.
+    EXPECT_EQ(j["skipped"], 3);
+    EXPECT_EQ(j["missed"], 0);
+    EXPECT_EQ(j["livesLeft"], 3);
+    EXPECT_EQ(j["great"], 0);
+    EXPECT_EQ(j["cool"], 0);
+    EXPECT_EQ(j["stars"], 3);
+    EXPECT_EQ(j["maxScorePerfect"].get<int>(), 45 * 270 / 100 - 3 * 3);
+    // Every note but the skipped ones was a Perfect (pick-ups are judged like taps).
+    EXPECT_EQ(j["perfect"].get<int>(), 45 - 3);
+    EXPECT_GT(j["levelSeconds"].get<double>(), 29.0 - 2.5);
+}
+
+TEST_F(AutoplayTest, NeverPressingEndsInGameOverAfterThreeMisses) {
+    const auto j = Level("--autoplay=miss");
+    EXPECT_EQ(j["result"], "gameover");
+    EXPECT_EQ(j["missed"], 3);
+    EXPECT_EQ(j["livesLeft"], 0);
+    EXPECT_EQ(j["stars"], 0);
+    EXPECT_EQ(j["score"], 0);
+}
+
+TEST_F(AutoplayTest, SloppyRunsRepeatWithTheirSeedAndSpreadTheJudgements) {
+    const auto a = Level("--autoplay=sloppy --seed 3");
+    const auto b = Level("--autoplay=sloppy --seed 3");
+    EXPECT_EQ(a, b);
+    EXPECT_GT(a["great"].get<int>() + a["cool"].get<int>(), 0);
+    EXPECT_GT(a["perfect"].get<int>(), 0);
+}
+
+TEST_F(AutoplayTest, BadCommandLinesSayWhatIsWrong) {
+    EXPECT_EQ(Run("--headless --song 'No Such Song' --autoplay").code, 1);
+    EXPECT_NE(Run("--headless --song 'Test Click' --autoplay=wild").code, 0);
+    EXPECT_NE(Run("--headless --song 'Test Click' --autoplay --seed x").code, 0);
+    EXPECT_NE(Run("--autoplay").code, 0);
+}
+
+}  // namespace
