@@ -1,6 +1,7 @@
 #include "content/SongsFactory.h"
 
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 
@@ -9,6 +10,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
 #include "engine/storage/AppPaths.h"
+#include "progress/UserDataHelper.h"
 
 namespace {
 
@@ -156,4 +158,26 @@ std::shared_ptr<engine::AudioClip> SongConfig::Audio() const {
     _audio = engine::AudioClip::Decode(*bytes, _fileSongName, &error);
     if (!_audio) engine::Log::Error("catalog: songs/" + _fileSongName + ": " + error);
     return _audio;
+}
+
+SongConfig* SongsFactory::GetNextSong(int32_t idCurrent) const {
+    static std::mt19937 rng{std::random_device{}()};
+    return GetNextSong(idCurrent, UserDataHelper::UserData(), rng);
+}
+
+SongConfig* SongsFactory::GetNextSong(int32_t idCurrent, const UserData& user, std::mt19937& rng) const {
+    for (const auto& song : _songs) {
+        if (user.GetSongInfo(song->ID())) continue;
+        const UnlockByType kind = song->UnlockType();
+        if (kind == UnlockByType::Free || kind == UnlockByType::WatchVideo ||
+            (kind == UnlockByType::Gem && song->ValueUnlock() <= user.Gem()))
+            return song.get();
+    }
+    const auto& played = user.ListSongs();
+    for (const auto& info : played)
+        if (info && info->star <= 0 && info->Id != idCurrent) return GetSong(info->Id);
+    if (played.empty()) return GetSong(0);
+    std::uniform_int_distribution<size_t> pick(0, played.size() - 1);
+    const auto& chosen = played[pick(rng)];
+    return GetSong(chosen ? chosen->Id : 0);
 }

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "content/SongConfig.h"
 #include "services/SingletonScriptableObject.h"
+
+class UserData;
 
 // The song catalog: every SongConfig in catalog order, loaded from the catalog JSON asset
 // (assets/catalog/songs.json). One instance registered by Init() (Register keeps it); it lives until the app
@@ -38,6 +41,8 @@ public:
     // The song proposed after finishing `idCurrent`, from the player record. Null only for
     // an empty catalog.
     SongConfig* GetNextSong(int32_t idCurrent) const;
+    // The same with a given player record and random source (tests).
+    SongConfig* GetNextSong(int32_t idCurrent, const UserData& user, std::mt19937& rng) const;
 
     std::vector<std::shared_ptr<SongConfig>> _songs;
 };

@@ -59,3 +59,77 @@ TEST(SongsFactory, TheShippedCatalogLoadsAndListsTheTestSong) {
 }
 
 }  // namespace
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/storage/PlayerPrefs.h"
+#include "progress/UserData.h"
+#include "progress/UserDataHelper.h"
+
+namespace {
+
+class NextSongTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Log::SetConsole(false);
+        m_dir = std::filesystem::temp_directory_path() / ("strumline-next-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(m_dir);
+        engine::AppPaths::SetDataDir(m_dir);
+        engine::PlayerPrefs::Reset();
+        UserDataHelper::Unload();
+        catalog = SongsFactory::FromJson(R"({"songs": [
+          {"id": 1, "songName": "Free", "unlockType": "Free"},
+          {"id": 2, "songName": "Pricey", "unlockType": "Gem", "valueUnlock": 500},
+          {"id": 3, "songName": "Levelled", "unlockType": "Level", "valueUnlock": 3},
+          {"id": 4, "songName": "Video", "unlockType": "WatchVideo"},
+          {"id": 5, "songName": "Cheap", "unlockType": "Gem", "valueUnlock": 120}
+        ]})");
+    }
+    void TearDown() override {
+        // The record's analytics events make their service object in the active scene.
+        engine::SceneManager::Shutdown();
+        UserDataHelper::Unload();
+        engine::PlayerPrefs::Reset();
+        engine::AppPaths::Reset();
+        std::filesystem::remove_all(m_dir);
+    }
+    void Played(int id, int star) {
+        UserDataHelper::UserData().AddSong(std::make_shared<SongInfo>(id, "s", 10, star, SongState::Unlock, false));
+    }
+    int Next(int current) { return catalog->GetNextSong(current, UserDataHelper::UserData(), rng)->ID(); }
+
+    std::unique_ptr<SongsFactory> catalog;
+    std::mt19937 rng{5};
+    std::filesystem::path m_dir;
+};
+
+TEST_F(NextSongTest, ProposesTheFirstAffordableUnplayedSongAndNeverALevelSong) {
+    EXPECT_EQ(Next(0), 1);
+    Played(1, 3);
+    EXPECT_EQ(Next(1), 4);  // 500 gems out of reach, the level song never proposed
+    Played(4, 2);
+    UserDataHelper::UserData().SetGem(120);
+    EXPECT_EQ(Next(4), 5);
+    UserDataHelper::UserData().SetGem(119);
+    EXPECT_NE(Next(4), 5);
+}
+
+TEST_F(NextSongTest, ThenASongWithoutStarsOtherThanThisOneThenAnyPlayedSong) {
+    Played(1, 0);
+    Played(4, 0);
+    Played(5, 1);
+    EXPECT_EQ(Next(1), 4);
+    EXPECT_EQ(Next(4), 1);
+    UserDataHelper::UserData().AddOrUpdateSong(std::make_shared<SongInfo>(1, "s", 10, 2, SongState::Unlock, false));
+    UserDataHelper::UserData().AddOrUpdateSong(std::make_shared<SongInfo>(4, "s", 10, 2, SongState::Unlock, false));
+    for (int i = 0; i < 20; ++i) {
+        const int id = Next(4);
+        EXPECT_TRUE(id == 1 || id == 4 || id == 5) << id;
+    }
+}
+
+}  // namespace

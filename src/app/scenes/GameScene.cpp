@@ -47,8 +47,12 @@
 #include "gameplay/ParticleEffectHandle.h"
 #include "gameplay/PerfectEfffect.h"
 #include "gameplay/PlayerController.h"
+#include "gameplay/PlayerSkelHandle.h"
 #include "gameplay/PowerBullet.h"
 #include "gameplay/PowerPlayerUI.h"
+#include "gameplay/SkeletonHandle.h"
+#include "gameplay/SkeletonTemplates.h"
+#include "engine/skeleton/SkeletonAnimation.h"
 #include "gameplay/TextEffectAnim.h"
 #include "gameplay/TextEffectManager.h"
 #include "gameplay/TextEffectXPerfect.h"
@@ -141,21 +145,37 @@ engine::ParticleSystem* Loop(GameObject* go, Color c, float rate) {
 }
 
 // A one-shot effect object that goes away by itself.
+GameObject* OneShotSkel(const std::string& name, Transform* parent, Color c, float lifeSec, int particles);
+
 GameObject* OneShot(const std::string& name, Transform* parent, Color c, float lifeSec, int particles) {
+    if (GameObject* skel = OneShotSkel(name, parent, c, lifeSec, particles)) return skel;
     GameObject* go = Make(name, parent);
     Burst(go, c, particles, lifeSec)->Play();
     engine::Destroy(go, lifeSec);
     return go;
 }
 
+// The template's animated body from the skeleton table, drawn on `layer`; null when the
+// table has no skeleton for it (the plain shape then stands alone).
+SkeletonHandle* SkeletonBody(GameObject* go, const std::string& templateName, const char* layer) {
+    SkeletonHandle* handle = SkeletonTemplates::AddObstacle(go, templateName);
+    if (auto* skel = go->GetComponent<engine::SkeletonAnimation>()) {
+        skel->sortingLayerName = layer;
+        skel->sortingOrder = 1;
+    }
+    return handle;
+}
+
 GameObject* TapTemplate(const std::string& name, Transform* parent, Color c) {
     GameObject* go = Make(name, parent);
     go->AddComponent<engine::SortingGroup>()->SetSortingLayerName("Obstacle");
     GameObject* head = Make("Head", go->transform());
-    Circle(head, 0.4f, c, "Obstacle");
-    Circle(Make("Eye", head->transform(), {0, 0.08f, 0}), 0.12f, Color{1, 1, 1, 1}, "Obstacle", 1);
     auto* tap = go->AddComponent<ObstacleTap>();
     tap->m_head = head;
+    tap->m_skelHandle = SkeletonBody(head, name, "Obstacle");
+    // Plain shapes until the renderer draws skeletons.
+    Circle(head, 0.4f, c, "Obstacle");
+    Circle(Make("Eye", head->transform(), {0, 0.08f, 0}), 0.12f, Color{1, 1, 1, 1}, "Obstacle", 1);
     return go;
 }
 
@@ -163,9 +183,10 @@ GameObject* LazerTemplate(const std::string& name, Transform* parent) {
     GameObject* go = Make(name, parent);
     go->AddComponent<engine::SortingGroup>()->SetSortingLayerName("Obstacle");
     GameObject* head = Make("Head", go->transform());
-    Polygon(head, {{0, 0.45f}, {-0.45f, 0}, {0, -0.45f}, {0.45f, 0}}, kLazer, "Obstacle");
     auto* lazer = go->AddComponent<ObstacleLazer>();
     lazer->m_head = head;
+    lazer->m_skelHandle = SkeletonBody(head, name, "Obstacle");
+    Polygon(head, {{0, 0.45f}, {-0.45f, 0}, {0, -0.45f}, {0.45f, 0}}, kLazer, "Obstacle");
     return go;
 }
 
@@ -179,8 +200,9 @@ GameObject* HoldTemplate(Transform* parent) {
     hold->m_rearSpriteRenderer = Rect(Make("Shape", body->transform(), {0, 0.5f, 0}), {0.35f, 1.f}, kHold.WithAlpha(0.6f), "Obstacle", -1);
     hold->m_transReleaseNodeHolder = Make("Holder", body->transform(), {0, 1.f, 0})->transform();
     GameObject* head = Make("Head", go->transform());
-    Circle(head, 0.42f, kHold, "Obstacle", 1);
     hold->m_objHead = head;
+    hold->m_skelHandle = SkeletonBody(head, "Obstacle2", "Obstacle");
+    Circle(head, 0.42f, kHold, "Obstacle", 1);
     GameObject* tail = Make("Tail", go->transform(), {0, 1.f, 0});
     hold->m_releaseNodeSpriteRenderer = Circle(tail, 0.25f, kHold, "Obstacle", 1);
     hold->_releaseNode = hold->m_releaseNodeSpriteRenderer;
@@ -203,23 +225,45 @@ GameObject* HoldTemplate(Transform* parent) {
 GameObject* BonusTemplate(const std::string& name, Transform* parent, ObstacleBonusType type, int value) {
     GameObject* go = Make(name, parent);
     go->AddComponent<engine::SortingGroup>()->SetSortingLayerName("Obstacle");
+    auto* bonus = go->AddComponent<ObstacleBonus>();
+    bonus->_reward = {type, value};
+    bonus->m_skelHandle = SkeletonBody(go, name, "Obstacle");
     if (type == ObstacleBonusType::Gem)
         Polygon(go, {{0, 0.4f}, {-0.35f, 0.1f}, {0, -0.4f}, {0.35f, 0.1f}}, kGem, "Obstacle");
     else
         Circle(go, 0.35f, kScore, "Obstacle");
-    auto* bonus = go->AddComponent<ObstacleBonus>();
-    bonus->_reward = {type, value};
     return go;
 }
 
-GameObject* SkelEffect(const std::string& name, Transform* parent, Color c) {
+// A skeletal effect from the skeleton table, or a ring with the same handles when the
+// table has none for it.
+GameObject* SkelEffect(const std::string& name, Transform* parent, Color c, const std::string& skeletonName = {}) {
     GameObject* go = Make(name, parent);
+    const bool skeletal = SkeletonTemplates::AddEffect(go, skeletonName.empty() ? name : skeletonName) != nullptr;
+    if (auto* skel = go->GetComponent<engine::SkeletonAnimation>()) skel->sortingLayerName = "Effect";
     auto* ring = go->AddComponent<engine::SpriteRenderer>();
     ring->SetRing(0.6f, 0.12f);
     ring->SetColor(c);
     ring->SetSortingLayerName("Effect");
-    go->AddComponent<EffectSkelHandle>();
-    go->AddComponent<EffectTimeToLive>();
+    if (!skeletal) {
+        go->AddComponent<EffectSkelHandle>();
+        go->AddComponent<EffectTimeToLive>();
+    }
+    return go;
+}
+
+// A one-shot skeletal effect made per use: plays at once and goes away by itself.
+GameObject* OneShotSkel(const std::string& name, Transform* parent, Color c, float lifeSec, int particles) {
+    if (!SkeletonTemplates::Find(name)) return nullptr;
+    GameObject* go = Make(name, parent);
+    EffectSkelHandle* fx = SkeletonTemplates::AddEffect(go, name, false);
+    if (!fx) {
+        engine::DestroyImmediate(go);
+        return nullptr;
+    }
+    if (auto* skel = go->GetComponent<engine::SkeletonAnimation>()) skel->sortingLayerName = "Effect";
+    Burst(go, c, particles, lifeSec)->Play();
+    engine::Destroy(go, lifeSec);
     return go;
 }
 
@@ -342,7 +386,18 @@ void RegisterTemplates(const GameTuning& tuning) {
     RegisterIfMissing("PerfectEfffect", [](Transform* p) {
         GameObject* go = Make("PerfectEfffect", p);
         Burst(go, Color{1, 0.9f, 0.3f, 1}, 14, 0.5f)->Play();
-        go->AddComponent<PerfectEfffect>();
+        auto* burst = go->AddComponent<PerfectEfffect>();
+        if (engine::SkeletonAnimation* skel = SkeletonTemplates::AddSkeleton(go, "PerfectEfffect")) {
+            skel->sortingLayerName = "Effect";
+            burst->_skeleton = skel;
+            const auto& names = SkeletonTemplates::Find("PerfectEfffect")->perfect;
+            if (names.size() >= 4) {
+                burst->_perfect1 = names[0];
+                burst->_perfect2 = names[1];
+                burst->_perfect3 = names[2];
+                burst->_perfect4 = names[3];
+            }
+        }
         return go;
     });
     RegisterIfMissing("PowerBullet", [start = tuning.bulletStartRadius, duration = tuning.bulletDuration](Transform* p) {
@@ -394,7 +449,7 @@ void Build(engine::Scene& scene, const GameTuning& t) {
     for (size_t i = 0; i < t.backgrounds.size(); ++i) {
         GameObject* bg = Make("Background" + std::to_string(i), bgRoot->transform());
         bg->AddComponent<engine::SortingGroup>()->SetSortingLayerName("Background");
-        Rect(Make("Sky", bg->transform(), {0, 2, 0}), {9.f, 12.f}, t.backgrounds[i].sky, "Background", 0);
+        Rect(Make("Sky", bg->transform()), {9.f, 16.f}, t.backgrounds[i].sky, "Background", 0);
         Rect(Make("Ground", bg->transform(), {0, t.platformY - 1.f, 0}), {9.f, 4.f}, t.backgrounds[i].ground, "Background", 1);
         GameObject* platform = Make("Platform", bg->transform(), {0, t.platformY, 0});
         Rect(platform, {9.f, 0.15f}, Color{1, 1, 1, 0.35f}, "Background", 2);
@@ -451,15 +506,21 @@ void Build(engine::Scene& scene, const GameTuning& t) {
     // The character
     GameObject* playerObj = Make("Player", nullptr, t.characterPosition);
     playerObj->SetActive(false);
+    if (SkeletonTemplates::AddPlayer(playerObj))
+        if (auto* skel = playerObj->GetComponent<engine::SkeletonAnimation>()) skel->sortingLayerName = "Player";
+    // Plain shapes until the renderer draws skeletons.
+    Rect(Make("Body", playerObj->transform(), {0, 0.6f, 0}), {0.9f, 1.3f}, Color{0.9f, 0.75f, 0.55f, 1}, "Player");
+    Circle(Make("HeadShape", playerObj->transform(), {0, 1.6f, 0}), 0.4f, Color{0.95f, 0.85f, 0.7f, 1}, "Player");
+    Rect(Make("Guitar", playerObj->transform(), {0.3f, 0.5f, 0}), {1.2f, 0.25f}, Color{0.6f, 0.25f, 0.15f, 1}, "Player", 1);
     auto* player = playerObj->AddComponent<PlayerController>();
     player->m_IsNeedDestroy = true;
     playerObj->SetActive(true);
     GameObject* handMarker = Make("PosMoveHandRight", nullptr, t.handMarkerRight);
 
     // Feedback
-    GameObject* doubleFx = SkelEffect("EffectDouble", nullptr, kLazer);
+    GameObject* doubleFx = SkelEffect("EffectDouble", nullptr, kLazer, "EffectDoubleHit");
     doubleFx->transform()->SetPosition(t.characterPosition + Vector3{0, 1.f, 0});
-    GameObject* loseFx = SkelEffect("LightLose", nullptr, Color{1, 0.2f, 0.2f, 1});
+    GameObject* loseFx = SkelEffect("LightLose", nullptr, Color{1, 0.2f, 0.2f, 1}, "LightLoseEffect");
     loseFx->transform()->SetPosition(t.characterPosition);
     GameObject* darkObj = Make("DarkFill", nullptr);
     Rect(darkObj, {9.f, 16.f}, Color{0, 0, 0, 0}, "UI", 50);
