@@ -160,8 +160,8 @@ GameObject* OneShot(const std::string& name, Transform* parent, Color c, float l
 SkeletonHandle* SkeletonBody(GameObject* go, const std::string& templateName, const char* layer) {
     SkeletonHandle* handle = SkeletonTemplates::AddObstacle(go, templateName);
     if (auto* skel = go->GetComponent<engine::SkeletonAnimation>()) {
-        skel->sortingLayerName = layer;
-        skel->sortingOrder = 1;
+        skel->SetSortingLayerName(layer);
+        skel->SetSortingOrder(1);
     }
     return handle;
 }
@@ -240,7 +240,7 @@ GameObject* BonusTemplate(const std::string& name, Transform* parent, ObstacleBo
 GameObject* SkelEffect(const std::string& name, Transform* parent, Color c, const std::string& skeletonName = {}) {
     GameObject* go = Make(name, parent);
     const bool skeletal = SkeletonTemplates::AddEffect(go, skeletonName.empty() ? name : skeletonName) != nullptr;
-    if (auto* skel = go->GetComponent<engine::SkeletonAnimation>()) skel->sortingLayerName = "Effect";
+    if (auto* skel = go->GetComponent<engine::SkeletonAnimation>()) skel->SetSortingLayerName("Effect");
     auto* ring = go->AddComponent<engine::SpriteRenderer>();
     ring->SetRing(0.6f, 0.12f);
     ring->SetColor(c);
@@ -261,7 +261,7 @@ GameObject* OneShotSkel(const std::string& name, Transform* parent, Color c, flo
         engine::DestroyImmediate(go);
         return nullptr;
     }
-    if (auto* skel = go->GetComponent<engine::SkeletonAnimation>()) skel->sortingLayerName = "Effect";
+    if (auto* skel = go->GetComponent<engine::SkeletonAnimation>()) skel->SetSortingLayerName("Effect");
     Burst(go, c, particles, lifeSec)->Play();
     engine::Destroy(go, lifeSec);
     return go;
@@ -388,7 +388,7 @@ void RegisterTemplates(const GameTuning& tuning) {
         Burst(go, Color{1, 0.9f, 0.3f, 1}, 14, 0.5f)->Play();
         auto* burst = go->AddComponent<PerfectEfffect>();
         if (engine::SkeletonAnimation* skel = SkeletonTemplates::AddSkeleton(go, "PerfectEfffect")) {
-            skel->sortingLayerName = "Effect";
+            skel->SetSortingLayerName("Effect");
             burst->_skeleton = skel;
             const auto& names = SkeletonTemplates::Find("PerfectEfffect")->perfect;
             if (names.size() >= 4) {
@@ -507,7 +507,7 @@ void Build(engine::Scene& scene, const GameTuning& t) {
     GameObject* playerObj = Make("Player", nullptr, t.characterPosition);
     playerObj->SetActive(false);
     if (SkeletonTemplates::AddPlayer(playerObj))
-        if (auto* skel = playerObj->GetComponent<engine::SkeletonAnimation>()) skel->sortingLayerName = "Player";
+        if (auto* skel = playerObj->GetComponent<engine::SkeletonAnimation>()) skel->SetSortingLayerName("Player");
     // Plain shapes until the renderer draws skeletons.
     Rect(Make("Body", playerObj->transform(), {0, 0.6f, 0}), {0.9f, 1.3f}, Color{0.9f, 0.75f, 0.55f, 1}, "Player");
     Circle(Make("HeadShape", playerObj->transform(), {0, 1.6f, 0}), 0.4f, Color{0.95f, 0.85f, 0.7f, 1}, "Player");
