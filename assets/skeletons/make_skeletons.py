@@ -621,15 +621,20 @@ def hold_head(name):  # Obstacle2: one template on both lanes; the skin follows 
     s.slot("crest", "body", "crest")
     s.slot("body", "body", "body")
     s.slot("ring", "body", "ring")
-    for skin, colour, dark in (("left", LEFT, LEFT_DARK), ("right", RIGHT, RIGHT_DARK)):
-        if skin == "left":
+    # The default look serves both lanes (gold, a capsule); the lane skins repeat the lane's
+    # shape and colour for a scene that dresses each hold for its lane (ChangeSkin).
+    for skin, colour, dark in (("default", GOLD, "#3A2C00"), ("left", LEFT, LEFT_DARK), ("right", RIGHT, RIGHT_DARK)):
+        if skin == "default":
+            outline = arc(0.3, -90, 90, 10, 0.16, 0.0) + arc(0.3, 90, 270, 10, -0.16, 0.0)
+            crest = [(-0.22, 0.26), (0.0, 0.56), (0.22, 0.26)]
+        elif skin == "left":
             outline = [(-0.44, 0.2), (0, 0.48), (0.44, 0.2), (0.44, -0.2), (0, -0.48), (-0.44, -0.2)]
             crest = [(-0.3, 0.3), (-0.18, 0.66), (-0.04, 0.36), (0.04, 0.36), (0.18, 0.66), (0.3, 0.3)]
         else:
             outline = circle_points(0.46, 36)
             crest = None
         s.att("glow", "glow", skin, type="polygon", points=[(x * 1.3, y * 1.3) for x, y in outline], fill=colour + "40")
-        if skin == "left":
+        if skin != "right":
             s.att("crest", "crest", skin, type="polygon", points=crest, fill=colour, stroke=WHITE, strokeWidth=0.025)
         else:
             s.att("crest", "crest", skin, type="circle", x=0.0, y=0.5, radius=0.16, fill=colour, stroke=WHITE, strokeWidth=0.025)

@@ -63,17 +63,17 @@ std::vector<Section> Sections() {
     out.push_back(skins);
 
     Section obstacles{"obstacles: Normal Damage PreScary ScaryLoop Lose", {}, 1.6f, 1.6f, 0.75f};
-    for (const char* name : {"Obstacle0", "ObstacleNewLeft1", "ObstacleNewLeft2", "LazerEnemyLeft", "Obstacle1",
-                             "ObstacleNewRight1", "ObstacleNewRight2", "LazerEnemyRight", "Obstacle2", "Obstacle2",
-                             "EnemyBonusScore", "EnemyBonusGem"}) {
+    const std::pair<const char*, const char*> creatures[] = {
+        {"Obstacle0", ""}, {"ObstacleNewLeft1", ""}, {"ObstacleNewLeft2", ""}, {"LazerEnemyLeft", ""},
+        {"Obstacle1", ""}, {"ObstacleNewRight1", ""}, {"ObstacleNewRight2", ""}, {"LazerEnemyRight", ""},
+        {"Obstacle2", ""}, {"Obstacle2", "left"}, {"Obstacle2", "right"}, {"EnemyBonusScore", ""}, {"EnemyBonusGem", ""}};
+    for (const auto& [name, skin] : creatures) {
         const auto* e = SkeletonTemplates::Find(name);
         if (!e) continue;
-        const bool secondHold = std::string(name) == "Obstacle2" && !obstacles.poses.empty() &&
-                                obstacles.poses.back().templateName == "Obstacle2";
-        const std::string skin = e->skins.empty() ? "" : (secondHold ? e->skins.back() : e->skins.front());
         for (const auto& a : e->obstacle) {
             const float t = a.m_animState == AnimState::Damage ? 0.07f : (a.m_animState == AnimState::Normal ? 0.4f : 0.2f);
-            obstacles.poses.push_back({name, a.m_animName, t, skin, a.m_animName == "Normal" ? std::string(name) + (skin.empty() ? "" : " " + skin) : ""});
+            const std::string label = a.m_animState == AnimState::Normal ? std::string(name) + (*skin ? std::string(" ") + skin : "") : "";
+            obstacles.poses.push_back({name, a.m_animName, t, skin, label});
         }
     }
     out.push_back(obstacles);

@@ -5,12 +5,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "gameplay/EventHanlder.h"
+#include "progress/UserDataHelper.h"
 
 namespace {
 constexpr float kDefaultMixSec = 0.1f;
-
-// The guitar the player record marks as in use; empty until the record is reachable here.
-GhitarItemInfoPtr GhitarInUse() { return nullptr; }
 }  // namespace
 
 void PlayerSkelHandle::Awake() {
@@ -22,7 +20,7 @@ void PlayerSkelHandle::Awake() {
 void PlayerSkelHandle::Start() {
     Subscribe();
     if (m_skel && m_skel->valid()) m_skel->state()->defaultMix = kDefaultMixSec;
-    OnGhitarChanged(GhitarInUse());
+    OnGhitarChanged(UserDataHelper::UserData().GetGhitarUsing());
     m_started = true;
 }
 

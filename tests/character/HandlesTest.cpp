@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "CharacterFixture.h"
 #include "engine/core/App.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
@@ -18,25 +19,14 @@ using namespace engine;
 
 namespace {
 
-constexpr float kDt = 1.f / 60.f;
-
-class Handles : public testing::Test {
+class Handles : public CharacterFixture {
 protected:
-    void SetUp() override { AppPaths::SetAssetsDir(STRUMLINE_TEST_ASSETS_DIR); }
-    void TearDown() override {
-        SceneManager::Shutdown();
-        Time::Reset();
-        AppPaths::Reset();
-    }
-    void Run(float seconds) { app.RunFrames(static_cast<int64_t>(seconds / kDt + 0.5f), kDt); }
-
     PlayerSkelHandle* MakePlayer() {
         GameObject* go = SceneManager::CreateGameObject("Player");
         auto* h = SkeletonTemplates::AddPlayer(go);
         EXPECT_TRUE(h);
         return h;
     }
-    App app;
 };
 
 }  // namespace
@@ -200,4 +190,11 @@ TEST_F(Handles, ControllerStartSequenceAndPowerBlockActions) {
     EXPECT_FALSE(pc->_preIdleing);
     Run(2.5f);
     EXPECT_EQ(skin->animState(), PlayerAnimState::Idle);
+}
+
+TEST_F(Handles, CharacterStartsInTheGuitarThePlayerUses) {
+    UserDataHelper::UserData().AddOrUpdateItemInfo(std::make_shared<GhitarItemInfo>(5, GhitarItemState::Unlocked, true));
+    PlayerSkelHandle* h = MakePlayer();
+    Run(kDt);
+    EXPECT_EQ(h->skeletonAnimation()->skeleton()->skinName(), "Ghitar5");
 }

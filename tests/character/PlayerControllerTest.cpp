@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "CharacterFixture.h"
 #include "engine/core/App.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
@@ -17,16 +18,15 @@ using namespace engine;
 
 namespace {
 
-constexpr float kDt = 1.f / 60.f;
 const Vector3 kOrigin{0, -3, 0};
 const Vector3 kLeftHit{-2.2f, -1.f, 0};
 
 // The character with an owner whose level state the test sets directly. The owner and
 // its lane hit points sit on inactive objects: they answer questions but run no level.
-class Controller : public testing::Test {
+class Controller : public CharacterFixture {
 protected:
     void SetUp() override {
-        AppPaths::SetAssetsDir(STRUMLINE_TEST_ASSETS_DIR);
+        CharacterFixture::SetUp();
         GameObject* ownerObj = SceneManager::CreateGameObject("GameManager");
         ownerObj->SetActive(false);
         gm = ownerObj->AddComponent<GameManager>();
@@ -46,16 +46,9 @@ protected:
         Run(kDt);
         pc->SetOwner(gm);
     }
-    void TearDown() override {
-        SceneManager::Shutdown();
-        Time::Reset();
-        AppPaths::Reset();
-    }
-    void Run(float seconds) { app.RunFrames(static_cast<int64_t>(seconds / kDt + 0.5f), kDt); }
     Vector3 Where() const { return pc->transform()->position(); }
     std::string Anim() const { return skin->skeletonAnimation()->AnimationName(); }
 
-    App app;
     GameManager* gm = nullptr;
     PlayerSkelHandle* skin = nullptr;
     PlayerController* pc = nullptr;

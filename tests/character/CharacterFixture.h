@@ -1,0 +1,52 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <string>
+
+#include "engine/core/App.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/routine/RoutineScheduler.h"
+#include "engine/storage/AppPaths.h"
+#include "engine/storage/PlayerPrefs.h"
+#include "engine/tween/TweenManager.h"
+#include "progress/UserDataHelper.h"
+
+// A fresh world per test on the headless app: the repository's art, a private data folder
+// for the player record, and every process-wide clock and queue reset afterwards.
+class CharacterFixture : public ::testing::Test {
+protected:
+    static constexpr float kDt = 1.f / 60.f;
+
+    void SetUp() override {
+        static std::atomic<int> counter{0};
+        m_dir = std::filesystem::temp_directory_path() /
+                ("strumline-character-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        std::filesystem::remove_all(m_dir);
+        std::filesystem::create_directories(m_dir);
+        engine::Log::SetConsole(false);
+        engine::AppPaths::SetAssetsDir(STRUMLINE_TEST_ASSETS_DIR);
+        engine::AppPaths::SetDataDir(m_dir);
+        engine::PlayerPrefs::Reset();
+        UserDataHelper::Unload();
+    }
+    void TearDown() override {
+        engine::SceneManager::Shutdown();
+        engine::TweenManager::Reset();
+        engine::RoutineScheduler::Reset();
+        engine::Time::Reset();
+        UserDataHelper::Unload();
+        engine::PlayerPrefs::Reset();
+        engine::AppPaths::Reset();
+        std::filesystem::remove_all(m_dir);
+    }
+    void Run(float seconds) { app.RunFrames(static_cast<int64_t>(seconds / kDt + 0.5f), kDt); }
+
+    engine::App app;
+    std::filesystem::path m_dir;
+};
