@@ -141,10 +141,38 @@ void InstallInteractivePopups() {
     };
 }
 
+// The level after `frames` frames, drawn by the software renderer to a PNG.
+int Screenshot(const std::string& path, int64_t frames, const AutoplayOptions* autoplay, std::ostream& err) {
+    engine::SdlPlatform platform;
+    engine::SdlPlatform::Options po;
+    po.softwareRenderer = true;
+    po.hidden = true;
+    po.vsync = false;
+    po.offscreenWithoutDisplay = true;
+    std::string why;
+    if (!platform.Init(po, &why)) {
+        err << "strumline: cannot open a renderer for the screenshot: " << why << "\n";
+        return 1;
+    }
+    engine::AudioSystem::UseHeadless(true);
+    InstallInteractivePopups();
+    engine::SceneManager::LoadSceneNow("Game");
+    if (autoplay) engine::SceneManager::CreateGameObject("AutoPlayer")->AddComponent<AutoPlayer>()->mode = autoplay->mode;
+    engine::App app(&platform);
+    app.RunFrames(frames, 1.f / 60.f);
+    if (!platform.SaveScreenshot(path, &why)) {
+        err << "strumline: cannot write " << path << ": " << why << "\n";
+        return 1;
+    }
+    return 0;
+}
+
 std::optional<int> RunIfAsked(int argc, char** argv, std::ostream& out, std::ostream& err) {
     bool list = false, headless = false, autoplay = false;
     std::string song, mode = "perfect";
     std::optional<uint32_t> seed;
+    std::string screenshot;
+    int64_t frames = -1;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto value = [&](const char* flag) -> std::optional<std::string> {
@@ -171,6 +199,10 @@ std::optional<int> RunIfAsked(int argc, char** argv, std::ostream& out, std::ost
                 return 64;
             }
             seed = static_cast<uint32_t>(n);
+        } else if (auto v = value("--screenshot")) {
+            screenshot = *v;
+        } else if (auto v = value("--frames")) {
+            frames = std::strtoll(v->c_str(), nullptr, 10);
         } else if (auto v = value("--assets-dir")) {
             engine::AppPaths::SetAssetsDir(*v);
         } else if (auto v = value("--data-dir")) {
@@ -194,7 +226,7 @@ std::optional<int> RunIfAsked(int argc, char** argv, std::ostream& out, std::ost
         err << "strumline: --autoplay takes =miss or =sloppy, not =" << mode << "\n";
         return 64;
     }
-    if (autoplay && !headless) {
+    if (autoplay && !headless && screenshot.empty()) {
         err << "strumline: --autoplay runs with --headless\n";
         return 64;
     }
@@ -211,7 +243,9 @@ std::optional<int> RunIfAsked(int argc, char** argv, std::ostream& out, std::ost
     options.seed = seed.value_or(1);
     GameScene::Register();
     int code = 0;
-    if (headless) {
+    if (!screenshot.empty()) {
+        code = Screenshot(screenshot, frames < 0 ? 240 : std::max<int64_t>(frames, 1), autoplay ? &options : nullptr, err);
+    } else if (headless) {
         engine::HeadlessPlatform platform;
         engine::App app(&platform);
         if (autoplay) {

@@ -44,6 +44,7 @@ void InstallInteractivePopups();
 //   --song NAME [--headless]           plays the song (a window unless --headless)
 //     --autoplay[=miss|=sloppy]        with the built-in player; prints one JSON line
 //     --seed N                         random draws of the level and of sloppy presses
+//     --screenshot FILE [--frames N]   the level after N frames (240) as a PNG
 //   --assets-dir DIR, --data-dir DIR   the folders (as for every command)
 std::optional<int> RunIfAsked(int argc, char** argv, std::ostream& out, std::ostream& err);
 

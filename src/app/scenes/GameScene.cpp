@@ -173,9 +173,11 @@ GameObject* TapTemplate(const std::string& name, Transform* parent, Color c) {
     auto* tap = go->AddComponent<ObstacleTap>();
     tap->m_head = head;
     tap->m_skelHandle = SkeletonBody(head, name, "Obstacle");
-    // Plain shapes until the renderer draws skeletons.
-    Circle(head, 0.4f, c, "Obstacle");
-    Circle(Make("Eye", head->transform(), {0, 0.08f, 0}), 0.12f, Color{1, 1, 1, 1}, "Obstacle", 1);
+    // A plain shape where the template table has no skeleton.
+    if (!tap->m_skelHandle) {
+        Circle(head, 0.4f, c, "Obstacle");
+        Circle(Make("Eye", head->transform(), {0, 0.08f, 0}), 0.12f, Color{1, 1, 1, 1}, "Obstacle", 1);
+    }
     return go;
 }
 
@@ -186,7 +188,7 @@ GameObject* LazerTemplate(const std::string& name, Transform* parent) {
     auto* lazer = go->AddComponent<ObstacleLazer>();
     lazer->m_head = head;
     lazer->m_skelHandle = SkeletonBody(head, name, "Obstacle");
-    Polygon(head, {{0, 0.45f}, {-0.45f, 0}, {0, -0.45f}, {0.45f, 0}}, kLazer, "Obstacle");
+    if (!lazer->m_skelHandle) Polygon(head, {{0, 0.45f}, {-0.45f, 0}, {0, -0.45f}, {0.45f, 0}}, kLazer, "Obstacle");
     return go;
 }
 
@@ -202,7 +204,7 @@ GameObject* HoldTemplate(Transform* parent) {
     GameObject* head = Make("Head", go->transform());
     hold->m_objHead = head;
     hold->m_skelHandle = SkeletonBody(head, "Obstacle2", "Obstacle");
-    Circle(head, 0.42f, kHold, "Obstacle", 1);
+    if (!hold->m_skelHandle) Circle(head, 0.42f, kHold, "Obstacle", 1);
     GameObject* tail = Make("Tail", go->transform(), {0, 1.f, 0});
     hold->m_releaseNodeSpriteRenderer = Circle(tail, 0.25f, kHold, "Obstacle", 1);
     hold->_releaseNode = hold->m_releaseNodeSpriteRenderer;
@@ -228,6 +230,7 @@ GameObject* BonusTemplate(const std::string& name, Transform* parent, ObstacleBo
     auto* bonus = go->AddComponent<ObstacleBonus>();
     bonus->_reward = {type, value};
     bonus->m_skelHandle = SkeletonBody(go, name, "Obstacle");
+    if (bonus->m_skelHandle) return go;
     if (type == ObstacleBonusType::Gem)
         Polygon(go, {{0, 0.4f}, {-0.35f, 0.1f}, {0, -0.4f}, {0.35f, 0.1f}}, kGem, "Obstacle");
     else
@@ -239,16 +242,16 @@ GameObject* BonusTemplate(const std::string& name, Transform* parent, ObstacleBo
 // table has none for it.
 GameObject* SkelEffect(const std::string& name, Transform* parent, Color c, const std::string& skeletonName = {}) {
     GameObject* go = Make(name, parent);
-    const bool skeletal = SkeletonTemplates::AddEffect(go, skeletonName.empty() ? name : skeletonName) != nullptr;
-    if (auto* skel = go->GetComponent<engine::SkeletonAnimation>()) skel->SetSortingLayerName("Effect");
+    if (SkeletonTemplates::AddEffect(go, skeletonName.empty() ? name : skeletonName)) {
+        if (auto* skel = go->GetComponent<engine::SkeletonAnimation>()) skel->SetSortingLayerName("Effect");
+        return go;
+    }
     auto* ring = go->AddComponent<engine::SpriteRenderer>();
     ring->SetRing(0.6f, 0.12f);
     ring->SetColor(c);
     ring->SetSortingLayerName("Effect");
-    if (!skeletal) {
-        go->AddComponent<EffectSkelHandle>();
-        go->AddComponent<EffectTimeToLive>();
-    }
+    go->AddComponent<EffectSkelHandle>();
+    go->AddComponent<EffectTimeToLive>();
     return go;
 }
 
@@ -506,12 +509,13 @@ void Build(engine::Scene& scene, const GameTuning& t) {
     // The character
     GameObject* playerObj = Make("Player", nullptr, t.characterPosition);
     playerObj->SetActive(false);
-    if (SkeletonTemplates::AddPlayer(playerObj))
+    if (SkeletonTemplates::AddPlayer(playerObj)) {
         if (auto* skel = playerObj->GetComponent<engine::SkeletonAnimation>()) skel->SetSortingLayerName("Player");
-    // Plain shapes until the renderer draws skeletons.
-    Rect(Make("Body", playerObj->transform(), {0, 0.6f, 0}), {0.9f, 1.3f}, Color{0.9f, 0.75f, 0.55f, 1}, "Player");
-    Circle(Make("HeadShape", playerObj->transform(), {0, 1.6f, 0}), 0.4f, Color{0.95f, 0.85f, 0.7f, 1}, "Player");
-    Rect(Make("Guitar", playerObj->transform(), {0.3f, 0.5f, 0}), {1.2f, 0.25f}, Color{0.6f, 0.25f, 0.15f, 1}, "Player", 1);
+    } else {
+        Rect(Make("Body", playerObj->transform(), {0, 0.6f, 0}), {0.9f, 1.3f}, Color{0.9f, 0.75f, 0.55f, 1}, "Player");
+        Circle(Make("HeadShape", playerObj->transform(), {0, 1.6f, 0}), 0.4f, Color{0.95f, 0.85f, 0.7f, 1}, "Player");
+        Rect(Make("Guitar", playerObj->transform(), {0.3f, 0.5f, 0}), {1.2f, 0.25f}, Color{0.6f, 0.25f, 0.15f, 1}, "Player", 1);
+    }
     auto* player = playerObj->AddComponent<PlayerController>();
     player->m_IsNeedDestroy = true;
     playerObj->SetActive(true);
