@@ -7,6 +7,7 @@
 #include "content/ReadContent.h"
 #include "content/SongsFactory.h"
 #include "engine/core/GameObject.h"
+#include "engine/device/Device.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/Transform.h"
 #include "engine/core/Time.h"
@@ -236,6 +237,7 @@ void GameManager::OnObstaclePlatform(Obstacle* obstacle) {
     obstacle->CollisionWithPlatform();
     ++m_stats.missed;
     SetLifePlayer(LifePlayer() - 1);
+    engine::Device::Haptic(engine::HapticImpact::Medium);
     if (auto* flash = _lightLoseEffect.Get()) {
         flash->SetActive(true);
         if (auto* fx = flash->GetComponent<EffectSkelHandle>()) fx->PlayEffect();
@@ -245,6 +247,7 @@ void GameManager::OnObstaclePlatform(Obstacle* obstacle) {
 
 void GameManager::Gameover() {
     m_gameState = GameState::Finish;
+    engine::Device::Haptic(engine::HapticImpact::Heavy);
     AnalyticService::Instance()->LogEvent("game_fail", std::nullopt, ANALYTIC_MODULE::ALL_EXCLUDE_APPSFLYER);
     LogSongEvent("_fail");
     if (UIHub* hub = m_uiHub.Get()) hub->ShowDamageFill();

@@ -2,6 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/physics/Collider2D.h"
 
 namespace engine {
 class CircleCollider2D;
@@ -10,7 +11,7 @@ class SpriteRenderer;
 
 // The power attack: a trigger circle that grows to radius 18 over _duration and kills
 // every obstacle it touches, then destroys itself. Made from its template per attack.
-class PowerBullet : public engine::Component {
+class PowerBullet : public engine::Component, public engine::TriggerReceiver2D {
 public:
     engine::Ref<engine::CircleCollider2D> _circleCol;
     float _radius = 0.5f;
@@ -20,9 +21,9 @@ public:
 
     void Start() override;
     void Update() override;
+    void OnTriggerEnter2D(engine::Collider2D* other) override;
 
 private:
-    void KillTouched();
     float m_startRadius = 0;
     float m_elapsed = 0;
 };

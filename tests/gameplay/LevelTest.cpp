@@ -13,6 +13,8 @@
 #include "gameplay/ObstacleTap.h"
 #include "gameplay/PowerPlayerUI.h"
 #include "progress/GamePrefs.h"
+#include "ui/BackgroundManager.h"
+#include "ui/SoundManager.h"
 
 namespace {
 
@@ -276,6 +278,60 @@ TEST_F(LevelTest, SilentMusicStillKeepsTimeAndSpawnsFollowTheLevelClock) {
     EXPECT_GT(music->TimeCurrent(), 2.9f);
     EXPECT_EQ(music->m_audioSource->volume(), 0.f);
     engine::AudioSystem::SetHeadlessLead(0);
+}
+
+}  // namespace
+
+namespace {
+
+using LevelTest2 = LevelFixture;
+
+TEST_F(LevelTest2, BackgroundsChangeWhenFewerThanSeventyAndThirtyPercentOfTheNotesAreLeft) {
+    std::vector<NoteData> chart;
+    for (int i = 0; i < 200; ++i) chart.push_back(Tap(3.f + 0.05f * static_cast<float>(i / 2) + 0.01f * (i % 2), i % 2));
+    Load(chart);
+    Frames(1);
+    gm->SetLifePlayer(1000);  // nobody presses: the misses must not end the level
+    auto* bg = BackgroundManager::Instance();
+    ASSERT_NE(bg, nullptr);
+    std::vector<size_t> changedAt;
+    int index = bg->m_currentIndex;
+    FramesUntil([&] {
+        if (bg->m_currentIndex != index) {
+            index = bg->m_currentIndex;
+            changedAt.push_back(gm->NotesLeft());
+        }
+        return gm->NotesLeft() == 0;
+    });
+    ASSERT_EQ(changedAt.size(), 2u);
+    // The check finds 139 (< 140) and 59 (< 60) notes left; that frame's spawn then takes one.
+    EXPECT_EQ(changedAt[0], 138u);
+    EXPECT_EQ(changedAt[1], 58u);
+    gm->RestartGame();
+    EXPECT_EQ(bg->m_currentIndex, 0);
+    EXPECT_EQ(bg->m_listPercentChangeBg.size(), 2u);
+}
+
+TEST_F(LevelTest2, SoundEffectsPlayByNameUnlessSoundsAreOff) {
+    Load({});
+    std::vector<std::string> errors;
+    const int listener = engine::Log::AddListener([&](engine::Log::Level level, const std::string& line) {
+        if (level == engine::Log::Level::Error) errors.push_back(line);
+    });
+    Frames(1);  // an empty chart completes at once
+    SoundManager* sound = GlobalManager::Instance()->Sound();
+    EXPECT_EQ(sound->TakePlayed(), (std::vector<std::string>{"LevelComplete", "Applause"}));
+    sound->PlaySoundEffect("NoSuchSound");
+    EXPECT_TRUE(sound->TakePlayed().empty());
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors.back().find("Audio clip not found!!!"), std::string::npos);
+    GamePrefs::SetSoundEnabled(false);
+    sound->PlaySoundEffect("Power");
+    EXPECT_TRUE(sound->TakePlayed().empty());
+    GamePrefs::SetSoundEnabled(true);
+    sound->PlaySoundEffect("Power");
+    EXPECT_EQ(sound->TakePlayed(), std::vector<std::string>{"Power"});
+    engine::Log::RemoveListener(listener);
 }
 
 }  // namespace

@@ -14,8 +14,10 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/input/PointerEventData.h"
+#include "engine/physics/CircleCollider2D.h"
 #include "engine/input/TouchArea.h"
 #include "engine/render/Camera.h"
+#include "engine/storage/AppPaths.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SortingGroup.h"
@@ -59,6 +61,7 @@
 #include "gameplay/UIHub.h"
 #include "ui/BackgroundManager.h"
 #include "ui/BackgroundType.h"
+#include "progress/GameDataManager.h"
 #include "ui/SoundManager.h"
 
 using engine::Color;
@@ -170,6 +173,7 @@ GameObject* TapTemplate(const std::string& name, Transform* parent, Color c) {
     GameObject* go = Make(name, parent);
     go->AddComponent<engine::SortingGroup>()->SetSortingLayerName("Obstacle");
     GameObject* head = Make("Head", go->transform());
+    go->AddComponent<engine::CircleCollider2D>(0.45f);
     auto* tap = go->AddComponent<ObstacleTap>();
     tap->m_head = head;
     tap->m_skelHandle = SkeletonBody(head, name, "Obstacle");
@@ -185,6 +189,7 @@ GameObject* LazerTemplate(const std::string& name, Transform* parent) {
     GameObject* go = Make(name, parent);
     go->AddComponent<engine::SortingGroup>()->SetSortingLayerName("Obstacle");
     GameObject* head = Make("Head", go->transform());
+    go->AddComponent<engine::CircleCollider2D>(0.45f);
     auto* lazer = go->AddComponent<ObstacleLazer>();
     lazer->m_head = head;
     lazer->m_skelHandle = SkeletonBody(head, name, "Obstacle");
@@ -195,6 +200,7 @@ GameObject* LazerTemplate(const std::string& name, Transform* parent) {
 GameObject* HoldTemplate(Transform* parent) {
     GameObject* go = Make("Obstacle2", parent);
     go->AddComponent<engine::SortingGroup>()->SetSortingLayerName("Obstacle");
+    go->AddComponent<engine::CircleCollider2D>(0.45f);
     auto* hold = go->AddComponent<ObstacleHold>();
     hold->m_obstacleData.m_type = ObstacleType::Hold;
     GameObject* body = Make("Body", go->transform());
@@ -227,6 +233,7 @@ GameObject* HoldTemplate(Transform* parent) {
 GameObject* BonusTemplate(const std::string& name, Transform* parent, ObstacleBonusType type, int value) {
     GameObject* go = Make(name, parent);
     go->AddComponent<engine::SortingGroup>()->SetSortingLayerName("Obstacle");
+    go->AddComponent<engine::CircleCollider2D>(0.4f);
     auto* bonus = go->AddComponent<ObstacleBonus>();
     bonus->_reward = {type, value};
     bonus->m_skelHandle = SkeletonBody(go, name, "Obstacle");
@@ -309,13 +316,19 @@ void EnsureGlobalManager() {
     GameObject* soundObj = engine::SceneManager::PersistentScene().CreateGameObject("Sound", root->transform());
     soundObj->AddComponent<engine::AudioSource>();
     auto* sound = soundObj->AddComponent<SoundManager>();
-    sound->m_listSoundInfo = {
-        {"LevelComplete", Tone("LevelComplete", 880, 0.5f)}, {"Applause", Tone("Applause", 440, 0.8f, 0.15f)},
-        {"CollectionItem", Tone("CollectionItem", 1320, 0.15f)}, {"Power", Tone("Power", 220, 0.6f)},
-        {"UIPopup", Tone("UIPopup", 660, 0.1f)}, {"buttonDefault", Tone("buttonDefault", 990, 0.06f)},
-        {"CompleteStar1", Tone("CompleteStar1", 784, 0.2f)}, {"CompleteStar2", Tone("CompleteStar2", 988, 0.2f)},
-        {"CompleteStar3", Tone("CompleteStar3", 1175, 0.2f)}, {"UnlockLevel", Tone("UnlockLevel", 523, 0.3f)},
+    // The effects of assets/sounds, by name; a short tone stands in for a missing file.
+    const std::pair<const char*, float> names[] = {
+        {"LevelComplete", 880}, {"Applause", 440},      {"CollectionItem", 1320}, {"Power", 220},
+        {"UIPopup", 660},       {"buttonDefault", 990}, {"CompleteStar1", 784},   {"CompleteStar2", 988},
+        {"CompleteStar3", 1175}, {"UnlockLevel", 523},  {"Favorites", 700},       {"ShowGoodthing", 600},
+        {"CollectReward", 800},
     };
+    for (const auto& [name, freq] : names) {
+        std::shared_ptr<engine::AudioClip> clip;
+        if (auto bytes = engine::AppPaths::ReadAsset(std::string("sounds/") + name + ".wav"))
+            clip = engine::AudioClip::Decode(*bytes, name);
+        sound->m_listSoundInfo.push_back({name, clip ? clip : Tone(name, freq, 0.2f)});
+    }
     global->m_soundManager = sound;
     root->SetActive(true);
 }
@@ -409,6 +422,7 @@ void RegisterTemplates(const GameTuning& tuning) {
         ring->SetRing(start, 0.15f);
         ring->SetColor(Color{0.7f, 0.9f, 1, 0.8f});
         ring->SetSortingLayerName("Effect");
+        go->AddComponent<engine::CircleCollider2D>(start)->SetIsTrigger(true);
         auto* bullet = go->AddComponent<PowerBullet>();
         bullet->_radius = start;
         bullet->_duration = duration;
@@ -556,6 +570,8 @@ void Build(engine::Scene& scene, const GameTuning& t) {
     // Heads-up display
     GameObject* canvasObj = engine::CreateUIObject("MainGameUI", nullptr);
     auto* canvas = canvasObj->AddComponent<engine::Canvas>();
+    // Popups the level opens go under its canvas.
+    GameDataManager::MainCanvas = canvas;
     canvas->SetSortingLayerName("UI");
     auto uiObject = [](const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size) {
         GameObject* go = engine::CreateUIObject(name, parent);
