@@ -18,6 +18,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/routine/RoutineScheduler.h"
 #include "engine/storage/AppPaths.h"
 #include "engine/storage/PlayerPrefs.h"
@@ -66,6 +68,7 @@ protected:
         UserDataHelper::Unload();
         engine::PlayerPrefs::Reset();
         engine::AppPaths::Reset();
+        engine::Input::Reset();
         std::filesystem::remove_all(m_dir);
     }
 
@@ -132,7 +135,8 @@ protected:
     float Speed() const { return gm->GetDistancePerSecond(); }
 
     GameTuning m_tuning;
-    engine::App m_app;
+    engine::HeadlessPlatform m_platform;
+    engine::App m_app{&m_platform};
     GameManager* gm = nullptr;
     UIHub* hub = nullptr;
     std::filesystem::path m_dir;

@@ -15,6 +15,7 @@
 #include "progress/GamePrefs.h"
 #include "ui/BackgroundManager.h"
 #include "ui/SoundManager.h"
+#include "engine/input/Input.h"
 
 namespace {
 
@@ -332,6 +333,28 @@ TEST_F(LevelTest2, SoundEffectsPlayByNameUnlessSoundsAreOff) {
     sound->PlaySoundEffect("Power");
     EXPECT_EQ(sound->TakePlayed(), std::vector<std::string>{"Power"});
     engine::Log::RemoveListener(listener);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LevelFixture, KeysPressAndReleaseTheLanes) {
+    Load({Tap(20.f, 0)});
+    Frames(2);
+    engine::Input::QueueKey(engine::KeyCode::J, true);
+    Frames(1);
+    EXPECT_TRUE(Input(LineIndex::RightLine)->m_isPress);
+    EXPECT_EQ(gm->LineCurrent(), LineIndex::RightLine);
+    engine::Input::QueueKey(engine::KeyCode::J, false);
+    Frames(1);
+    EXPECT_FALSE(Input(LineIndex::RightLine)->m_isPress);
+    engine::Input::QueueKey(engine::KeyCode::Left, true);
+    Frames(1);
+    EXPECT_TRUE(Input(LineIndex::LeftLine)->m_isPress);
+    EXPECT_EQ(gm->LineCurrent(), LineIndex::LeftLine);
+    engine::Input::QueueKey(engine::KeyCode::Left, false);
+    Frames(1);
 }
 
 }  // namespace

@@ -36,6 +36,7 @@
 #include "gameplay/GlobalManager.h"
 #include "gameplay/HitPoint.h"
 #include "gameplay/InputHandle.h"
+#include "gameplay/LaneKeys.h"
 #include "gameplay/LanePath.h"
 #include "gameplay/LazerLine.h"
 #include "gameplay/LifePlayerUI.h"
@@ -649,6 +650,10 @@ void Build(engine::Scene& scene, const GameTuning& t) {
         };
         (right ? hub->m_inputRight : hub->m_inputLeft) = input;
     }
+
+    auto* keys = Make("LaneKeys", nullptr)->AddComponent<LaneKeys>();
+    keys->m_left = hub->m_inputLeft;
+    keys->m_right = hub->m_inputRight;
 
     // The controller, last: everything it refers to exists when it wakes.
     GameObject* gmObj = Make("GameManager", nullptr);
