@@ -1,43 +1,36 @@
 #include "gameplay/DarkFillAnimation.h"
 
-#include <algorithm>
-
 #include "engine/core/GameObject.h"
-#include "engine/core/Time.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/tween/Tweens.h"
 
 void DarkFillAnimation::Awake() {
     if (!m_sprRenderer) m_sprRenderer = GetComponent<engine::SpriteRenderer>();
 }
 
+engine::Tween DarkFillAnimation::FadeTo(float alpha) {
+    engine::Tweens::Kill(gameObject());
+    engine::Ref<engine::SpriteRenderer> ref = m_sprRenderer;
+    return engine::Tweens::Fade([ref] { return ref ? ref->color() : engine::Color{}; },
+                                [ref](engine::Color c) {
+                                    if (auto* r = ref.Get()) r->SetColor(c);
+                                },
+                                alpha, 0.3f)
+        .SetId(gameObject())
+        .SetTarget(this);
+}
+
 void DarkFillAnimation::OnEnable() {
     if (auto* r = m_sprRenderer.Get()) r->SetColor(r->color().WithAlpha(0));
-    m_from = 0;
-    m_to = 0.5f;
-    m_time = 0;
-    m_fading = true;
-    m_hideWhenDone = false;
+    FadeTo(0.5f);
 }
+
+void DarkFillAnimation::OnDisable() { engine::Tweens::Kill(gameObject()); }
 
 void DarkFillAnimation::Hide() {
-    if (!gameObject()->activeInHierarchy()) {
-        gameObject()->SetActive(false);
-        return;
-    }
-    m_from = m_sprRenderer ? m_sprRenderer->color().a : 0.5f;
-    m_to = 0;
-    m_time = 0;
-    m_fading = true;
-    m_hideWhenDone = true;
-}
-
-void DarkFillAnimation::Update() {
-    if (!m_fading) return;
-    m_time += engine::Time::deltaTime();
-    const float t = std::min(m_time / 0.3f, 1.f);
-    if (auto* r = m_sprRenderer.Get()) r->SetColor(r->color().WithAlpha(m_from + (m_to - m_from) * t));
-    if (t >= 1.f) {
-        m_fading = false;
-        if (m_hideWhenDone) gameObject()->SetActive(false);
-    }
+    if (!gameObject()->activeInHierarchy()) return;
+    engine::Ref<engine::GameObject> go(gameObject());
+    FadeTo(0).OnComplete([go] {
+        if (auto* g = go.Get()) g->SetActive(false);
+    });
 }

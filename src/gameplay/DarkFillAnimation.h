@@ -2,6 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/tween/Tween.h"
 
 namespace engine {
 class SpriteRenderer;
@@ -15,10 +16,9 @@ public:
 
     void Awake() override;
     void OnEnable() override;
-    void Update() override;
+    void OnDisable() override;
     void Hide();
 
 private:
-    float m_from = 0, m_to = 0, m_time = 0;
-    bool m_fading = false, m_hideWhenDone = false;
+    engine::Tween FadeTo(float alpha);
 };

@@ -447,29 +447,10 @@ Obstacle* GameManager::InitEnemyTap(const std::string& name, const NoteData& not
         ++m_stats.skipped;
         return nullptr;
     }
-    if (!m_canInitTap) {
-        m_maxScorePerfect -= 3;
-        ++m_stats.skipped;
-        return nullptr;
-    }
-    engine::GameObject* go = m_pool ? m_pool->GetFreeObject(name) : nullptr;
-    if (!go) {
-        ++m_stats.skipped;
-        return nullptr;
-    }
-    if (!path.empty()) go->transform()->SetPosition(path.front());
-    go->SetActive(true);
-    Obstacle* o = go->GetComponent<Obstacle>();
-    if (!o) return nullptr;
-    LaneList(lane).push_back(o);
-    o->SetNoteData(note);
-    o->SetLine(lane);
-    o->m_spawnSerial = NextSpawnSerial();
-    o->MovePathFollow(path);
-    m_lastObstacleType = ObstacleType::Tap;
-    return o;
+    return InitEnemyDoubleTap(name, note, lane, path);
 }
 
+// A double-tap half is made as a tap is, without the rule for the tap after a hold.
 Obstacle* GameManager::InitEnemyDoubleTap(const std::string& name, const NoteData& note, LineIndex lane,
                                           const std::vector<engine::Vector3>& path) {
     if (!m_canInitTap) {

@@ -1,34 +1,28 @@
 #include "gameplay/NodeDecor.h"
 
-#include <cmath>
-
-#include "engine/core/Time.h"
+#include "engine/core/GameObject.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/tween/Tweens.h"
 #include "gameplay/GameManager.h"
 
 void NodeDecor::Awake() {
     if (!m_spriteRenderer) m_spriteRenderer = GetComponent<engine::SpriteRenderer>();
 }
 
+// Alpha 1 -> 0.5 over 0.25 s and back, for ever, after a random start delay.
 void NodeDecor::OnEnable() {
     SetMaskOutside(false);
     SetAlpha(1);
-    m_pulsing = true;
-    m_delay = 0.5f * GameManager::Random01();
-    m_phase = 0;
-}
-
-// Alpha 1 -> 0.5 over 0.25 s and back, forever, after the start delay.
-void NodeDecor::Update() {
-    if (!m_pulsing) return;
-    const float dt = engine::Time::deltaTime();
-    if (m_delay > 0) {
-        m_delay -= dt;
-        return;
-    }
-    m_phase = std::fmod(m_phase + dt, 0.5f);
-    const float t = m_phase < 0.25f ? m_phase / 0.25f : (0.5f - m_phase) / 0.25f;
-    SetAlpha(1.f - 0.5f * t);
+    engine::Ref<engine::SpriteRenderer> ref = m_spriteRenderer;
+    engine::Tweens::Fade([ref] { return ref ? ref->color() : engine::Color{}; },
+                         [ref](engine::Color c) {
+                             if (auto* r = ref.Get()) r->SetColor(c);
+                         },
+                         0.5f, 0.25f)
+        .SetDelay(0.5f * GameManager::Random01())
+        .SetLoops(-1, engine::LoopType::Yoyo)
+        .SetId(gameObject())
+        .SetTarget(this);
 }
 
 void NodeDecor::SetSprite(engine::SpritePtr sprite) {
@@ -36,7 +30,7 @@ void NodeDecor::SetSprite(engine::SpritePtr sprite) {
 }
 
 void NodeDecor::StopAnim() {
-    m_pulsing = false;
+    engine::Tweens::Kill(gameObject());
     SetAlpha(1);
 }
 

@@ -17,14 +17,8 @@ public:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override { StopAnim(); }
-    void Update() override;
     void SetSprite(engine::SpritePtr sprite);
     void StopAnim();
     void SetAlpha(float alpha);
     void SetMaskOutside(bool outside);
-
-private:
-    bool m_pulsing = false;
-    float m_delay = 0;
-    float m_phase = 0;
 };

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Time.h"
+#include "engine/tween/Tweens.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Image.h"
 #include "gameplay/EventHanlder.h"
@@ -26,26 +26,20 @@ void PowerPlayerUI::OnAddUnit(int32_t unit) {
     else if (target <= 0)
         Reset();
     target = std::clamp(target, 0, GameConfig::PowerMax);
-    m_from = m_value = static_cast<float>(_currentUnit);
-    m_to = target;
-    m_elapsed = 0;
-    m_animating = true;
-    if (_duration <= 0) {
-        m_animating = false;
-        _currentUnit = target;
-        UpdateFill();
-    }
+    m_tween.Kill();
+    engine::Ref<PowerPlayerUI> self(this);
+    m_tween = engine::Tweens::To([self] { return self ? static_cast<float>(self->_currentUnit) : 0.f; },
+                                 [self](float v) {
+                                     if (auto* s = self.Get()) s->_currentUnit = static_cast<int32_t>(std::lround(v));
+                                 },
+                                 static_cast<float>(target), _duration)
+                  .SetTarget(this)
+                  .OnUpdate([self] {
+                      if (auto* s = self.Get()) s->UpdateFill();
+                  });
 }
 
 void PowerPlayerUI::Update() {
-    if (m_animating) {
-        m_elapsed += engine::Time::deltaTime();
-        const float t = std::min(m_elapsed / _duration, 1.f);
-        m_value = m_from + (static_cast<float>(m_to) - m_from) * t;
-        _currentUnit = t >= 1.f ? m_to : static_cast<int32_t>(std::lround(m_value));
-        if (t >= 1.f) m_animating = false;
-        UpdateFill();
-    }
     if (engine::Input::GetKeyDown(engine::KeyCode::Space)) OnUse();
 }
 

@@ -3,6 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/render/Sprite.h"
+#include "engine/tween/Tween.h"
 
 namespace engine {
 class GameObject;
@@ -32,13 +33,7 @@ public:
     void UpdateFill();
     void Reset();
     void OnUse();
-    // The value the running animation is heading for.
-    int32_t TargetUnit() const { return m_to; }
 
 private:
-    float m_from = 0;
-    int32_t m_to = 0;
-    float m_elapsed = 0;
-    bool m_animating = false;
-    float m_value = 0;
+    engine::Tween m_tween;
 };

@@ -1,38 +1,44 @@
 #include "gameplay/TextEffectAnim.h"
 
-#include <algorithm>
-
 #include "engine/core/GameObject.h"
-#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextRenderer.h"
-#include "gameplay/TextEffectXPerfect.h"
+#include "engine/tween/Tweens.h"
 
 void TextEffectAnim::Awake() {
     m_trans = transform();
     if (!m_spriteRenderer) m_spriteRenderer = GetComponent<engine::SpriteRenderer>();
 }
 
+// Pops up to its scale (back out), then rises 2 and fades out together, then goes back to
+// the pool.
 void TextEffectAnim::OnEnable() {
-    m_time = 0;
-    m_start = m_trans->position();
     SetAlpha(1);
     m_trans->SetLocalScale({0, 0, 0});
+    engine::Ref<TextEffectAnim> self(this);
+    auto fade = engine::Tweens::Fade([self] { return engine::Color{1, 1, 1, self ? self->Alpha() : 0.f}; },
+                                     [self](engine::Color c) {
+                                         if (auto* s = self.Get()) s->SetAlpha(c.a);
+                                     },
+                                     0.f, 0.5f);
+    engine::Tweens::NewSequence()
+        .Append(engine::Tweens::Scale(m_trans, m_scaleTarget, 0.3f).SetEase(engine::Ease::OutBack))
+        .Append(engine::Tweens::MoveY(m_trans, m_trans->position().y + 2.f, 0.5f))
+        .Join(fade)
+        .AppendCallback([self] {
+            if (auto* s = self.Get()) s->gameObject()->SetActive(false);
+        })
+        .SetId(gameObject())
+        .SetTarget(this);
 }
 
-// Scale to the target over 0.3 s (back out); then rise 2 and fade out over 0.5 s.
-void TextEffectAnim::Update() {
-    m_time += engine::Time::deltaTime();
-    if (m_time < 0.3f) {
-        m_trans->SetLocalScale(m_scaleTarget * TextEffectXPerfect::BackOut(m_time / 0.3f));
-        return;
-    }
-    m_trans->SetLocalScale(m_scaleTarget);
-    const float u = std::min((m_time - 0.3f) / 0.5f, 1.f);
-    m_trans->SetPosition(m_start + engine::Vector3{0, 2.f * u, 0});
-    SetAlpha(1.f - u);
-    if (u >= 1.f) gameObject()->SetActive(false);
+void TextEffectAnim::OnDisable() { engine::Tweens::Kill(gameObject()); }
+
+float TextEffectAnim::Alpha() const {
+    if (auto* r = m_spriteRenderer.Get()) return r->color().a;
+    if (auto* t = m_text.Get()) return t->color().a;
+    return 0;
 }
 
 void TextEffectAnim::SetAlpha(float alpha) {

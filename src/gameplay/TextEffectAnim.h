@@ -27,10 +27,9 @@ public:
 
     void Awake() override;
     void OnEnable() override;
-    void Update() override;
+    void OnDisable() override;
 
 private:
     void SetAlpha(float alpha);
-    float m_time = 0;
-    engine::Vector3 m_start;
+    float Alpha() const;
 };

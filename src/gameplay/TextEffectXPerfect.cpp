@@ -1,19 +1,12 @@
 #include "gameplay/TextEffectXPerfect.h"
 
-#include <algorithm>
 #include <string>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/render/TextRenderer.h"
+#include "engine/tween/Tweens.h"
 #include "gameplay/GameManager.h"
-
-float TextEffectXPerfect::BackOut(float t) {
-    constexpr float s = 1.70158f;
-    t -= 1;
-    return t * t * ((s + 1) * t + s) + 1;
-}
 
 void TextEffectXPerfect::Awake() {
     m_trans = transform();
@@ -24,28 +17,30 @@ void TextEffectXPerfect::Awake() {
 
 void TextEffectXPerfect::OnEnable() {
     GameManager* gm = GameManager::Instance();
-    if (m_type == TypeTextEffect::Perfect && gm)
-        if (auto* text = m_tmp.Get()) {
-            std::string shown;
-            if (gm->PerfectIndex() > 1) shown.append("X").append(std::to_string(gm->PerfectIndex()));
-            text->SetText(shown);
-        }
-    m_time = 0;
-    m_start = m_trans->position();
-    if (auto* text = m_tmp.Get()) text->SetColor(text->color().WithAlpha(1));
+    engine::TextRenderer* text = m_tmp.Get();
+    if (m_type == TypeTextEffect::Perfect && gm && text) {
+        std::string shown;
+        if (gm->PerfectIndex() > 1) shown.append("X").append(std::to_string(gm->PerfectIndex()));
+        text->SetText(shown);
+    }
+    if (text) text->SetColor(text->color().WithAlpha(1));
     m_trans->SetLocalScale({0, 0, 0});
+    engine::Ref<engine::TextRenderer> ref(text);
+    auto fade = engine::Tweens::Fade([ref] { return ref ? ref->color() : engine::Color{}; },
+                                     [ref](engine::Color c) {
+                                         if (auto* t = ref.Get()) t->SetColor(c);
+                                     },
+                                     0.f, 0.5f);
+    engine::Ref<TextEffectXPerfect> self(this);
+    engine::Tweens::NewSequence()
+        .Append(engine::Tweens::Scale(m_trans, 1.f, 0.3f).SetEase(engine::Ease::OutBack))
+        .Append(engine::Tweens::MoveY(m_trans, m_trans->position().y + 2.f, 0.5f))
+        .Join(fade)
+        .AppendCallback([self] {
+            if (auto* s = self.Get()) s->gameObject()->SetActive(false);
+        })
+        .SetId(gameObject())
+        .SetTarget(this);
 }
 
-void TextEffectXPerfect::Update() {
-    m_time += engine::Time::deltaTime();
-    if (m_time < 0.3f) {
-        const float s = BackOut(m_time / 0.3f);
-        m_trans->SetLocalScale({s, s, 1});
-        return;
-    }
-    m_trans->SetLocalScale({1, 1, 1});
-    const float u = std::min((m_time - 0.3f) / 0.5f, 1.f);
-    m_trans->SetPosition(m_start + engine::Vector3{0, 2.f * u, 0});
-    if (auto* text = m_tmp.Get()) text->SetColor(text->color().WithAlpha(1.f - u));
-    if (u >= 1.f) gameObject()->SetActive(false);
-}
+void TextEffectXPerfect::OnDisable() { engine::Tweens::Kill(gameObject()); }

@@ -22,11 +22,5 @@ public:
 
     void Awake() override;
     void OnEnable() override;
-    void Update() override;
-
-    static float BackOut(float t);
-
-private:
-    float m_time = 0;
-    engine::Vector3 m_start;
+    void OnDisable() override;
 };

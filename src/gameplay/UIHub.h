@@ -3,6 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "engine/tween/Tween.h"
 
 namespace engine {
 class GameObject;
@@ -25,6 +26,7 @@ public:
     int32_t m_score = -1;
     engine::Ref<engine::Transform> m_rectScore;
     engine::Vector3 m_posOrigin;
+    engine::Tween m_myTweener;
 
     void Start() override;
     void Update() override;
@@ -32,10 +34,4 @@ public:
     void ShowTextComplete();
     void ShowDamageFill();
     bool CheckDoubleTap() const;
-
-private:
-    // Running animations, advanced in Update with scaled time; <0 means idle.
-    float m_scorePulseTime = -1;
-    float m_completeTime = -1;
-    float m_damageTime = -1;
 };

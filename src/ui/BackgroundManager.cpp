@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Time.h"
+#include "engine/tween/Tweens.h"
 #include "gameplay/GameConfig.h"
 #include "ui/BackgroundType.h"
 
@@ -19,8 +19,8 @@ void BackgroundManager::Awake() {
 void BackgroundManager::LoadBackground() {
     m_listPercentChangeBg = m_listPercentBg;
     m_isChangging = false;
+    engine::Tweens::Kill(gameObject());
     m_fading = nullptr;
-    m_fadeTime = -1;
     for (auto& ref : m_listBackground)
         if (auto* bg = ref.Get()) {
             bg->PutDown();
@@ -30,32 +30,33 @@ void BackgroundManager::LoadBackground() {
     if (auto* first = BackgroundCurrent()) first->gameObject()->SetActive(true);
 }
 
+// The old background, in front, fades to nothing while the next one lies under it.
 void BackgroundManager::ChangeColorBackground() {
     if (m_listBackground.empty()) return;
-    if (BackgroundType* old = m_fading.Get()) old->gameObject()->SetActive(false);
+    engine::Tweens::Kill(gameObject(), true);
     if (BackgroundType* current = BackgroundCurrent()) {
         current->Raise();
         m_fading = current;
-        m_fadeTime = 0;
         m_isChangging = true;
+        engine::Ref<BackgroundType> old(current);
+        engine::Ref<BackgroundManager> self(this);
+        engine::Tweens::Float(1.f, 0.f, GameConfig::TIME_CHANGE_BACKGROUND,
+                              [old](float f) {
+                                  if (auto* bg = old.Get()) bg->SetAlphaFactor(f);
+                              })
+            .SetId(gameObject())
+            .SetTarget(this)
+            .OnComplete([old, self] {
+                BackgroundManager* m = self.Get();
+                if (auto* bg = old.Get(); bg && m && bg != m->BackgroundCurrent()) bg->gameObject()->SetActive(false);
+                if (m) {
+                    m->m_fading = nullptr;
+                    m->m_isChangging = false;
+                }
+            });
     }
     m_currentIndex = (m_currentIndex + 1) % static_cast<int32_t>(m_listBackground.size());
     if (BackgroundType* next = BackgroundCurrent()) next->PutDown();
-}
-
-// The old background fades to nothing over the cross-fade time, then hides.
-void BackgroundManager::Update() {
-    if (m_fadeTime < 0) return;
-    m_fadeTime += engine::Time::deltaTime();
-    const float t = std::min(m_fadeTime / GameConfig::TIME_CHANGE_BACKGROUND, 1.f);
-    BackgroundType* old = m_fading.Get();
-    if (old && old != BackgroundCurrent()) old->SetAlphaFactor(1.f - t);
-    if (t >= 1.f) {
-        if (old && old != BackgroundCurrent()) old->gameObject()->SetActive(false);
-        m_fading = nullptr;
-        m_fadeTime = -1;
-        m_isChangging = false;
-    }
 }
 
 BackgroundType* BackgroundManager::BackgroundCurrent() const {

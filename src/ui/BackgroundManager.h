@@ -19,7 +19,6 @@ public:
     bool m_isChangging = false;
 
     void Awake() override;
-    void Update() override;
     void LoadBackground();
     void ChangeColorBackground();
     // The one being shown (the list's current entry).
@@ -27,5 +26,4 @@ public:
 
 private:
     engine::Ref<BackgroundType> m_fading;
-    float m_fadeTime = -1;
 };
