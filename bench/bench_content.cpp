@@ -13,12 +13,14 @@
 #include <vector>
 
 #include "content/reader/CryptoHelper.h"
+#include "content/reader/GlobalKey.h"
 #include "content/reader/NoteGeneration.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 using Korvalin::Content::CryptoHelper;
+using Korvalin::Content::GlobalKey;
 using Korvalin::Data::Difficulty;
 using Korvalin::Data::NoteData;
 using Korvalin::Data::NoteGeneration;
@@ -45,9 +47,10 @@ public:
         m_body.insert(m_body.end(), data.begin(), data.end());
     }
     void Tempo(std::uint32_t tick, std::uint32_t microsecondsPerQuarter) {
-        Meta(tick, 0x51, {static_cast<std::uint8_t>(microsecondsPerQuarter >> 16),
-                          static_cast<std::uint8_t>(microsecondsPerQuarter >> 8),
-                          static_cast<std::uint8_t>(microsecondsPerQuarter)});
+        Meta(tick, 0x51,
+             {static_cast<std::uint8_t>(microsecondsPerQuarter >> 16),
+              static_cast<std::uint8_t>(microsecondsPerQuarter >> 8),
+              static_cast<std::uint8_t>(microsecondsPerQuarter)});
     }
     Bytes Finish() {
         Meta(m_tick, 0x2F, {});
@@ -70,8 +73,12 @@ private:
     std::uint8_t m_status = 0;
 };
 
-std::uint32_t Draw(std::mt19937& random, std::uint32_t below) { return static_cast<std::uint32_t>(random() % below); }
-std::uint32_t Draw(std::mt19937& random, int below) { return Draw(random, static_cast<std::uint32_t>(below)); }
+std::uint32_t Draw(std::mt19937& random, std::uint32_t below) {
+    return static_cast<std::uint32_t>(random() % below);
+}
+std::uint32_t Draw(std::mt19937& random, int below) {
+    return Draw(random, static_cast<std::uint32_t>(below));
+}
 
 // Notes of one band in a track: note-on, then a velocity-0 note-on as its end.
 struct NoteSpec {
@@ -93,12 +100,25 @@ Bytes NotesTrack(std::vector<NoteSpec> notes, const std::string& name, std::uint
 }
 
 Bytes SmfFile(const std::vector<Bytes>& bodies, int division) {
-    Bytes out{'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, static_cast<std::uint8_t>(bodies.size()),
-              static_cast<std::uint8_t>(division >> 8), static_cast<std::uint8_t>(division)};
+    Bytes out{'M',
+              'T',
+              'h',
+              'd',
+              0,
+              0,
+              0,
+              6,
+              0,
+              1,
+              0,
+              static_cast<std::uint8_t>(bodies.size()),
+              static_cast<std::uint8_t>(division >> 8),
+              static_cast<std::uint8_t>(division)};
     for (const Bytes& body : bodies) {
-        out.insert(out.end(), {'M', 'T', 'r', 'k', static_cast<std::uint8_t>(body.size() >> 24),
-                               static_cast<std::uint8_t>(body.size() >> 16), static_cast<std::uint8_t>(body.size() >> 8),
-                               static_cast<std::uint8_t>(body.size())});
+        out.insert(out.end(),
+                   {'M', 'T', 'r', 'k', static_cast<std::uint8_t>(body.size() >> 24),
+                    static_cast<std::uint8_t>(body.size() >> 16), static_cast<std::uint8_t>(body.size() >> 8),
+                    static_cast<std::uint8_t>(body.size())});
         out.insert(out.end(), body.begin(), body.end());
     }
     return out;
@@ -124,8 +144,9 @@ Bytes RealisticSong() {
         const std::uint32_t step = kSongTicks / static_cast<std::uint32_t>(bandCounts[band]);
         for (int i = 0; i < bandCounts[band]; ++i) {
             const std::uint32_t length = Draw(random, 4) == 0 ? 240 + Draw(random, 480) : 60;
-            chart.push_back({static_cast<std::uint32_t>(i) * step, std::min(length, step * 3),
-                             static_cast<std::uint8_t>(lowKeys[band] + static_cast<int>(Draw(random, widths[band])))});
+            chart.push_back(
+                {static_cast<std::uint32_t>(i) * step, std::min(length, step * 3),
+                 static_cast<std::uint8_t>(lowKeys[band] + static_cast<int>(Draw(random, widths[band])))});
         }
     }
     TrackWriter backing;
@@ -172,8 +193,8 @@ Song& StressFiles() {
 
 std::size_t LoadOnce(const Bytes& stored) {
     std::size_t count = 0;
-    NoteGeneration::LoadFileContent(stored, Difficulty::Easy,
-                                    [&](std::vector<NoteData> notes) { count = notes.size(); }, nullptr);
+    NoteGeneration::LoadFileContent(
+        stored, Difficulty::Easy, [&](std::vector<NoteData> notes) { count = notes.size(); }, nullptr);
     return count;
 }
 
@@ -202,8 +223,12 @@ void Libsmf(benchmark::State& state, const Bytes& plain) {
         smf_delete(smf);
     }
 }
-void BM_SongLibsmf(benchmark::State& state) { Libsmf(state, RealisticSongFiles().plain); }
-void BM_StressLibsmf(benchmark::State& state) { Libsmf(state, StressFiles().plain); }
+void BM_SongLibsmf(benchmark::State& state) {
+    Libsmf(state, RealisticSongFiles().plain);
+}
+void BM_StressLibsmf(benchmark::State& state) {
+    Libsmf(state, StressFiles().plain);
+}
 
 BENCHMARK(BM_SongLoad)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SongLibsmf)->Unit(benchmark::kMicrosecond);
@@ -233,27 +258,26 @@ int main(int argc, char** argv) {
     Song& stress = StressFiles();
     // STRUMLINE_BENCH_CONTENT_DIR=DIR writes the two plain SMFs there (song.mid, stress.mid).
     if (const char* dir = std::getenv("STRUMLINE_BENCH_CONTENT_DIR")) {
-        for (const auto& [name, data] : {std::pair{"/song.mid", &song.plain}, std::pair{"/stress.mid", &stress.plain}}) {
+        for (const auto& [name, data] :
+             {std::pair{"/song.mid", &song.plain}, std::pair{"/stress.mid", &stress.plain}}) {
             if (FILE* out = std::fopen((std::string(dir) + name).c_str(), "wb")) {
                 std::fwrite(data->data(), 1, data->size(), out);
                 std::fclose(out);
             }
         }
     }
-    song.stored = CryptoHelper::EnCryptContentFile(song.plain);
-    // The first load of the process pays the one-time key derivation; encrypting above
-    // used the same derivation, so time it from a cold key with a separate derivation.
-    const double keyDerivationUs = MicrosecondsOf([] {
-        const auto password = CryptoHelper::PasswordFromPassphrase("bench cold derivation!");
-        benchmark::DoNotOptimize(CryptoHelper::DeriveKey(password, std::array<std::uint8_t, 8>{}));
-    });
+    // Encrypt through an explicit key so that the library's own derived key stays cold and
+    // the first load below pays for it, as the first song of a game session does.
+    const auto material = CryptoHelper::DeriveKey(
+        CryptoHelper::PasswordFromPassphrase(GlobalKey::GetMidiKey()), GlobalKey::GetSalt());
+    song.stored = CryptoHelper::Encrypt(song.plain, material);
+    stress.stored = CryptoHelper::Encrypt(stress.plain, material);
     std::size_t songNotes = 0;
     std::size_t stressNotes = 0;
     const double songFirstUs = MicrosecondsOf([&] { songNotes = LoadOnce(song.stored); });
-    stress.stored = CryptoHelper::EnCryptContentFile(stress.plain);
     const double stressFirstUs = MicrosecondsOf([&] { stressNotes = LoadOnce(stress.stored); });
-    std::printf("song: %zu bytes, %zu Easy notes; stress: %zu bytes, %zu Easy notes\n", song.plain.size(), songNotes,
-                stress.plain.size(), stressNotes);
+    std::printf("song: %zu bytes, %zu Easy notes; stress: %zu bytes, %zu Easy notes\n", song.plain.size(),
+                songNotes, stress.plain.size(), stressNotes);
 
     benchmark::Initialize(&argc, argv);
     CapturingReporter reporter;
@@ -271,10 +295,10 @@ int main(int argc, char** argv) {
     std::printf(
         "{\"song_us\": %.1f, \"song_libsmf_us\": %.1f, \"stress_us\": %.1f, \"stress_libsmf_us\": %.1f, "
         "\"stress_ratio\": %.3f, \"song_ratio\": %.3f, \"song_first_us\": %.1f, \"stress_first_us\": %.1f, "
-        "\"key_derivation_us\": %.1f, \"song_bytes\": %zu, \"song_notes\": %zu, \"stress_bytes\": %zu, "
+        "\"song_bytes\": %zu, \"song_notes\": %zu, \"stress_bytes\": %zu, "
         "\"stress_notes\": %zu}\n",
         songUs, songLibsmfUs, stressUs, stressLibsmfUs, stressLibsmfUs > 0 ? stressUs / stressLibsmfUs : -1.0,
-        songLibsmfUs > 0 ? songUs / songLibsmfUs : -1.0, songFirstUs + keyDerivationUs, stressFirstUs,
-        keyDerivationUs, song.plain.size(), songNotes, stress.plain.size(), stressNotes);
+        songLibsmfUs > 0 ? songUs / songLibsmfUs : -1.0, songFirstUs, stressFirstUs, song.plain.size(),
+        songNotes, stress.plain.size(), stressNotes);
     return 0;
 }

@@ -88,10 +88,10 @@ TEST(BinaryContentFile, DecodesChannelEventsWithRunningStatus) {
 }
 
 TEST(BinaryContentFile, CountsPositionsAndProgramsPerTrack) {
-    Bytes body = smf::Concat({{0x00, 0xC5, 0x07},    // program 7 on channel 5
-                              {0x10, 0xC9, 0x19},    // program 25 on drums
-                              {0x10, 0x07},          // running status: program 7, still on the drums
-                              {0x05, 0xB5, 0x07, 0x40}, // controller 7 = 64
+    Bytes body = smf::Concat({{0x00, 0xC5, 0x07},        // program 7 on channel 5
+                              {0x10, 0xC9, 0x19},        // program 25 on drums
+                              {0x10, 0x07},              // running status: program 7, still on the drums
+                              {0x05, 0xB5, 0x07, 0x40},  // controller 7 = 64
                               {0x81, 0x00, 0xE5, 0x00, 0x40},  // pitch bend after 128 ticks
                               smf::EndOfTrack(3)});
     BinaryContentFile file(smf::File({body}));
@@ -111,10 +111,15 @@ TEST(BinaryContentFile, CountsPositionsAndProgramsPerTrack) {
 }
 
 TEST(BinaryContentFile, KeepsMetaEventData) {
-    Bytes body = smf::Concat({smf::Tempo(0, 0x07A120), smf::Meta(0, 0x03, "Lead"), smf::Meta(0, 0x05, "la"),
-                              smf::Meta(0, 0x06, "verse"), smf::Meta(0, 0x58, "\x04\x02\x18\x08\x01"),
-                              smf::Meta(0, 0x7F, std::string("\x01\x02\x03", 3)), smf::Meta(0, 0x4B, "x"),
-                              {0x00, 0xF0, 0x03, 0x43, 0x12, 0xF7}, smf::EndOfTrack()});
+    Bytes body = smf::Concat({smf::Tempo(0, 0x07A120),
+                              smf::Meta(0, 0x03, "Lead"),
+                              smf::Meta(0, 0x05, "la"),
+                              smf::Meta(0, 0x06, "verse"),
+                              smf::Meta(0, 0x58, "\x04\x02\x18\x08\x01"),
+                              smf::Meta(0, 0x7F, std::string("\x01\x02\x03", 3)),
+                              smf::Meta(0, 0x4B, "x"),
+                              {0x00, 0xF0, 0x03, 0x43, 0x12, 0xF7},
+                              smf::EndOfTrack()});
     BinaryContentFile file(smf::File({body}));
     const auto& track = file.tracks[0];
     ASSERT_EQ(track.midiEvents.size(), 9u);
@@ -144,8 +149,9 @@ TEST(BinaryContentFile, ReadDeltaTimeTakesOneToFourBytes) {
         std::uint32_t value;
         int length;
     };
-    for (const auto& c : {Case{{0x7F}, 127, 1}, Case{{0x81, 0x00}, 128, 2}, Case{{0xC0, 0x80, 0x00}, 1u << 20, 3},
-                          Case{{0xFF, 0xFF, 0xFF, 0x7F}, 268435455, 4}}) {
+    for (const auto& c :
+         {Case{{0x7F}, 127, 1}, Case{{0x81, 0x00}, 128, 2}, Case{{0xC0, 0x80, 0x00}, 1u << 20, 3},
+          Case{{0xFF, 0xFF, 0xFF, 0x7F}, 268435455, 4}}) {
         int length = 0;
         EXPECT_EQ(BinaryContentFile::ReadDeltaTime(c.bytes, 0, length), c.value);
         EXPECT_EQ(length, c.length);
@@ -253,7 +259,9 @@ TEST(BinaryContentFile, CombinesManyTracksStably) {
     // Five tracks with an event at each of ticks 0 and 7: ties keep track order.
     Bytes data = smf::Header(1, 5, 96);
     for (int t = 0; t < 5; ++t) {
-        smf::Append(data, smf::Track(smf::Concat({smf::On(static_cast<std::uint32_t>(t), 60 + t), smf::Off(7, 60 + t)})));
+        smf::Append(
+            data,
+            smf::Track(smf::Concat({smf::On(static_cast<std::uint32_t>(t), 60 + t), smf::Off(7, 60 + t)})));
     }
     BinaryContentFile file(data);
     const auto* combined = file.CombinedTrack();
@@ -269,7 +277,8 @@ TEST(BinaryContentFile, CombinesManyTracksStably) {
 }
 
 TEST(BinaryContentFile, SingleTrackIsNotCombined) {
-    BinaryContentFile file(smf::File({smf::Concat({smf::Tempo(0, 400000), smf::On(0, 60), smf::Off(5, 60)})}));
+    BinaryContentFile file(
+        smf::File({smf::Concat({smf::Tempo(0, 400000), smf::On(0, 60), smf::Off(5, 60)})}));
     file.CombineTracks();
     EXPECT_EQ(file.CombinedTrack(), nullptr);
     EXPECT_EQ(file.getAllMidiEventsofType(Channel::None, Meta::Tempo).size(), 1u);
@@ -301,7 +310,8 @@ TEST(BinaryContentFile, CombinedOrderIsTheStableSortByTick) {
         }
         BinaryContentFile file(data);
         std::vector<BinaryContentEvent*> expected;
-        for (const auto& track : file.tracks) expected.insert(expected.end(), track.midiEvents.begin(), track.midiEvents.end());
+        for (const auto& track : file.tracks)
+            expected.insert(expected.end(), track.midiEvents.begin(), track.midiEvents.end());
         std::stable_sort(expected.begin(), expected.end(), [](const auto* a, const auto* b) {
             return a->deltaTimeFromStart < b->deltaTimeFromStart;
         });

@@ -138,7 +138,8 @@ void BinaryContentFile::Parse(std::span<const std::uint8_t> data) {
     firstEvent.reserve(tracks.capacity() + 1);
     std::size_t position = 14;
     for (int i = 0; i < trackCount; ++i) {
-        if (size - position < 4) throw std::out_of_range("Track " + std::to_string(i) + " starts past the end of the file");
+        if (size - position < 4)
+            throw std::out_of_range("Track " + std::to_string(i) + " starts past the end of the file");
         if (std::memcmp(bytes + position, "MTrk", 4) != 0) throw std::runtime_error("Invalid track!");
         if (size - position < 8) throw std::out_of_range("Track " + std::to_string(i) + " has no length");
         const auto declared = static_cast<std::int32_t>(ReadBigEndian32(bytes + position + 4));
@@ -163,6 +164,10 @@ void BinaryContentFile::Parse(std::span<const std::uint8_t> data) {
 void BinaryContentFile::ParseTrack(const std::uint8_t* body, std::size_t length, BinaryContentTrack& track) {
     ProgramList programs;
     ProgramList drumPrograms;
+    // Counted in locals: the compiler cannot keep the track's fields in registers across
+    // the byte stores into events.
+    std::uint32_t notesPlayed = 0;
+    std::uint64_t totalTime = 0;
     std::uint64_t tick = 0;
     std::uint8_t status = 0;
     std::uint8_t channel = 0;
@@ -220,7 +225,7 @@ void BinaryContentFile::ParseTrack(const std::uint8_t* body, std::size_t length,
                     } else if (status == 0x90) {
                         // Note_On is 1, Note_Off 2: no branch on the velocity.
                         event.midiChannelEvent = static_cast<ChannelKind>(1 + (d2 == 0));
-                        ++track.notesPlayed;
+                        ++notesPlayed;
                     } else {
                         event.midiChannelEvent = ChannelKind::Controller;
                     }
@@ -270,7 +275,9 @@ void BinaryContentFile::ParseTrack(const std::uint8_t* body, std::size_t length,
                     return m_texts.emplace_back(reinterpret_cast<const char*>(payload), dataLength);
                 };
                 switch (type) {
-                    case 0x00: event.midiMetaEvent = MetaKind::Sequence_Number; break;
+                    case 0x00:
+                        event.midiMetaEvent = MetaKind::Sequence_Number;
+                        break;
                     case 0x01:
                     case 0x02:
                     case 0x03: {
@@ -303,12 +310,15 @@ void BinaryContentFile::ParseTrack(const std::uint8_t* body, std::size_t length,
                         event.Parameters[0] = BoxedValue::FromByte(dataLength);
                         event.Parameters[1] = BoxedValue::FromByte(payload[0]);
                         break;
-                    case 0x2F: event.midiMetaEvent = MetaKind::End_of_Track; break;
+                    case 0x2F:
+                        event.midiMetaEvent = MetaKind::End_of_Track;
+                        break;
                     case 0x51:
                         event.midiMetaEvent = MetaKind::Tempo;
                         event.Parameters[4] = BoxedValue::FromByte(dataLength);
-                        event.Parameters[0] = BoxedValue::FromUInt32((std::uint32_t{payload[0]} << 16) |
-                                                                     (std::uint32_t{payload[1]} << 8) | payload[2]);
+                        event.Parameters[0] =
+                            BoxedValue::FromUInt32((std::uint32_t{payload[0]} << 16) |
+                                                   (std::uint32_t{payload[1]} << 8) | payload[2]);
                         break;
                     case 0x54:
                     case 0x58:
@@ -325,14 +335,17 @@ void BinaryContentFile::ParseTrack(const std::uint8_t* body, std::size_t length,
                         event.Parameters[4] = BoxedValue::FromByte(dataLength);
                         event.Parameters[0] = BoxedValue::FromBytes(text());
                         break;
-                    default: break;
+                    default:
+                        break;
                 }
                 break;
             }
         }
-        track.totalTime += event.sampleTime;
+        totalTime += event.sampleTime;
         p = next;
     }
+    track.notesPlayed = notesPlayed;
+    track.totalTime = totalTime;
     track.programs = std::move(programs.values);
     track.drumPrograms = std::move(drumPrograms.values);
 }
@@ -370,7 +383,8 @@ void BinaryContentFile::CombineTracks() {
     combined.programs = std::move(programs.values);
     combined.drumPrograms = std::move(drumPrograms.values);
 
-    std::vector<TimedEvent> merged(m_timeline);
+    // Sorted in place: a sorted timeline sorts to itself, so combining again is unchanged.
+    std::vector<TimedEvent>& merged = m_timeline;
     std::vector<std::size_t> bounds(m_trackStarts);
     // Each track is already in time order (deltaTimeFromStart is its running tick count);
     // the combined order is the stable sort by tick of all tracks' events in track order.
@@ -396,7 +410,8 @@ void BinaryContentFile::CombineTracks() {
                 const std::size_t middle = bounds[i + 1];
                 const std::size_t end = i + 2 < bounds.size() ? bounds[i + 2] : middle;
                 MergeRuns(merged.data() + begin, static_cast<std::ptrdiff_t>(middle - begin),
-                          merged.data() + middle, static_cast<std::ptrdiff_t>(end - middle), scratch.data() + begin);
+                          merged.data() + middle, static_cast<std::ptrdiff_t>(end - middle),
+                          scratch.data() + begin);
                 nextBounds.push_back(end);
             }
             merged.swap(scratch);

@@ -36,9 +36,9 @@ public:
 
     // The events of both kinds given, from the combined track once it exists (unless
     // isRequireOriginal), else from every track in order.
-    std::vector<BinaryContentEvent*> getAllMidiEventsofType(BinaryContentHelper::MidiChannelEvent eventChannelType,
-                                                            BinaryContentHelper::MidiMetaEvent eventMetaType,
-                                                            bool isRequireOriginal = false);
+    std::vector<BinaryContentEvent*> getAllMidiEventsofType(
+        BinaryContentHelper::MidiChannelEvent eventChannelType,
+        BinaryContentHelper::MidiMetaEvent eventMetaType, bool isRequireOriginal = false);
 
     // Merges the tracks into combinedTrack; with fewer than two tracks it stays absent.
     // Rewrites the events' sampleTime to ticks since the previous combined event.
