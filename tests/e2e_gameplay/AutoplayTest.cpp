@@ -85,6 +85,23 @@ TEST_F(AutoplayTest, ThePerfectPlayerClearsTheTestSongWithThreeStars) {
     EXPECT_GT(j["levelSeconds"].get<double>(), 29.0 - 2.5);
 }
 
+TEST_F(AutoplayTest, ThePerfectPlayerClearsEveryShippedSongWithoutAMiss) {
+    std::ifstream in(std::string(STRUMLINE_TEST_ASSETS_DIR) + "/catalog/songs.json");
+    const auto catalog = nlohmann::json::parse(in);
+    ASSERT_FALSE(catalog["songs"].empty());
+    for (const auto& song : catalog["songs"]) {
+        const std::string name = song["songName"];
+        SCOPED_TRACE(name);
+        Result r = Run("--headless --song '" + name + "' --autoplay");
+        ASSERT_EQ(r.code, 0) << r.out;
+        const auto j = nlohmann::json::parse(r.out, nullptr, false);
+        EXPECT_EQ(j["result"], "complete");
+        EXPECT_EQ(j["missed"], 0);
+        EXPECT_EQ(j["great"].get<int>() + j["cool"].get<int>(), 0);
+        EXPECT_GT(j["notes"].get<int>(), 0);
+    }
+}
+
 TEST_F(AutoplayTest, NeverPressingEndsInGameOverAfterThreeMisses) {
     const auto j = Level("--autoplay=miss");
     EXPECT_EQ(j["result"], "gameover");

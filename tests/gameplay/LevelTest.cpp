@@ -358,3 +358,35 @@ TEST_F(LevelFixture, KeysPressAndReleaseTheLanes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LevelFixture, TheMusicPlayerStartsOnceAndReportsNothingWithoutAClip) {
+    engine::SceneManager::RegisterScene("Music", [](engine::Scene&) {});
+    engine::SceneManager::LoadSceneNow("Music");
+    engine::GameObject* go = engine::SceneManager::CreateGameObject("Music");
+    go->AddComponent<engine::AudioSource>();
+    auto* music = go->AddComponent<MusicManager>();
+    EXPECT_EQ(music->TimeCurrent(), 0.f);
+    music->PlayMusic(1.f);  // no clip yet
+    EXPECT_FALSE(music->m_isPlaying);
+    EXPECT_EQ(music->GetMusicDuration(), 0.f);
+    GameDataManager::Audio = engine::AudioClip::FromPcm(std::vector<int16_t>(8000 * 4, 0), 8000, 1, "silence");
+    music->PlayMusic(0.5f);
+    EXPECT_TRUE(music->m_isPlaying);
+    EXPECT_FLOAT_EQ(music->GetMusicDuration(), 4.f);
+    Frames(1);  // playback starts on the next frame
+    music->PlayMusic(1.f);
+    EXPECT_FLOAT_EQ(music->m_audioSource->volume(), 0.5f);
+    Frames(30);
+    EXPECT_NEAR(music->TimeCurrent(), 30 * kDt, 2 * kDt);
+    music->PauseMusic();
+    const float paused = music->TimeCurrent();
+    Frames(10);
+    EXPECT_FLOAT_EQ(music->TimeCurrent(), paused);
+    music->ResumeMusic();
+    Frames(10);
+    EXPECT_GT(music->TimeCurrent(), paused);
+}
+
+}  // namespace
