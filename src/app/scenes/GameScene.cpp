@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/scenes/GameTuning.h"
+#include "app/scenes/StageArt.h"
 #include "common/PoolManager.h"
 #include "content/ReadContent.h"
 #include "engine/audio/AudioClip.h"
@@ -467,10 +468,13 @@ void Build(engine::Scene& scene, const GameTuning& t) {
     for (size_t i = 0; i < t.backgrounds.size(); ++i) {
         GameObject* bg = Make("Background" + std::to_string(i), bgRoot->transform());
         bg->AddComponent<engine::SortingGroup>()->SetSortingLayerName("Background");
-        Rect(Make("Sky", bg->transform()), {9.f, 16.f}, t.backgrounds[i].sky, "Background", 0);
-        Rect(Make("Ground", bg->transform(), {0, t.platformY - 1.f, 0}), {9.f, 4.f}, t.backgrounds[i].ground, "Background", 1);
+        const bool art = StageArt::AddBackground(bg, i, t.platformY);
+        if (!art) {
+            Rect(Make("Sky", bg->transform()), {9.f, 16.f}, t.backgrounds[i].sky, "Background", 0);
+            Rect(Make("Ground", bg->transform(), {0, t.platformY - 1.f, 0}), {9.f, 4.f}, t.backgrounds[i].ground, "Background", 1);
+        }
         GameObject* platform = Make("Platform", bg->transform(), {0, t.platformY, 0});
-        Rect(platform, {9.f, 0.15f}, Color{1, 1, 1, 0.35f}, "Background", 2);
+        if (!art) Rect(platform, {9.f, 0.15f}, Color{1, 1, 1, 0.35f}, "Background", 2);
         auto* type = bg->AddComponent<BackgroundType>();
         type->m_transPlatform = platform->transform();
         backgrounds->m_listBackground.push_back(type);
@@ -482,6 +486,8 @@ void Build(engine::Scene& scene, const GameTuning& t) {
     auto* path = pathObj->AddComponent<LanePath>();
     path->m_waypoints = t.lanePathRight;
 
+    StageArt::AddLanes(Make("Lanes", nullptr)->transform(), t.lanePathRight, t.platformY + 0.5f);
+
     GameObject* linesObj = Make("LineHitManager", nullptr);
     auto* lines = linesObj->AddComponent<LineHitManager>();
     lines->centerEffect = Make("CenterEffect", nullptr, t.centerEffect);
@@ -489,7 +495,8 @@ void Build(engine::Scene& scene, const GameTuning& t) {
         const bool right = lane == LineIndex::RightLine;
         const Vector3 at{right ? t.hitPointRight.x : -t.hitPointRight.x, t.hitPointRight.y, 0};
         GameObject* pointObj = Make(right ? "HitPointRight" : "HitPointLeft", linesObj->transform(), at);
-        Circle(pointObj, 0.5f, (right ? kRight : kLeft).WithAlpha(0.25f), "Platform");
+        if (!StageArt::AddHitPoint(pointObj, right))
+            Circle(pointObj, 0.5f, (right ? kRight : kLeft).WithAlpha(0.25f), "Platform");
         auto* point = pointObj->AddComponent<HitPoint>();
         point->_rangePrefect = t.perfect;
         point->_rangeGood = t.great;
@@ -540,7 +547,9 @@ void Build(engine::Scene& scene, const GameTuning& t) {
     GameObject* doubleFx = SkelEffect("EffectDouble", nullptr, kLazer, "EffectDoubleHit");
     doubleFx->transform()->SetPosition(t.characterPosition + Vector3{0, 1.f, 0});
     GameObject* loseFx = SkelEffect("LightLose", nullptr, Color{1, 0.2f, 0.2f, 1}, "LightLoseEffect");
-    loseFx->transform()->SetPosition(t.characterPosition);
+    // The flash's frame is drawn 6 x 10.8: scaled, it runs round the edge of the 9 x 16 field.
+    loseFx->transform()->SetPosition({0, 0, 0});
+    loseFx->transform()->SetLocalScale({1.5f, 1.5f, 1});
     GameObject* darkObj = Make("DarkFill", nullptr);
     Rect(darkObj, {9.f, 16.f}, Color{0, 0, 0, 0}, "UI", 50);
     auto* dark = darkObj->AddComponent<DarkFillAnimation>();
@@ -574,6 +583,8 @@ void Build(engine::Scene& scene, const GameTuning& t) {
     // Popups the level opens go under its canvas.
     GameDataManager::MainCanvas = canvas;
     canvas->SetSortingLayerName("UI");
+    // The display is laid out in the window's own 540 x 960 points.
+    canvas->SetReferenceResolution({540, 960});
     auto uiObject = [](const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size) {
         GameObject* go = engine::CreateUIObject(name, parent);
         auto* rect = go->GetComponent<engine::RectTransform>();
@@ -603,13 +614,13 @@ void Build(engine::Scene& scene, const GameTuning& t) {
     hub->m_tmpComplete = completeObj;
     completeObj->SetActive(false);
 
-    GameObject* powerObj = uiObject("PowerPlayerUI", hubObj->transform(), {1.f, 0.f}, {-60, 140}, {60, 200});
+    GameObject* powerObj = uiObject("PowerPlayerUI", hubObj->transform(), {1.f, 0.f}, {-30, 300}, {28, 200});
     powerObj->SetActive(false);
     auto* power = powerObj->AddComponent<PowerPlayerUI>();
     power->_duration = t.meterDuration;
     auto* powerBack = powerObj->AddComponent<engine::Image>();
-    powerBack->SetColor(Color{0, 0, 0, 0.4f});
-    GameObject* fillObj = uiObject("Fill", powerObj->transform(), {0.5f, 0.5f}, {0, 0}, {50, 190});
+    powerBack->SetColor(Color{0.1f, 0.05f, 0.25f, 0.8f});
+    GameObject* fillObj = uiObject("Fill", powerObj->transform(), {0.5f, 0.5f}, {0, 0}, {20, 192});
     auto* fill = fillObj->AddComponent<engine::Image>();
     fill->SetType(engine::ImageType::Filled);
     fill->SetFillMethod(engine::FillMethod::Vertical);
@@ -617,7 +628,13 @@ void Build(engine::Scene& scene, const GameTuning& t) {
     fill->SetColor(Color{0.5f, 0.8f, 1, 1});
     power->_sliceUnit = fill;
     power->_btn = powerBack;
-    GameObject* fullFx = uiObject("FxPowerFull", powerObj->transform(), {0.5f, 0.5f}, {0, 0}, {70, 210});
+    // The button's label, so the meter reads as the power button it is.
+    GameObject* powerLabel = uiObject("Label", powerObj->transform(), {0.5f, 0.f}, {-4, -14}, {60, 20});
+    auto* powerText = powerLabel->AddComponent<engine::Text>();
+    powerText->SetText("POWER");
+    powerText->SetFontSize(13);
+    powerText->SetColor(Color{0.5f, 0.8f, 1, 1});
+    GameObject* fullFx = uiObject("FxPowerFull", powerObj->transform(), {0.5f, 0.5f}, {0, 0}, {36, 208});
     fullFx->AddComponent<engine::Image>()->SetColor(Color{1, 1, 1, 0.3f});
     fullFx->SetActive(false);
     power->_fxPowerFull = fullFx;
