@@ -62,10 +62,15 @@ const std::vector<Flag>& Flags() {
         // Songs: GameLaunch::RunIfAsked acts on these before the rest is parsed.
         {"--list-songs", "", "print the catalog's song names and exit",
          [](CommandLineOptions&, const std::string&) { return std::string(); }},
-        {"--song", "NAME", "play the catalog song NAME (--autoplay[=miss|=sloppy] with --headless)",
+        {"--song", "NAME", "play the catalog song NAME (default Ember; --autoplay[=miss|=sloppy] with --headless)",
          [](CommandLineOptions&, const std::string&) { return std::string(); }},
         {"--seed", "N", "random draws of the level (with --song)",
          [](CommandLineOptions&, const std::string&) { return std::string(); }},
+        {"--demo", "", "show the engine demo scene instead of the level",
+         [](CommandLineOptions& o, const std::string&) {
+             o.demo = true;
+             return std::string();
+         }},
         {"--help", "", "print this text and exit",
          [](CommandLineOptions& o, const std::string&) {
              o.help = true;

@@ -16,6 +16,7 @@ struct CommandLineOptions {
     std::string assetsDir;
     bool dumpPrefs = false;
     bool help = false;
+    bool demo = false;  // the engine demo instead of the level
 };
 
 // Parses the arguments after the program name. An unknown flag, a missing value or a

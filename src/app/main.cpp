@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdint>
 #include <iostream>
 #include <string>
@@ -54,10 +55,14 @@ int Screenshot(const CommandLineOptions& o) {
 
 int main(int argc, char** argv) {
     if (auto code = DumpPrefs::RunIfAsked(argc, argv, std::cout, std::cerr)) return *code;
-    if (auto code = GameLaunch::RunIfAsked(argc, argv, std::cout, std::cerr)) return *code;
     if (auto code = ContactSheet::RunIfAsked(argc, argv, std::cerr)) return *code;
+    std::vector<std::string> args(argv + 1, argv + argc);
+    // --autoplay[=MODE] is the level's own flag (GameLaunch); everything else is checked here.
+    std::vector<std::string> checked;
+    for (const auto& a : args)
+        if (a != "--autoplay" && a.rfind("--autoplay=", 0) != 0) checked.push_back(a);
     std::string error;
-    auto parsed = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), &error);
+    auto parsed = ParseCommandLine(checked, &error);
     if (!parsed) {
         std::cerr << "strumline: " << error << "\n" << CommandLineUsage();
         return 2;
@@ -66,6 +71,21 @@ int main(int argc, char** argv) {
     if (o.help) {
         std::cout << CommandLineUsage();
         return 0;
+    }
+    if (!o.demo) {
+        // The level, on the tutorial song unless another is named.
+        std::vector<std::string> gameArgs = args;
+        if (std::find(args.begin(), args.end(), "--song") == args.end() &&
+            std::find(args.begin(), args.end(), "--list-songs") == args.end()) {
+            gameArgs.push_back("--song");
+            gameArgs.push_back(GameLaunch::kDefaultSong);
+        }
+        std::vector<char*> gameArgv{argv[0]};
+        for (auto& a : gameArgs) gameArgv.push_back(a.data());
+        if (auto code = GameLaunch::RunIfAsked(static_cast<int>(gameArgv.size()), gameArgv.data(), std::cout, std::cerr)) {
+            engine::FontEngine::Shutdown();
+            return *code;
+        }
     }
     if (!o.dataDir.empty()) engine::AppPaths::SetDataDir(o.dataDir);
     if (!o.assetsDir.empty()) engine::AppPaths::SetAssetsDir(o.assetsDir);

@@ -199,7 +199,7 @@ TEST(StrumlineBinary, ScreenshotFlagWritesThePlayField) {
     const std::string out =
         (std::filesystem::temp_directory_path() / ("strumline_cli_" + std::to_string(getpid()) + ".png")).string();
     const std::string cmd = std::string("SDL_VIDEODRIVER=offscreen ") + STRUMLINE_BINARY_DIR +
-                            "/strumline --screenshot " + out + " --frames 3 > /dev/null 2>&1";
+                            "/strumline --demo --screenshot " + out + " --frames 3 > /dev/null 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     std::string error;
     auto img = ImageCodec::DecodeFile(out, &error);

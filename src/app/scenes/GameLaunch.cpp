@@ -253,7 +253,8 @@ std::optional<int> RunIfAsked(int argc, char** argv, std::ostream& out, std::ost
         } else {
             InstallInteractivePopups();
             engine::SceneManager::LoadSceneNow("Game");
-            app.RunFrames(static_cast<int64_t>((GameDataManager::Audio->length() + 10.f) * 60.f), 1.f / 60.f);
+            app.RunFrames(frames >= 0 ? frames : static_cast<int64_t>((GameDataManager::Audio->length() + 10.f) * 60.f),
+                          1.f / 60.f);
         }
     } else {
         engine::SdlPlatform platform;
@@ -266,7 +267,7 @@ std::optional<int> RunIfAsked(int argc, char** argv, std::ostream& out, std::ost
         engine::SceneManager::LoadSceneNow("Game");
         engine::App app(&platform);
         float dt = 1.f / 60.f;
-        while (!app.quitRequested()) {
+        for (int64_t n = 0; !app.quitRequested() && (frames < 0 || n < frames); ++n) {
             app.Frame(dt);
             dt = platform.PaceFrame(60);
         }

@@ -39,6 +39,9 @@ int RunAutoplay(engine::App& app, const AutoplayOptions& options, std::ostream& 
 // level restarts, as the result popup's replay would).
 void InstallInteractivePopups();
 
+// The song the game opens when none is named: the tutorial song, which is built in.
+inline constexpr const char* kDefaultSong = "Ember";
+
 // When the arguments hold --list-songs or --song NAME: does it and returns the exit code.
 //   --list-songs                       the catalog's song names
 //   --song NAME [--headless]           plays the song (a window unless --headless)
