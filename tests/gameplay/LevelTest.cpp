@@ -7,6 +7,7 @@
 #include "gameplay/HitPoint.h"
 #include "gameplay/LineHitManager.h"
 #include "gameplay/LazerLine.h"
+#include "gameplay/LifePlayerUI.h"
 #include "gameplay/MusicManager.h"
 #include "gameplay/GlobalManager.h"
 #include "gameplay/ObstacleLazer.h"
@@ -387,6 +388,42 @@ TEST_F(LevelFixture, TheMusicPlayerStartsOnceAndReportsNothingWithoutAClip) {
     music->ResumeMusic();
     Frames(10);
     EXPECT_GT(music->TimeCurrent(), paused);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LevelFixture, PerfectsFillThePowerMeterByTenThenTwelveAndAGreatByTwo) {
+    Load({Tap(3.f, 0), Tap(3.5f, 0), Tap(4.f, 0), Tap(4.5f, 0)});
+    Frames(1);
+    std::vector<int> units;
+    struct Listener : engine::Component {
+        std::vector<int>* out = nullptr;
+        void OnUnit(int32_t u) { out->push_back(u); }
+    };
+    auto* l = engine::SceneManager::CreateGameObject("Listener")->AddComponent<Listener>();
+    l->out = &units;
+    EventHanlder::onUnitAdd.Add(l, &Listener::OnUnit);
+    const float great = (m_tuning.perfect._up + m_tuning.great._up) / 2;
+    for (float dy : {0.f, 0.f, 0.f, great}) {
+        UntilAt(LineIndex::LeftLine, dy);
+        Press(LineIndex::LeftLine);
+        Release(LineIndex::LeftLine);
+    }
+    EXPECT_EQ(units, (std::vector<int>{10, 12, 12, 2}));
+    EventHanlder::onUnitAdd.Remove(l, &Listener::OnUnit);
+}
+
+TEST_F(LevelFixture, TwoLivesLostInTwoFramesLeaveOneIcon) {
+    Load({Tap(3.f, 0), Tap(3.02f, 1), Tap(9.f, 0)});
+    auto* lives = engine::SceneManager::FindObjectOfType<LifePlayerUI>();
+    ASSERT_NE(lives, nullptr);
+    FramesUntil([&] { return gm->LifePlayer() == 1; });
+    int shown = 0;
+    for (auto& icon : lives->_lifes) shown += icon->activeSelf() ? 1 : 0;
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(gm->m_stats.missed, 2);
 }
 
 }  // namespace
