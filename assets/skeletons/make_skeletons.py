@@ -737,11 +737,11 @@ def perfect():
     for i in range(4):
         s.bone("ring%d" % i, "root")
         s.slot("ring%d" % i, "ring%d" % i, "ring", color="#FFFFFF00", blend="additive")
-        s.att("ring%d" % i, "ring", type="circle", radius=0.45 + 0.12 * i, fill="#00000000",
+        s.att("ring%d" % i, "ring", type="circle", radius=0.32 + 0.08 * i, fill="#00000000",
               stroke=[GOLD, HOT, LEFT, WHITE][i], strokeWidth=0.07)
     s.bone("star", "root")
     s.slot("star", "star", "star", color="#FFFFFF00", blend="additive")
-    s.att("star", "star", type="polygon", points=star(8, 0.7, 0.18), fill=GOLD + "E0")
+    s.att("star", "star", type="polygon", points=star(8, 0.55, 0.15), fill=GOLD + "E0")
     s.slot("core", "star", "core", color="#FFFFFF00", blend="additive")
     s.att("core", "core", type="circle", radius=0.22, fill=WHITE)
     for level in range(1, 5):
@@ -752,7 +752,7 @@ def perfect():
         for i in range(level):
             keys0["ring%d" % i] = {"s": 0.3}
             keys1["ring%d" % i] = {"s": 0.9 + 0.25 * i}
-            keys2["ring%d" % i] = {"s": 1.3 + 0.35 * i}
+            keys2["ring%d" % i] = {"s": 1.2 + 0.2 * i}
             slots["ring%d" % i] = {"color": colour_keys((0.03 * i, "#FFFFFFFF"), (0.3, "#FFFFFFC0"), (0.45, "#FFFFFF00"))}
         slots["star"] = {"color": colour_keys((0, "#FFFFFFFF"), (0.3, "#FFFFFFFF"), (0.45, "#FFFFFF00"))}
         slots["core"] = {"color": colour_keys((0, "#FFFFFFFF"), (0.2, "#FFFFFFFF"), (0.4, "#FFFFFF00"))}
