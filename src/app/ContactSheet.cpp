@@ -6,6 +6,7 @@
 #include "engine/core/App.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
+#include "engine/platform/FontEngine.h"
 #include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Font.h"
@@ -185,6 +186,7 @@ int Render(const std::string& path, std::ostream& err) {
     app.RunFrames(2, 1.f / 60.f);
     const bool ok = platform.SaveScreenshot(path, &error);
     engine::SceneManager::Shutdown();
+    engine::FontEngine::Shutdown();
     if (!ok) {
         err << "contact sheet: " << error << "\n";
         return 1;
