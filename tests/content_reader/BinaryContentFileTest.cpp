@@ -293,18 +293,21 @@ TEST(BinaryContentFile, SingleTrackIsNotCombined) {
 namespace {
 
 // The combined order is the stable sort by tick of all events in track order, whether the
-// ticks are dense (a counting sort) or sparse (merging runs), for any number of tracks.
+// ticks are dense (a counting sort) or sparse (merging runs, long or short), for any number
+// of tracks.
 TEST(BinaryContentFile, CombinedOrderIsTheStableSortByTick) {
     std::mt19937 random(3);
-    for (int round = 0; round < 40; ++round) {
+    for (int round = 0; round < 60; ++round) {
         const int trackCount = 2 + round % 7;
-        const std::uint32_t maxDelta = round % 2 ? 5 : 5000000;
+        // Dense ticks, or sparse ones on a coarse grid so that tracks still meet on equal ticks.
+        const std::uint32_t grid = round % 2 ? 1 : 1000000;
         smf::Bytes data = smf::Header(1, trackCount, 96);
         for (int t = 0; t < trackCount; ++t) {
             smf::Bytes body;
-            const int events = static_cast<int>(random() % 60);
+            // Some tracks of a few events beside long ones, as a tempo track beside a chart.
+            const int events = static_cast<int>(t % 3 == 0 ? random() % 4 : random() % 200);
             for (int e = 0; e < events; ++e) {
-                smf::Append(body, smf::On(static_cast<std::uint32_t>(random() % maxDelta), e % 128));
+                smf::Append(body, smf::On(static_cast<std::uint32_t>(random() % 4) * grid, e % 128));
             }
             smf::Append(data, smf::Track(body));
         }

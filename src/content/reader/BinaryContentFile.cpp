@@ -60,6 +60,33 @@ void MergeRuns(const TimedEvent* left, std::ptrdiff_t nl, const TimedEvent* righ
         std::copy(right, right + nr, out + nl);
         return;
     }
+    // A run far shorter than the other (a tempo track beside a chart) is placed by binary
+    // search, and the long run between its elements moves as blocks.
+    if (nl * 16 <= nr) {
+        const TimedEvent* r = right;
+        for (const TimedEvent* a = left; a != left + nl; ++a) {
+            const TimedEvent* at =
+                std::lower_bound(r, right + nr, a->tick,
+                                 [](const TimedEvent& e, std::uint64_t tick) { return e.tick < tick; });
+            out = std::copy(r, at, out);
+            *out++ = *a;
+            r = at;
+        }
+        std::copy(r, right + nr, out);
+        return;
+    }
+    if (nr * 16 <= nl) {
+        const TimedEvent* l = left;
+        for (const TimedEvent* b = right; b != right + nr; ++b) {
+            const TimedEvent* at = std::upper_bound(
+                l, left + nl, b->tick, [](std::uint64_t tick, const TimedEvent& e) { return tick < e.tick; });
+            out = std::copy(l, at, out);
+            *out++ = *b;
+            l = at;
+        }
+        std::copy(l, left + nl, out);
+        return;
+    }
     const std::ptrdiff_t n = nl + nr;
     std::ptrdiff_t i = 0, j = 0;            // front cursors
     std::ptrdiff_t p = nl - 1, q = nr - 1;  // back cursors
