@@ -626,6 +626,8 @@ void Build(engine::Scene& scene, const GameTuning& t) {
     fill->SetFillMethod(engine::FillMethod::Vertical);
     fill->SetFillAmount(0);
     fill->SetColor(Color{0.5f, 0.8f, 1, 1});
+    // Only the button itself takes touches; the rest of the display lets them through to the lanes.
+    fill->SetRaycastTarget(false);
     power->_sliceUnit = fill;
     power->_btn = powerBack;
     // The button's label, so the meter reads as the power button it is.
@@ -635,7 +637,9 @@ void Build(engine::Scene& scene, const GameTuning& t) {
     powerText->SetFontSize(13);
     powerText->SetColor(Color{0.5f, 0.8f, 1, 1});
     GameObject* fullFx = uiObject("FxPowerFull", powerObj->transform(), {0.5f, 0.5f}, {0, 0}, {36, 208});
-    fullFx->AddComponent<engine::Image>()->SetColor(Color{1, 1, 1, 0.3f});
+    auto* fullImage = fullFx->AddComponent<engine::Image>();
+    fullImage->SetColor(Color{1, 1, 1, 0.3f});
+    fullImage->SetRaycastTarget(false);
     fullFx->SetActive(false);
     power->_fxPowerFull = fullFx;
     powerObj->SetActive(true);
@@ -645,7 +649,9 @@ void Build(engine::Scene& scene, const GameTuning& t) {
     auto* lives = livesObj->AddComponent<LifePlayerUI>();
     for (int i = 0; i < 3; ++i) {
         GameObject* icon = uiObject("Life" + std::to_string(i), livesObj->transform(), {0.f, 0.5f}, {20.f + 45.f * i, 0}, {36, 36});
-        icon->AddComponent<engine::Image>()->SetColor(Color{1, 0.3f, 0.35f, 1});
+        auto* heart = icon->AddComponent<engine::Image>();
+        heart->SetColor(Color{1, 0.3f, 0.35f, 1});
+        heart->SetRaycastTarget(false);
         lives->_lifes.push_back(icon);
     }
     livesObj->SetActive(true);
