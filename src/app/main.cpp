@@ -12,6 +12,7 @@
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
+#include "engine/device/Device.h"
 #include "engine/platform/FontEngine.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/platform/sdl/SdlPlatform.h"
@@ -90,6 +91,7 @@ int main(int argc, char** argv) {
     if (!o.dataDir.empty()) engine::AppPaths::SetDataDir(o.dataDir);
     if (!o.assetsDir.empty()) engine::AppPaths::SetAssetsDir(o.assetsDir);
 
+    engine::Device::SetTargetFrameRate(o.fps);
     DemoScene::Register();
     engine::SceneManager::LoadSceneNow("Demo");
 
@@ -111,7 +113,7 @@ int main(int argc, char** argv) {
             engine::App app(&platform);
             int64_t n = 0;
             while (!app.quitRequested() && (o.frames < 0 || n < o.frames)) {
-                app.Frame(platform.PaceFrame(o.fps));
+                app.Frame(platform.PaceFrame());
                 ++n;
             }
         }

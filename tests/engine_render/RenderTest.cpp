@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "app/CommandLine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
@@ -10,6 +12,8 @@
 #include "engine/render/DrawContext.h"
 #include "engine/render/Geometry.h"
 #include "engine/render/Graphics.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Texture.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/SortingGroup.h"
@@ -238,4 +242,41 @@ TEST(CommandLine, ParsesFlagsAndRejectsTheUnknown) {
         EXPECT_EQ(error, b.error);
     }
     EXPECT_NE(CommandLineUsage().find("--screenshot FILE"), std::string::npos);
+}
+
+TEST_F(RenderTest, ScrolledMeshTextureWrapsInsteadOfStretching) {
+    auto* go = SceneManager::CreateGameObject("background");
+    auto* mr = go->AddComponent<MeshRenderer>();
+    mr->SetQuad({2, 2});
+    auto mat = std::make_shared<Material>();
+    mat->SetMainTexture(Texture::FromPixels(2, 2, std::vector<uint8_t>(16, 255)));
+    mat->SetMainTextureOffset({0.25f, 0});
+    mr->SetMaterial(mat);
+    DrawList list;
+    DrawContext ctx(list, Affine2{}, 1.f);
+    mr->Draw(ctx);
+    float area = 0;
+    const auto& v = list.vertices();
+    for (size_t i = 0; i + 2 < v.size(); i += 3)
+        area += std::fabs((v[i + 1].x - v[i].x) * (v[i + 2].y - v[i].y) - (v[i + 2].x - v[i].x) * (v[i + 1].y - v[i].y)) / 2;
+    EXPECT_NEAR(area, 4.f, 1e-4f);  // the quad, covered once
+    for (const DrawVertex& d : v) {
+        EXPECT_GE(d.u, -1e-5f);
+        EXPECT_LE(d.u, 1 + 1e-5f);
+    }
+    EXPECT_GT(v.size(), 6u);  // cut at the texture's seam
+
+    // A shader reshapes the geometry from a named float (a wipe that covers a share).
+    mat->SetMainTextureOffset({0, 0});
+    mat->SetFloat("_Progress", 0.5f);
+    mat->SetShader([](const Material& m, MeshGeometry& g) {
+        for (auto& p : g.positions) p.x *= m.GetFloat("_Progress");
+    });
+    list.Clear();
+    mr->Draw(ctx);
+    ASSERT_EQ(list.vertices().size(), 6u);
+    float maxX = 0;
+    for (const DrawVertex& d : list.vertices()) maxX = std::max(maxX, d.x);
+    EXPECT_FLOAT_EQ(maxX, 0.5f);
+    EXPECT_FLOAT_EQ(mat->GetFloat("missing"), 0.f);
 }

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "engine/device/Device.h"
 #include "engine/storage/AppPaths.h"
 
 namespace engine {
@@ -9,6 +10,7 @@ namespace engine {
 void Graphics::SetScreenSize(int width, int height) {
     s_width = width > 0 ? width : 1;
     s_height = height > 0 ? height : 1;
+    Device::SetScreenSize(s_width, s_height);
 }
 
 Rect Graphics::Letterbox(int drawableWidth, int drawableHeight) {

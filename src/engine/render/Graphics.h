@@ -20,6 +20,7 @@ public:
     // Where the play field sits in the drawable, in device pixels (the letterbox offset).
     static Rect viewportInDrawable() { return s_viewport; }
 
+    // Also what Device::screenWidth / screenHeight report.
     static void SetScreenSize(int width, int height);
     static void SetPixelDensity(float density) { s_density = density > 0 ? density : 1.f; }
     static void SetViewport(Rect viewport) { s_viewport = viewport; }

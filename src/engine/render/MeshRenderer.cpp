@@ -4,8 +4,38 @@
 
 #include "engine/core/Transform.h"
 #include "engine/render/DrawContext.h"
+#include "engine/render/Geometry.h"
 
 namespace engine {
+
+namespace {
+// Backends clamp texture coordinates, so a repeating texture is drawn as one piece per
+// texture tile the triangle covers, each shifted back into 0..1.
+void AppendWrapped(const WorldVertex (&tri)[3], std::vector<WorldVertex>& out) {
+    float u0 = std::min({tri[0].uv.x, tri[1].uv.x, tri[2].uv.x}), u1 = std::max({tri[0].uv.x, tri[1].uv.x, tri[2].uv.x});
+    float v0 = std::min({tri[0].uv.y, tri[1].uv.y, tri[2].uv.y}), v1 = std::max({tri[0].uv.y, tri[1].uv.y, tri[2].uv.y});
+    const int iu0 = static_cast<int>(std::floor(u0)), iv0 = static_cast<int>(std::floor(v0));
+    const int iu1 = std::min(static_cast<int>(std::ceil(u1)), iu0 + 16), iv1 = std::min(static_cast<int>(std::ceil(v1)), iv0 + 16);
+    if (iu1 - iu0 <= 1 && iv1 - iv0 <= 1) {
+        for (const WorldVertex& w : tri) out.push_back({w.position, {w.uv.x - iu0, w.uv.y - iv0}, w.color});
+        return;
+    }
+    // Clip in texture space: swap position and uv so the polygon clipper cuts along uv lines.
+    geometry::Polygon swapped;
+    for (const WorldVertex& w : tri) swapped.push_back({w.uv, w.position, w.color});
+    if (geometry::SignedArea({swapped[0].position, swapped[1].position, swapped[2].position}) < 0)
+        std::swap(swapped[1], swapped[2]);
+    for (int iu = iu0; iu < iu1; ++iu)
+        for (int iv = iv0; iv < iv1; ++iv) {
+            const float fu = static_cast<float>(iu), fv = static_cast<float>(iv);
+            std::vector<Vector2> cell{{fu, fv}, {fu + 1, fv}, {fu + 1, fv + 1}, {fu, fv + 1}};
+            geometry::Polygon piece = geometry::ClipInside(swapped, cell);
+            std::vector<WorldVertex> fan;
+            geometry::Fan(piece, fan);
+            for (const WorldVertex& w : fan) out.push_back({w.uv, {w.position.x - fu, w.position.y - fv}, w.color});
+        }
+}
+}  // namespace
 
 void MeshRenderer::SetQuad(Vector2 size) {
     float hx = size.x * 0.5f, hy = size.y * 0.5f;
@@ -56,13 +86,10 @@ void MeshRenderer::Draw(DrawContext& ctx) const {
             tri[k] = {g.positions[idx], {uv.x, 1.f - uv.y}, idx < g.colors.size() ? g.colors[idx] : Color::white()};
         }
         if (!ok) continue;
-        if (tex) {
-            // Wrap: shift the triangle so its smallest coordinates fall in [0, 1).
-            float du = std::floor(std::min({tri[0].uv.x, tri[1].uv.x, tri[2].uv.x}));
-            float dv = std::floor(std::min({tri[0].uv.y, tri[1].uv.y, tri[2].uv.y}));
-            for (auto& w : tri) w.uv = {w.uv.x - du, w.uv.y - dv};
-        }
-        v.insert(v.end(), tri, tri + 3);
+        if (tex)
+            AppendWrapped(tri, v);
+        else
+            v.insert(v.end(), tri, tri + 3);
     }
     ctx.AddTriangles(tex, 0, 0, v.data(), v.size(), maskInteraction());
 }

@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "engine/core/Log.h"
+#include "engine/device/Device.h"
 #include "engine/input/EventSystem.h"
 #include "engine/input/Input.h"
 #include "engine/platform/ImageCodec.h"
@@ -62,6 +63,7 @@ struct SdlPlatform::Impl {
     float density = 1.f;
     int64_t frame = 0;
     uint64_t lastPace = 0;
+    int vsync = -1;  // as last applied; -1 before the first frame
     // Raster textures by id; vector ones by (id, raster width, raster height).
     std::map<std::tuple<uint64_t, int, int>, GpuTexture> textures;
     std::map<SDL_FingerID, int> fingers;
@@ -195,6 +197,8 @@ bool SdlPlatform::Init(const Options& o, std::string* error) {
     Log::Info(std::string("SdlPlatform: video driver ") + SDL_GetCurrentVideoDriver() + ", renderer " + info.name);
     m_impl->UpdateGeometry();
     m_impl->lastPace = SDL_GetPerformanceCounter();
+    m_impl->vsync = o.vsync ? 1 : 0;
+    Device::SetVSyncCount(m_impl->vsync);
     return true;
 }
 
@@ -339,6 +343,11 @@ bool SdlPlatform::SaveScreenshot(const std::string& path, std::string* error) {
 
 float SdlPlatform::PaceFrame(int fps) {
     Impl& m = *m_impl;
+    if (int want = Device::vSyncCount() > 0 ? 1 : 0; want != m.vsync) {
+        m.vsync = want;
+        SDL_RenderSetVSync(m.renderer, want);
+    }
+    if (fps <= 0) fps = Device::targetFrameRate();
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     if (fps > 0) {
         const double target = 1.0 / fps;

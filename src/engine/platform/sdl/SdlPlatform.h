@@ -40,8 +40,9 @@ public:
     void Submit(const DrawList& list);
     void Present();
     // Sleeps so frames start 1/fps apart (when vsync has not already waited) and returns
-    // the real time since the previous call, at most 0.1 s.
-    float PaceFrame(int fps);
+    // the real time since the previous call, at most 0.1 s. fps 0: Device's target frame
+    // rate (none when it is -1). Also applies Device's vsync setting when it changed.
+    float PaceFrame(int fps = 0);
     // The SDL_Renderer*, for the benchmark's bare loop only.
     void* nativeRenderer() const;
 
