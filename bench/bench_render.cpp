@@ -2,7 +2,7 @@
 // sorted draw list -> SDL_RenderGeometry batches), against a bare SDL2 loop that draws the
 // same sprites (SDL_RenderGeometry per sprite, and SDL_RenderCopyEx) and the same
 // pre-rendered text textures with SDL_RenderCopy, on the same SDL renderer in the same run. SDL's software renderer on the
-// offscreen driver (set SDL_VIDEODRIVER to use another); both present every frame.
+// dummy driver (set SDL_VIDEODRIVER to use another); both present every frame.
 // bare_sdl_ms is the per-sprite SDL_RenderGeometry loop, the like-for-like floor; the
 // SDL_RenderCopyEx loop is printed on the line above.
 // The last line is one JSON object: {"ours_ms": ..., "bare_sdl_ms": ..., "ratio": ...}.
@@ -208,7 +208,7 @@ public:
 
 int main(int argc, char** argv) {
     engine::Log::SetConsole(false);
-    if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "dummy", 1);
     benchmark::Initialize(&argc, argv);
     MakeSpecs();
     engine::SdlPlatform platform;

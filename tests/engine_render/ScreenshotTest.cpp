@@ -55,12 +55,12 @@ GameObject* Box(Vector3 pos, Vector2 size, Color c, const char* layer = "Default
     return go;
 }
 
-// The software renderer on SDL's offscreen driver, so the pixels are the same everywhere.
+// The software renderer on SDL's dummy driver, so the pixels are the same everywhere.
 class ScreenshotTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Log::SetConsole(false);
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
         SceneManager::RegisterScene("Shot", [](Scene&) {});
         SceneManager::LoadSceneNow("Shot");
         SdlPlatform::Options o;
@@ -198,7 +198,7 @@ TEST_F(ScreenshotTest, SvgIsRasterisedAtTheDrawnSize) {
 TEST(StrumlineBinary, ScreenshotFlagWritesThePlayField) {
     const std::string out =
         (std::filesystem::temp_directory_path() / ("strumline_cli_" + std::to_string(getpid()) + ".png")).string();
-    const std::string cmd = std::string("SDL_VIDEODRIVER=offscreen ") + STRUMLINE_BINARY_DIR +
+    const std::string cmd = std::string("SDL_VIDEODRIVER=dummy ") + STRUMLINE_BINARY_DIR +
                             "/strumline --demo --screenshot " + out + " --frames 3 > /dev/null 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     std::string error;

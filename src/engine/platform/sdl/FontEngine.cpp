@@ -14,7 +14,11 @@
 namespace engine {
 
 namespace {
-std::map<std::tuple<std::string, int, int>, TTF_Font*> g_fonts;
+// Never freed, so fonts still open at exit stay reachable (Shutdown closes them).
+std::map<std::tuple<std::string, int, int>, TTF_Font*>& Fonts() {
+    static auto* fonts = new std::map<std::tuple<std::string, int, int>, TTF_Font*>();
+    return *fonts;
+}
 bool g_initFailed = false;
 bool g_missingLogged = false;
 
@@ -40,7 +44,7 @@ TTF_Font* FontFor(const TextStyle& style) {
         return nullptr;
     }
     auto key = std::make_tuple(style.font, static_cast<int>(style.style), style.pixelSize);
-    if (auto it = g_fonts.find(key); it != g_fonts.end()) return it->second;
+    if (auto it = Fonts().find(key); it != Fonts().end()) return it->second;
     std::string file;
     bool synthetic = false;
     if (style.style == FontStyle::Bold) {
@@ -57,7 +61,7 @@ TTF_Font* FontFor(const TextStyle& style) {
     } else if (synthetic) {
         TTF_SetFontStyle(font, TTF_STYLE_BOLD);
     }
-    g_fonts[key] = font;
+    Fonts()[key] = font;
     return font;
 }
 }  // namespace
@@ -99,9 +103,9 @@ std::optional<DecodedImage> FontEngine::Rasterize(const std::string& line, const
 }
 
 void FontEngine::Shutdown() {
-    for (auto& [key, font] : g_fonts)
+    for (auto& [key, font] : Fonts())
         if (font) TTF_CloseFont(font);
-    g_fonts.clear();
+    Fonts().clear();
     if (TTF_WasInit()) TTF_Quit();
 }
 

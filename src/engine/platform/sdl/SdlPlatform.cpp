@@ -57,7 +57,6 @@ struct GpuTexture {
 struct SdlPlatform::Impl {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
-    bool ownsSdl = false;
     DrawList list;
     SDL_Rect field{0, 0, Graphics::kDefaultWidth, Graphics::kDefaultHeight};
     float density = 1.f;
@@ -73,7 +72,9 @@ struct SdlPlatform::Impl {
         for (auto& [k, t] : textures) SDL_DestroyTexture(t.texture);
         if (renderer) SDL_DestroyRenderer(renderer);
         if (window) SDL_DestroyWindow(window);
-        if (ownsSdl) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        // The video subsystem stays up until the process ends: quitting it unloads the
+        // driver's libraries (EGL on the offscreen driver) with their allocations still
+        // live, and a later platform in the same process would load them again.
     }
 
     void UpdateGeometry() {
@@ -168,7 +169,7 @@ SdlPlatform::~SdlPlatform() = default;
 bool SdlPlatform::Init(const Options& o, std::string* error) {
     if (o.offscreenWithoutDisplay && !std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY") &&
         !std::getenv("WAYLAND_DISPLAY"))
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (o.softwareRenderer) SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
@@ -176,7 +177,6 @@ bool SdlPlatform::Init(const Options& o, std::string* error) {
         if (error) *error = SDL_GetError();
         return false;
     }
-    m_impl->ownsSdl = true;
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (o.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
     m_impl->window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
                                       o.height, flags);

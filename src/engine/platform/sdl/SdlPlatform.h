@@ -21,7 +21,8 @@ public:
         bool softwareRenderer = false;
         bool vsync = true;
         bool hidden = false;
-        // With no display and no SDL_VIDEODRIVER set, use SDL's offscreen driver.
+        // With no display and no SDL_VIDEODRIVER set, draw off screen on SDL's dummy driver
+        // (SDL's offscreen driver works too when asked for, but loads EGL, which leaks).
         bool offscreenWithoutDisplay = false;
     };
 
