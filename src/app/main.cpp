@@ -9,6 +9,7 @@
 #include "app/DumpPrefs.h"
 #include "app/scenes/DemoScene.h"
 #include "app/scenes/GameLaunch.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
@@ -110,6 +111,7 @@ int main(int argc, char** argv) {
                                  std::to_string(o.frames < 0 ? kNoDisplayFrames : o.frames) + " frames instead");
             RunHeadless(o, o.frames < 0 ? kNoDisplayFrames : o.frames);
         } else {
+            engine::AudioSystem::UseHeadless(false);
             engine::App app(&platform);
             int64_t n = 0;
             while (!app.quitRequested() && (o.frames < 0 || n < o.frames)) {
@@ -119,6 +121,7 @@ int main(int argc, char** argv) {
         }
     }
     engine::SceneManager::Shutdown();
+    engine::AudioSystem::Shutdown();
     engine::FontEngine::Shutdown();
     return code;
 }

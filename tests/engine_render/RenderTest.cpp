@@ -19,6 +19,9 @@
 #include "engine/render/SortingGroup.h"
 #include "engine/render/SortingLayer.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 
 using namespace engine;
 
@@ -279,4 +282,20 @@ TEST_F(RenderTest, ScrolledMeshTextureWrapsInsteadOfStretching) {
     for (const DrawVertex& d : list.vertices()) maxX = std::max(maxX, d.x);
     EXPECT_FLOAT_EQ(maxX, 0.5f);
     EXPECT_FLOAT_EQ(mat->GetFloat("missing"), 0.f);
+}
+
+TEST_F(RenderTest, CameraCanvasSortsAmongSpritesOverlayCanvasOnTop) {
+    SortingLayer::SetLayers({"Default", "UI"});
+    auto* camCanvasGo = CreateUIObject("hud", nullptr);
+    auto* camCanvas = camCanvasGo->AddComponent<Canvas>();
+    camCanvas->SetRenderMode(RenderMode::ScreenSpaceCamera);
+    camCanvas->SetSortingLayerName("UI");
+    auto* hudImage = CreateUIObject("panel", camCanvasGo->transform())->AddComponent<Image>();
+    hudImage->SetColor({10 / 255.f, 0, 0, 1});
+    auto* overlayGo = CreateUIObject("popup", nullptr);
+    overlayGo->AddComponent<Canvas>();
+    CreateUIObject("dialog", overlayGo->transform())->AddComponent<Image>()->SetColor({20 / 255.f, 0, 0, 1});
+    Box(1, "UI", 100);  // an obstacle in front of the interface
+    Box(2, "Default", 0);
+    EXPECT_EQ(DrawOrder(), (std::vector<int>{2, 10, 1, 20}));
 }
