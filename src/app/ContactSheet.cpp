@@ -161,6 +161,16 @@ void Build(engine::Scene& scene) {
     for (int i = 0; i < 3; ++i) Sprite(scene, holds[i], {x + i * 0.9f, hy - 1.5f, 0}, 3.f, 400);
     const char* tails[] = {"art/hold_tail_left.svg", "art/hold_tail_right.svg", "art/hold_tail_lose.svg",
                            "art/hold_head_lose.svg", "art/dot_1.svg", "art/dot_2.svg", "art/dot_3.svg"};
+    // The life-lost flash frames the whole play field: shown here at a third of its size.
+    engine::GameObject* flash = scene.CreateGameObject("LightLoseEffect");
+    flash->transform()->SetPosition({x + 4.2f, hy - 5.2f, 0});
+    flash->transform()->SetLocalScale({0.33f, 0.33f, 1});
+    if (auto* skel = SkeletonTemplates::AddSkeleton(flash, "LightLoseEffect")) {
+        skel->state()->SetAnimation(0, "animation", false);
+        skel->Step(0.2f);
+        skel->timeScale = 0;
+        Label(scene, "LightLoseEffect", {x + 3.1f, hy - 3.2f, 0}, 0.22f, caption);
+    }
     for (int i = 0; i < 7; ++i) Sprite(scene, tails[i], {x + 3.f + (i % 4) * 1.f, hy - 0.5f - (i / 4) * 1.1f, 0}, i < 4 ? 0.8f : 0.4f, i < 4 ? 160 : 64);
 }
 
