@@ -100,46 +100,64 @@ void BM_BuildDrawList(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildDrawList)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
+// What both bare loops draw with: the sprite texture and the labels rendered once.
+struct BareAssets {
+    SDL_Texture* sprite = nullptr;
+    int width = 0, height = 0;
+    std::vector<std::pair<SDL_Texture*, SDL_FRect>> labels;
+
+    explicit BareAssets(SDL_Renderer* r) {
+        sprite = IMG_LoadTexture(r, AssetPath("demo/pick.png").c_str());
+        SDL_SetTextureBlendMode(sprite, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(sprite, SDL_ScaleModeLinear);
+        SDL_QueryTexture(sprite, nullptr, nullptr, &width, &height);
+        TTF_Font* font = TTF_OpenFont(AssetPath("fonts/DejaVuSans.ttf").c_str(), static_cast<int>(0.4f * kPpu + 0.5f));
+        for (const TextSpec& t : g_texts) {
+            SDL_Surface* s = TTF_RenderUTF8_Blended(font, t.text.c_str(), SDL_Color{255, 255, 255, 255});
+            SDL_Texture* lt = SDL_CreateTextureFromSurface(r, s);
+            float w = static_cast<float>(s->w), h = static_cast<float>(s->h);
+            labels.push_back({lt, {270 + t.x * kPpu - w / 2, 480 - t.y * kPpu - h / 2, w, h}});
+            SDL_FreeSurface(s);
+        }
+        TTF_CloseFont(font);
+    }
+    ~BareAssets() {
+        for (auto& l : labels) SDL_DestroyTexture(l.first);
+        SDL_DestroyTexture(sprite);
+    }
+    BareAssets(const BareAssets&) = delete;
+    BareAssets& operator=(const BareAssets&) = delete;
+};
+
+// Black bars, then the field's background, as our renderer does.
+void BeginBareFrame(SDL_Renderer* r) {
+    const SDL_Rect field{0, 0, engine::Graphics::screenWidth(), engine::Graphics::screenHeight()};
+    SDL_RenderSetViewport(r, nullptr);
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+    SDL_RenderSetViewport(r, &field);
+    SDL_SetRenderDrawColor(r, 26, 26, 51, 255);
+    SDL_RenderFillRect(r, nullptr);
+}
+
+void EndBareFrame(SDL_Renderer* r, const BareAssets& a) {
+    for (const auto& l : a.labels) SDL_RenderCopyF(r, l.first, nullptr, &l.second);
+    SDL_RenderPresent(r);
+}
+
 void BM_BareSdl(benchmark::State& state) {
     auto* r = static_cast<SDL_Renderer*>(g_platform->nativeRenderer());
-    SDL_Texture* tex = IMG_LoadTexture(r, AssetPath("demo/pick.png").c_str());
-    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
-    int tw = 0, th = 0;
-    SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
-    TTF_Font* font = TTF_OpenFont(AssetPath("fonts/DejaVuSans.ttf").c_str(), static_cast<int>(0.4f * kPpu + 0.5f));
-    struct Label {
-        SDL_Texture* tex;
-        SDL_FRect dst;
-    };
-    std::vector<Label> labels;
-    for (const TextSpec& t : g_texts) {
-        SDL_Surface* s = TTF_RenderUTF8_Blended(font, t.text.c_str(), SDL_Color{255, 255, 255, 255});
-        SDL_Texture* lt = SDL_CreateTextureFromSurface(r, s);
-        float w = static_cast<float>(s->w), h = static_cast<float>(s->h);
-        labels.push_back({lt, {270 + t.x * kPpu - w / 2, 480 - t.y * kPpu - h / 2, w, h}});
-        SDL_FreeSurface(s);
-    }
-    const float w = engine::Graphics::screenWidth(), h = engine::Graphics::screenHeight();
-    const SDL_Rect field{0, 0, static_cast<int>(w), static_cast<int>(h)};
+    BareAssets a(r);
     for (auto _ : state) {
-        SDL_RenderSetViewport(r, nullptr);
-        SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-        SDL_RenderClear(r);
-        SDL_RenderSetViewport(r, &field);
-        SDL_SetRenderDrawColor(r, 26, 26, 51, 255);
-        SDL_RenderFillRect(r, nullptr);
+        BeginBareFrame(r);
         for (const SpriteSpec& s : g_sprites) {
-            float sw = static_cast<float>(tw) / 100.f * kPpu * s.scale, sh = static_cast<float>(th) / 100.f * kPpu * s.scale;
+            float sw = static_cast<float>(a.width) / 100.f * kPpu * s.scale;
+            float sh = static_cast<float>(a.height) / 100.f * kPpu * s.scale;
             SDL_FRect dst{270 + s.x * kPpu - sw / 2, 480 - s.y * kPpu - sh / 2, sw, sh};
-            SDL_RenderCopyExF(r, tex, nullptr, &dst, -s.angle, nullptr, SDL_FLIP_NONE);
+            SDL_RenderCopyExF(r, a.sprite, nullptr, &dst, -s.angle, nullptr, SDL_FLIP_NONE);
         }
-        for (const Label& l : labels) SDL_RenderCopyF(r, l.tex, nullptr, &l.dst);
-        SDL_RenderPresent(r);
+        EndBareFrame(r, a);
     }
-    for (const Label& l : labels) SDL_DestroyTexture(l.tex);
-    TTF_CloseFont(font);
-    SDL_DestroyTexture(tex);
 }
 BENCHMARK(BM_BareSdl)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -147,31 +165,13 @@ BENCHMARK(BM_BareSdl)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 // form of what our renderer submits (it batches them into a few calls).
 void BM_BareSdlGeometry(benchmark::State& state) {
     auto* r = static_cast<SDL_Renderer*>(g_platform->nativeRenderer());
-    SDL_Texture* tex = IMG_LoadTexture(r, AssetPath("demo/pick.png").c_str());
-    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
-    int tw = 0, th = 0;
-    SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
-    TTF_Font* font = TTF_OpenFont(AssetPath("fonts/DejaVuSans.ttf").c_str(), static_cast<int>(0.4f * kPpu + 0.5f));
-    std::vector<std::pair<SDL_Texture*, SDL_FRect>> labels;
-    for (const TextSpec& t : g_texts) {
-        SDL_Surface* s = TTF_RenderUTF8_Blended(font, t.text.c_str(), SDL_Color{255, 255, 255, 255});
-        SDL_Texture* lt = SDL_CreateTextureFromSurface(r, s);
-        float w = static_cast<float>(s->w), h = static_cast<float>(s->h);
-        labels.push_back({lt, {270 + t.x * kPpu - w / 2, 480 - t.y * kPpu - h / 2, w, h}});
-        SDL_FreeSurface(s);
-    }
-    const SDL_Rect field{0, 0, engine::Graphics::screenWidth(), engine::Graphics::screenHeight()};
+    BareAssets a(r);
     const int quad[6] = {0, 1, 2, 0, 2, 3};
     for (auto _ : state) {
-        SDL_RenderSetViewport(r, nullptr);
-        SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-        SDL_RenderClear(r);
-        SDL_RenderSetViewport(r, &field);
-        SDL_SetRenderDrawColor(r, 26, 26, 51, 255);
-        SDL_RenderFillRect(r, nullptr);
+        BeginBareFrame(r);
         for (const SpriteSpec& s : g_sprites) {
-            float hw = static_cast<float>(tw) / 200.f * kPpu * s.scale, hh = static_cast<float>(th) / 200.f * kPpu * s.scale;
+            float hw = static_cast<float>(a.width) / 200.f * kPpu * s.scale;
+            float hh = static_cast<float>(a.height) / 200.f * kPpu * s.scale;
             float c = std::cos(s.angle * 3.14159265f / 180.f), sn = std::sin(s.angle * 3.14159265f / 180.f);
             float cx = 270 + s.x * kPpu, cy = 480 - s.y * kPpu;
             SDL_Vertex v[4];
@@ -182,14 +182,10 @@ void BM_BareSdlGeometry(benchmark::State& state) {
                 v[k].color = {255, 255, 255, 255};
                 v[k].tex_coord = {corners[k][2], corners[k][3]};
             }
-            SDL_RenderGeometry(r, tex, v, 4, quad, 6);
+            SDL_RenderGeometry(r, a.sprite, v, 4, quad, 6);
         }
-        for (const auto& l : labels) SDL_RenderCopyF(r, l.first, nullptr, &l.second);
-        SDL_RenderPresent(r);
+        EndBareFrame(r, a);
     }
-    for (const auto& l : labels) SDL_DestroyTexture(l.first);
-    TTF_CloseFont(font);
-    SDL_DestroyTexture(tex);
 }
 BENCHMARK(BM_BareSdlGeometry)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "engine/core/Log.h"
+#include "engine/platform/sdl/SurfaceImage.h"
 #include "engine/storage/AppPaths.h"
 
 namespace engine {
@@ -83,23 +84,7 @@ int FontEngine::LineHeight(const TextStyle& style) {
 std::optional<DecodedImage> FontEngine::Rasterize(const std::string& line, const TextStyle& style) {
     TTF_Font* f = FontFor(style);
     if (!f || line.empty()) return std::nullopt;
-    SDL_Surface* s = TTF_RenderUTF8_Blended(f, line.c_str(), SDL_Color{255, 255, 255, 255});
-    if (!s) return std::nullopt;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(s);
-    if (!rgba) return std::nullopt;
-    DecodedImage out;
-    out.width = rgba->w;
-    out.height = rgba->h;
-    out.rgba.resize(static_cast<size_t>(rgba->w) * static_cast<size_t>(rgba->h) * 4);
-    SDL_LockSurface(rgba);
-    for (int y = 0; y < rgba->h; ++y)
-        std::memcpy(&out.rgba[static_cast<size_t>(y) * static_cast<size_t>(rgba->w) * 4],
-                    static_cast<const uint8_t*>(rgba->pixels) + static_cast<ptrdiff_t>(y) * rgba->pitch,
-                    static_cast<size_t>(rgba->w) * 4);
-    SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
-    return out;
+    return TakeSurface(TTF_RenderUTF8_Blended(f, line.c_str(), SDL_Color{255, 255, 255, 255}));
 }
 
 void FontEngine::Shutdown() {
