@@ -299,3 +299,15 @@ TEST_F(RenderTest, CameraCanvasSortsAmongSpritesOverlayCanvasOnTop) {
     Box(2, "Default", 0);
     EXPECT_EQ(DrawOrder(), (std::vector<int>{2, 10, 1, 20}));
 }
+
+TEST_F(RenderTest, OverlayCameraDrawsOnlyItsLayerAfterTheSceneCamera) {
+    Box(1, "Default", 0);
+    Box(2, "Default", 0)->SetRenderLayer(Renderer::kOverlayRenderLayer);
+    auto* overlay = SceneManager::CreateGameObject("overlay camera")->AddComponent<Camera>();
+    overlay->SetIsMain(false);
+    overlay->SetDepth(10);
+    overlay->SetClearFlags(CameraClearFlags::Nothing);
+    overlay->SetCullingMask(1u << Renderer::kOverlayRenderLayer);
+    EXPECT_EQ(DrawOrder(), (std::vector<int>{1, 2}));  // each once, the overlay last
+    EXPECT_NE(Camera::main(), overlay);
+}

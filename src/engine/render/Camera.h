@@ -25,6 +25,7 @@ public:
     void SetClearFlags(CameraClearFlags f) { m_clearFlags = f; }
     float depth() const { return m_depth; }
     void SetDepth(float d) { m_depth = d; }
+    // Bit n: draws renderers of render layer n. Default: all but Renderer::kOverlayRenderLayer.
     uint32_t cullingMask() const { return m_cullingMask; }
     void SetCullingMask(uint32_t mask) { m_cullingMask = mask; }
     bool isMain() const { return m_isMain; }
@@ -49,7 +50,7 @@ private:
     Color m_backgroundColor{0.19f, 0.30f, 0.47f, 1.f};
     CameraClearFlags m_clearFlags = CameraClearFlags::SolidColor;
     float m_depth = -1.f;
-    uint32_t m_cullingMask = 0xffffffffu;
+    uint32_t m_cullingMask = 0x7fffffffu;  // every layer but the overlay one (31)
     bool m_isMain = true;
     static inline std::vector<Camera*> s_all;
 };

@@ -42,6 +42,9 @@ public:
     // Render layer 0..31; a camera draws a renderer when its cullingMask has this bit.
     int renderLayer() const { return m_renderLayer; }
     void SetRenderLayer(int layer) { m_renderLayer = layer & 31; }
+    // The layer of what only an overlay camera draws (a scene-transition cover): cameras
+    // leave it out of their mask unless told.
+    static constexpr int kOverlayRenderLayer = 31;
 
     // World-space bounds of what it draws (zero size when it draws nothing).
     virtual Bounds bounds() const;
