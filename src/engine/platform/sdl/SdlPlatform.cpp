@@ -172,7 +172,12 @@ bool SdlPlatform::Init(const Options& o, std::string* error) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    if (o.softwareRenderer) SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    if (o.softwareRenderer) {
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+        // Otherwise SDL backs the window surface with a GL renderer, loading EGL and a GL
+        // driver (and their leaks) that a software frame never needs.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         if (error) *error = SDL_GetError();
         return false;
