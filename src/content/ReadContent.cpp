@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "content/reader/ContentNoteGenerator.h"
 #include "content/reader/NoteGeneration.h"
 #include "engine/storage/AppPaths.h"
 #include "gameplay/GameConfig.h"
@@ -12,6 +13,13 @@
 using Korvalin::Data::NoteData;
 
 void ReadContent::LoadContent(std::span<const uint8_t> data) {
+    // The content library never logs; its one warning (empty content) belongs in ours.
+    static const bool warningsRouted = [] {
+        Korvalin::Data::ContentNoteGenerator::SetWarningHandler(
+            [](std::string_view message) { Development::Log(message, LogType::Warning); });
+        return true;
+    }();
+    (void)warningsRouted;
     Korvalin::Data::NoteGeneration::LoadFileContent(
         data, Korvalin::Data::Difficulty::Easy,
         [this](std::vector<NoteData> notes) {
