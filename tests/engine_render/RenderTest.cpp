@@ -54,12 +54,13 @@ protected:
         sr->SetSortingOrder(order);
         return sr;
     }
-    // The ids of the boxes in the order they are drawn.
+    // The ids of the boxes in the order they are drawn (each box is a run of vertices).
     std::vector<int> DrawOrder() {
         DrawList list;
         SceneRenderer::BuildFrame(list);
         std::vector<int> out;
-        for (size_t i = 0; i < list.vertices().size(); i += 6) out.push_back(list.vertices()[i].r);
+        for (const DrawVertex& v : list.vertices())
+            if (out.empty() || out.back() != v.r) out.push_back(v.r);
         return out;
     }
     std::unique_ptr<HeadlessPlatform> platform;

@@ -125,7 +125,8 @@ std::vector<Vector2> RoundedRect(Vector2 size, float radius, int segmentsPerCorn
 }
 
 int CircleSegments(float radiusPx) {
-    return std::clamp(static_cast<int>(std::ceil(radiusPx * 0.6f)), 12, 96);
+    int n = std::clamp(static_cast<int>(std::ceil(radiusPx * 0.6f)), 12, 96);
+    return (n + 3) / 4 * 4;
 }
 
 }  // namespace engine::geometry

@@ -26,7 +26,7 @@ void MakeCounterClockwise(std::vector<Vector2>& points);
 float SignedArea(const std::vector<Vector2>& points);
 // Outline points of a rounded rectangle centred at 0, counter-clockwise.
 std::vector<Vector2> RoundedRect(Vector2 size, float radius, int segmentsPerCorner);
-// Segments for a circle of `radiusPx` pixels: smooth but bounded.
+// Segments for a circle of `radiusPx` pixels: smooth but bounded, a multiple of 4.
 int CircleSegments(float radiusPx);
 
 }  // namespace engine::geometry

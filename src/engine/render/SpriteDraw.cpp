@@ -65,24 +65,66 @@ void DrawSpriteBox(DrawContext& ctx, const Sprite& sprite, const LocalFrame& fra
         }
 }
 
+namespace {
+// Local units that one screen pixel spans under this frame.
+float LocalPerPixel(const DrawContext& ctx, const LocalFrame& frame) {
+    float scale = std::max(frame.axisX.Magnitude(), frame.axisY.Magnitude()) * ctx.pixelsPerUnit();
+    return scale > 0 ? 1.f / scale : 0.f;
+}
+
+// A strip along a closed outline from full colour on the outline to clear `width` local
+// units outwards (inwards when `outwards` is false). The outline is counter-clockwise.
+void Fringe(std::vector<WorldVertex>& out, const LocalFrame& frame, const std::vector<Vector2>& ccw, float width,
+            bool outwards, Color color) {
+    const size_t n = ccw.size();
+    if (n < 3 || width <= 0) return;
+    std::vector<Vector2> offset(n);
+    for (size_t i = 0; i < n; ++i) {
+        Vector2 prev = ccw[(i + n - 1) % n], cur = ccw[i], next = ccw[(i + 1) % n];
+        Vector2 e0 = (cur - prev).Normalized(), e1 = (next - cur).Normalized();
+        Vector2 n0{e0.y, -e0.x}, n1{e1.y, -e1.x};
+        Vector2 normal = (n0 + n1).Normalized();
+        float cosHalf = Vector2::Dot(normal, n1);
+        float miter = cosHalf > 0.5f ? 1.f / cosHalf : 2.f;
+        offset[i] = cur + normal * (width * miter * (outwards ? 1.f : -1.f));
+    }
+    const Color clear = color.WithAlpha(0);
+    for (size_t i = 0; i < n; ++i) {
+        size_t j = (i + 1) % n;
+        WorldVertex a{frame(ccw[i]), {0, 0}, color}, b{frame(ccw[j]), {0, 0}, color};
+        WorldVertex c{frame(offset[j]), {0, 0}, clear}, d{frame(offset[i]), {0, 0}, clear};
+        out.insert(out.end(), {a, b, c, a, c, d});
+    }
+}
+}  // namespace
+
 void DrawSolidPolygon(DrawContext& ctx, const LocalFrame& frame, const std::vector<Vector2>& outline, Color color,
-                      SpriteMaskInteraction mask) {
+                      SpriteMaskInteraction mask, float featherPx) {
     if (outline.size() < 3) return;
     std::vector<WorldVertex> v;
     for (int i : geometry::Triangulate(outline)) v.push_back({frame(outline[static_cast<size_t>(i)]), {0, 0}, color});
+    if (featherPx > 0) {
+        std::vector<Vector2> ccw = outline;
+        geometry::MakeCounterClockwise(ccw);
+        Fringe(v, frame, ccw, featherPx * LocalPerPixel(ctx, frame), true, color);
+    }
     ctx.AddTriangles(nullptr, 0, 0, v.data(), v.size(), mask);
 }
 
 void DrawEllipse(DrawContext& ctx, const LocalFrame& frame, float outer, float inner, Color color,
-                 SpriteMaskInteraction mask) {
+                 SpriteMaskInteraction mask, float featherPx) {
     float scale = std::max(frame.axisX.Magnitude(), frame.axisY.Magnitude());
     int n = geometry::CircleSegments(outer * scale * ctx.pixelsPerUnit());
     std::vector<WorldVertex> v;
-    v.reserve(static_cast<size_t>(n) * 6);
-    auto at = [&](float r, int i) {
-        float a = static_cast<float>(i) / static_cast<float>(n) * 2.f * Mathf::PI;
-        return WorldVertex{frame(r * std::cos(a), r * std::sin(a)), {0, 0}, color};
+    v.reserve(static_cast<size_t>(n) * 12);
+    // The last segment ends on exactly the first point (i % n): two nearly equal points
+    // leave a sliver that translucent discs show as a bright line. Half a segment off the
+    // axes keeps any remaining seam off the pixel rows.
+    auto point = [&](float r, int i) {
+        float a = (static_cast<float>(i % n) + 0.5f) / static_cast<float>(n) * 2.f * Mathf::PI;
+        return Vector2{r * std::cos(a), r * std::sin(a)};
     };
+    auto at = [&](float r, int i) { return WorldVertex{frame(point(r, i)), {0, 0}, color}; };
     for (int i = 0; i < n; ++i) {
         if (inner <= 0) {
             v.push_back({frame(0, 0), {0, 0}, color});
@@ -91,6 +133,17 @@ void DrawEllipse(DrawContext& ctx, const LocalFrame& frame, float outer, float i
         } else {
             WorldVertex a = at(inner, i), b = at(outer, i), c = at(outer, i + 1), d = at(inner, i + 1);
             v.insert(v.end(), {a, b, c, a, c, d});
+        }
+    }
+    if (featherPx > 0) {
+        const float w = featherPx * LocalPerPixel(ctx, frame);
+        std::vector<Vector2> ring;
+        for (int i = 0; i < n; ++i) ring.push_back(point(outer, i));
+        Fringe(v, frame, ring, w, true, color);
+        if (inner > 0) {
+            ring.clear();
+            for (int i = 0; i < n; ++i) ring.push_back(point(inner, i));
+            Fringe(v, frame, ring, std::min(w, inner), false, color);
         }
     }
     ctx.AddTriangles(nullptr, 0, 0, v.data(), v.size(), mask);

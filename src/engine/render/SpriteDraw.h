@@ -30,11 +30,13 @@ void VectorRasterSize(const Sprite& sprite, float pixelWidth, float pixelHeight,
 // `unitsPerPixel`-sized pixels.
 void DrawSpriteBox(DrawContext& ctx, const Sprite& sprite, const LocalFrame& frame, Rect box, Color color,
                    bool sliced, float pixelsPerUnit, SpriteMaskInteraction mask);
-// A solid polygon (outline in local units, any winding).
+// A solid polygon (outline in local units, any winding). With featherPx > 0 its edge
+// fades out over that many pixels, which stands in for anti-aliasing.
 void DrawSolidPolygon(DrawContext& ctx, const LocalFrame& frame, const std::vector<Vector2>& outline, Color color,
-                      SpriteMaskInteraction mask);
-// A disc (inner 0) or a ring between inner and outer radius, local units.
+                      SpriteMaskInteraction mask, float featherPx = 0);
+// A disc (inner 0) or a ring between inner and outer radius, local units; edges feathered
+// as for polygons.
 void DrawEllipse(DrawContext& ctx, const LocalFrame& frame, float outer, float inner, Color color,
-                 SpriteMaskInteraction mask);
+                 SpriteMaskInteraction mask, float featherPx = 0);
 
 }  // namespace engine

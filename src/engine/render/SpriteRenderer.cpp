@@ -44,6 +44,9 @@ void SpriteRenderer::SetPolygon(std::vector<Vector2> points) {
 }
 
 namespace {
+// Shapes fade out over a pixel at their edge: SDL draws triangles without anti-aliasing.
+constexpr float kFeatherPx = 1.f;
+
 // The local box of what the renderer draws, before the transform.
 Rect LocalBox(const SpriteRenderer& r) {
     switch (r.shape()) {
@@ -101,22 +104,22 @@ void SpriteRenderer::Draw(DrawContext& ctx) const {
             return;
         }
         case SpriteShape::Rectangle:
-            DrawSolidPolygon(ctx, frame, geometry::RoundedRect(m_size, 0, 1), m_color, mask);
+            DrawSolidPolygon(ctx, frame, geometry::RoundedRect(m_size, 0, 1), m_color, mask, kFeatherPx);
             return;
         case SpriteShape::RoundedRectangle: {
             float rpx = m_cornerRadius * ax.Magnitude() * ctx.pixelsPerUnit();
             int seg = std::max(2, geometry::CircleSegments(rpx) / 4);
-            DrawSolidPolygon(ctx, frame, geometry::RoundedRect(m_size, m_cornerRadius, seg), m_color, mask);
+            DrawSolidPolygon(ctx, frame, geometry::RoundedRect(m_size, m_cornerRadius, seg), m_color, mask, kFeatherPx);
             return;
         }
         case SpriteShape::Circle:
-            DrawEllipse(ctx, frame, m_radius, 0, m_color, mask);
+            DrawEllipse(ctx, frame, m_radius, 0, m_color, mask, kFeatherPx);
             return;
         case SpriteShape::Ring:
-            DrawEllipse(ctx, frame, m_radius, std::max(0.f, m_radius - m_thickness), m_color, mask);
+            DrawEllipse(ctx, frame, m_radius, std::max(0.f, m_radius - m_thickness), m_color, mask, kFeatherPx);
             return;
         case SpriteShape::Polygon:
-            DrawSolidPolygon(ctx, frame, m_polygon, m_color, mask);
+            DrawSolidPolygon(ctx, frame, m_polygon, m_color, mask, kFeatherPx);
             return;
     }
 }
