@@ -155,6 +155,19 @@ TEST_F(ScreenshotTest, KnownSceneHasItsPixels) {
     ExpectColor(img, 270 - 30, 480 - 60 * 4, {255, 0, 0, 255}, "the grouped box where alone");
     ExpectColor(img, 270 + 60 * 2, 480 - 60 * 4, {128, 128, 191, 255}, "half-transparent disc");
     ExpectColor(img, 270 + 60 * 2 + 58, 480 - 60 * 4 - 58, {0, 0, 128, 255}, "outside the disc's edge");
+    // One even colour over the whole translucent disc: no seam blended twice.
+    int uneven = 0;
+    for (int y = -55; y <= 55; ++y)
+        for (int x = -55; x <= 55; ++x) {
+            if (x * x + y * y > 55 * 55) continue;
+            Rgba p = At(img, 390 + x, 240 + y);
+            uneven += std::abs(p.r - 128) > 3 || std::abs(p.b - 191) > 3;
+        }
+    EXPECT_EQ(uneven, 0);
+    // Its edge fades over a pixel instead of stepping.
+    int between = 0;
+    for (int x = 390 + 56; x < 390 + 64; ++x) between += At(img, x, 240).r > 5 && At(img, x, 240).r < 123;
+    EXPECT_GE(between, 1);
     ExpectColor(img, 270 - 60 * 2, 480 + 60, {255, 255, 0, 255}, "inside-mask box inside the mask");
     ExpectColor(img, 270 - 60 * 2, 480 - 60, {0, 0, 128, 255}, "inside-mask box outside the mask");
     ExpectColor(img, 270 + 60 * 2, 480 - 60, {0, 255, 255, 255}, "outside-mask box outside the mask");
