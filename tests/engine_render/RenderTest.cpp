@@ -312,3 +312,24 @@ TEST_F(RenderTest, OverlayCameraDrawsOnlyItsLayerAfterTheSceneCamera) {
     EXPECT_EQ(DrawOrder(), (std::vector<int>{1, 2}));  // each once, the overlay last
     EXPECT_NE(Camera::main(), overlay);
 }
+
+TEST(MaskClipping, OverlappingMasksShowTheUnionOnce) {
+    DrawList list;
+    DrawContext ctx(list, Affine2{}, 1.f);
+    // Two 2 x 2 masks overlapping by 1 x 2: their union is 3 x 2.
+    ctx.SetMasks({{{0, 0}, {2, 0}, {2, 2}, {0, 2}}, {{1, 0}, {3, 0}, {3, 2}, {1, 2}}});
+    auto area = [&] {
+        float a = 0;
+        const auto& v = list.vertices();
+        for (size_t i = 0; i + 2 < v.size(); i += 3)
+            a += std::fabs((v[i + 1].x - v[i].x) * (v[i + 2].y - v[i].y) - (v[i + 2].x - v[i].x) * (v[i + 1].y - v[i].y)) / 2;
+        return a;
+    };
+    const WorldVertex a{{-1, -1}, {}, Color::white()}, b{{5, -1}, {}, Color::white()}, c{{5, 3}, {}, Color::white()},
+        d{{-1, 3}, {}, Color::white()};
+    ctx.AddQuad(nullptr, 0, 0, a, b, c, d, SpriteMaskInteraction::VisibleInsideMask);
+    EXPECT_NEAR(area(), 6.f, 1e-4f);
+    list.Clear();
+    ctx.AddQuad(nullptr, 0, 0, a, b, c, d, SpriteMaskInteraction::VisibleOutsideMask);
+    EXPECT_NEAR(area(), 24.f - 6.f, 1e-4f);
+}

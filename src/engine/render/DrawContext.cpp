@@ -20,6 +20,18 @@ void DrawContext::Emit(const Texture* texture, int rw, int rh, const WorldVertex
     m_list.AddTriangles(texture, rw, rh, m_scratch.data(), static_cast<uint32_t>(m_scratch.size()));
 }
 
+std::vector<geometry::Polygon> DrawContext::CutAway(std::vector<geometry::Polygon> pieces, size_t maskCount) const {
+    for (size_t j = 0; j < maskCount && !pieces.empty(); ++j) {
+        std::vector<geometry::Polygon> next;
+        for (auto& p : pieces) {
+            auto cut = geometry::ClipOutside(p, m_masks[j]);
+            next.insert(next.end(), cut.begin(), cut.end());
+        }
+        pieces.swap(next);
+    }
+    return pieces;
+}
+
 void DrawContext::AddTriangles(const Texture* texture, int rasterWidth, int rasterHeight, const WorldVertex* v,
                                size_t count, SpriteMaskInteraction mask) {
     if (mask == SpriteMaskInteraction::None) {
@@ -33,18 +45,14 @@ void DrawContext::AddTriangles(const Texture* texture, int rasterWidth, int rast
         if (geometry::SignedArea({tri[0].position, tri[1].position, tri[2].position}) < 0)
             std::swap(tri[1], tri[2]);
         if (mask == SpriteMaskInteraction::VisibleInsideMask) {
-            for (auto& m : m_masks) geometry::Fan(geometry::ClipInside(tri, m), out);
-        } else {
-            std::vector<geometry::Polygon> pieces{tri};
-            for (auto& m : m_masks) {
-                std::vector<geometry::Polygon> next;
-                for (auto& p : pieces) {
-                    auto cut = geometry::ClipOutside(p, m);
-                    next.insert(next.end(), cut.begin(), cut.end());
-                }
-                pieces.swap(next);
+            // Inside mask k but outside the masks before it, so overlaps draw once.
+            for (size_t k = 0; k < m_masks.size(); ++k) {
+                geometry::Polygon inside = geometry::ClipInside(tri, m_masks[k]);
+                if (inside.empty()) continue;
+                for (auto& p : CutAway({inside}, k)) geometry::Fan(p, out);
             }
-            for (auto& p : pieces) geometry::Fan(p, out);
+        } else {
+            for (auto& p : CutAway({tri}, m_masks.size())) geometry::Fan(p, out);
         }
     }
     Emit(texture, rasterWidth, rasterHeight, out.data(), out.size());

@@ -59,6 +59,8 @@ public:
 
 private:
     void Emit(const Texture* texture, int rw, int rh, const WorldVertex* v, size_t count);
+    // The parts of `pieces` outside the first `maskCount` masks.
+    std::vector<std::vector<WorldVertex>> CutAway(std::vector<std::vector<WorldVertex>> pieces, size_t maskCount) const;
     DrawList& m_list;
     Affine2 m_toPixels;
     float m_pixelsPerUnit;
