@@ -165,12 +165,9 @@ void EventSystem::Down(PointerEventData& e) {
 }
 
 void EventSystem::Move(PointerEventData& e) {
-    bool pressed = e.pointerPress.Get() || e.pointerDrag.Get() || e.rawPointerPress.Get();
-    // A finger is only somewhere while it touches; the mouse hovers all the time.
-    if (e.pointerId < 0 || pressed) {
-        auto hits = RaycastAll(e.position);
-        UpdateHover(e, hits.empty() ? nullptr : hits.front().gameObject);
-    }
+    // Fingers only move while they touch; the mouse hovers all the time.
+    auto hits = RaycastAll(e.position);
+    UpdateHover(e, hits.empty() ? nullptr : hits.front().gameObject);
     GameObject* drag = e.pointerDrag.Get();
     if (!drag) return;
     if (!e.dragging && (e.position - e.pressPosition).Magnitude() >= dragThreshold()) {
