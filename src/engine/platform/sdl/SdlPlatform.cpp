@@ -170,6 +170,8 @@ bool SdlPlatform::Init(const Options& o, std::string* error) {
     if (o.offscreenWithoutDisplay && !std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY") &&
         !std::getenv("WAYLAND_DISPLAY"))
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    // Phones keep the game upright; desktops ignore the hint.
+    SDL_SetHint(SDL_HINT_ORIENTATIONS, "Portrait PortraitUpsideDown");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (o.softwareRenderer) {
