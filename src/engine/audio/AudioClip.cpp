@@ -35,12 +35,14 @@ bool DecodeWav(std::span<const uint8_t> bytes, std::vector<int16_t>& pcm, int& r
                std::string* error) {
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) return Fail(error, std::string("cannot read WAV bytes: ") + SDL_GetError());
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wavFormat{};
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV_RW(rw, 1, &spec, &buffer, &length)) return Fail(error, std::string("bad WAV: ") + SDL_GetError());
+    if (!SDL_LoadWAV_RW(rw, 1, &wavFormat, &buffer, &length))
+        return Fail(error, std::string("bad WAV: ") + SDL_GetError());
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, spec.channels, spec.freq) < 0) {
+    if (SDL_BuildAudioCVT(&cvt, wavFormat.format, wavFormat.channels, wavFormat.freq, AUDIO_S16SYS,
+                          wavFormat.channels, wavFormat.freq) < 0) {
         SDL_FreeWAV(buffer);
         return Fail(error, std::string("unsupported WAV sample format: ") + SDL_GetError());
     }
@@ -53,8 +55,8 @@ bool DecodeWav(std::span<const uint8_t> bytes, std::vector<int16_t>& pcm, int& r
     const size_t outBytes = cvt.needed ? static_cast<size_t>(cvt.len_cvt) : length;
     pcm.resize(outBytes / sizeof(int16_t));
     std::memcpy(pcm.data(), work.data(), pcm.size() * sizeof(int16_t));
-    rate = spec.freq;
-    channels = spec.channels;
+    rate = wavFormat.freq;
+    channels = wavFormat.channels;
     return true;
 }
 
