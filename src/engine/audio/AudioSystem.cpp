@@ -39,6 +39,7 @@ struct AudioState {
     std::function<double()> clock;
     std::vector<AudioSource*> sources;
     bool fallbackLogged = false;
+    bool allowUntimed = false;
 };
 
 // Never destroyed: sources in scenes torn down at exit may still unregister.
@@ -88,7 +89,7 @@ void AudioSystem::StartDevice() {
     const std::string driverName = driver ? driver : "";
     // These drivers consume audio as fast or as slow as they like: fine for checking what
     // was mixed, useless as a clock.
-    if (driverName == "dummy" || driverName == "disk") {
+    if ((driverName == "dummy" || driverName == "disk") && !s.allowUntimed) {
         FallBackToSilent("the " + driverName + " driver does not keep time");
         return;
     }
@@ -168,6 +169,7 @@ AudioMixer& AudioSystem::mixer() {
 void AudioSystem::SetHeadlessLead(float seconds) { State().lead = seconds; }
 float AudioSystem::headlessLead() { return State().lead; }
 void AudioSystem::SetOutputLatency(float seconds) { State().latency = std::max(0.0f, seconds); }
+void AudioSystem::AllowUntimedDrivers(bool allow) { State().allowUntimed = allow; }
 
 void AudioSystem::Register(AudioSource* source) { State().sources.push_back(source); }
 

@@ -40,6 +40,9 @@ public:
     static float headlessLead();
     // Extra output latency beyond one device buffer (for devices that queue more).
     static void SetOutputLatency(float seconds);
+    // Measuring tools only: take SDL's dummy and disk drivers as devices (their output is
+    // what was mixed, at their own pace) instead of falling back to the silent clock.
+    static void AllowUntimedDrivers(bool allow);
 
     // Tests and benchmarks: a device driven by hand with a clock of their own.
     static void InitManual(int sampleRate, int bufferFrames, double latencySec, std::function<double()> clock);
