@@ -1,6 +1,7 @@
 #include "gameplay/GameManager.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "common/GameObjectHelper.h"
 #include "common/PoolManager.h"
@@ -187,6 +188,7 @@ void GameManager::PlayGame() {
         // A silent song still plays: its position is the level's clock.
         music->PlayMusic(GamePrefs::MusicEnabled() ? 1.f : 0.f);
         _limitDurationSong = music->GetMusicDuration();
+        WaitForMusic(0);
     } else {
         _limitDurationSong = 0;
     }
@@ -288,7 +290,10 @@ void GameManager::Revive() {
     isLose = false;
     m_isDoneHold = true;
     m_gameState = GameState::Playing;
-    if (MusicManager* music = m_global ? m_global->Music() : nullptr) music->ResumeMusic();
+    if (MusicManager* music = m_global ? m_global->Music() : nullptr) {
+        WaitForMusic(music->TimeCurrent());
+        music->ResumeMusic();
+    }
     if (auto* dark = m_darkFill.Get()) dark->Hide();
     DeactivateAllObstacles();
     if (PlayerController* player = m_player.Get()) player->PlayAnimIdle();
@@ -334,6 +339,56 @@ bool GameManager::CanSpawnEnemyBonus() {
     return _spawnObjBonus.MinTimeSpawn() <= m_countTimeMusic && m_countTimeMusic <= _spawnObjBonus.MaxTime();
 }
 
+void GameManager::WaitForMusic(float from) {
+    m_waitMusicStart = true;
+    m_musicStartFrom = from;
+    m_waitMusicSec = 0;
+    m_lastHeardSec = -1;
+}
+
+void GameManager::KeepToMusic() {
+    // The level clock counts frames, the song counts the sound card's samples. Jitter of
+    // a few milliseconds must not move spawns, but a sound card whose clock runs apart
+    // from the system's, or a frame stall longer than the longest frame step, would leave
+    // every later obstacle off its note: ease the level clock back to the song, or jump
+    // to it after a stall.
+    constexpr float kDeadBandSec = 0.005f, kEasePerFrame = 0.1f, kJumpSec = 0.1f;
+    MusicManager* music = m_global ? m_global->Music() : nullptr;
+    if (!music) return;
+    const float heard = music->TimeCurrent();
+    const bool moving = heard != m_lastHeardSec;
+    m_lastHeardSec = heard;
+    // Paused, ended or not yet heard: the frames keep the time alone.
+    if (!moving || heard <= 0) return;
+    const float ahead = m_countTimeMusic - heard;
+    if (std::abs(ahead) > kJumpSec)
+        m_countTimeMusic = heard;
+    else if (std::abs(ahead) > kDeadBandSec)
+        m_countTimeMusic -= (ahead - std::copysign(kDeadBandSec, ahead)) * kEasePerFrame;
+    else
+        return;
+    _offsetTime = m_countTimeMusic - heard;
+}
+
+bool GameManager::MusicStarted() {
+    if (!m_waitMusicStart) return true;
+    // A song starts a frame after it is asked for and is heard once the device has played
+    // its first buffer; a level clock that counted from the request would run ahead of the
+    // song by that much for the whole level.
+    constexpr float kMaxWaitSec = 0.5f;  // a song that never moves: go on by frames alone
+    MusicManager* music = m_global ? m_global->Music() : nullptr;
+    const float heard = music ? music->TimeCurrent() : 0.f;
+    m_waitMusicSec += engine::Time::deltaTime();
+    if (heard <= m_musicStartFrom && m_waitMusicSec < kMaxWaitSec) return false;
+    m_waitMusicStart = false;
+    if (heard > m_musicStartFrom) {
+        // Both clocks as they stood at the start of this frame.
+        m_countTimeMusic += heard - m_musicStartFrom;
+        _offsetTime = m_countTimeMusic - heard;
+    }
+    return true;
+}
+
 void GameManager::CountTimeInitObstacle() {
     ReadContent* content = m_readContent.Get();
     if (m_gameState != GameState::Playing || !content) return;
@@ -343,6 +398,8 @@ void GameManager::CountTimeInitObstacle() {
         LevelComplete();
         return;
     }
+    if (!MusicStarted()) return;
+    KeepToMusic();
     m_countTimeMusic += engine::Time::deltaTime();
     if (_limitDurationSong > 0 && m_countTimeMusic >= _limitDurationSong + 3.f) m_isDoneHold = true;
     if (notes.empty()) return;

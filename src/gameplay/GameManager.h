@@ -218,4 +218,15 @@ private:
     engine::Ref<PlayerController> m_player;
     engine::Ref<BackgroundManager> m_background;
     bool m_subscribed = false;
+    // Between asking the music to play (or resume) and hearing it move: the level clock
+    // waits for the song, so obstacles meet the hit line when their notes sound.
+    bool m_waitMusicStart = false;
+    float m_musicStartFrom = 0;
+    float m_waitMusicSec = 0;
+    float m_lastHeardSec = -1;
+    void WaitForMusic(float from);
+    // False while the level clock is still waiting for the song to be heard; after that,
+    // keeps the level clock with the song while it plays.
+    bool MusicStarted();
+    void KeepToMusic();
 };
