@@ -74,6 +74,7 @@ int main(int argc, char** argv) {
         std::cout << CommandLineUsage();
         return 0;
     }
+    engine::Device::SetTargetFrameRate(o.fps);
     if (!o.demo) {
         // The level, on the tutorial song unless another is named.
         std::vector<std::string> gameArgs = args;
@@ -92,7 +93,6 @@ int main(int argc, char** argv) {
     if (!o.dataDir.empty()) engine::AppPaths::SetDataDir(o.dataDir);
     if (!o.assetsDir.empty()) engine::AppPaths::SetAssetsDir(o.assetsDir);
 
-    engine::Device::SetTargetFrameRate(o.fps);
     DemoScene::Register();
     engine::SceneManager::LoadSceneNow("Demo");
 

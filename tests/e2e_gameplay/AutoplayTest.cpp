@@ -119,6 +119,15 @@ TEST_F(AutoplayTest, SloppyRunsRepeatWithTheirSeedAndSpreadTheJudgements) {
     EXPECT_GT(a["perfect"].get<int>(), 0);
 }
 
+TEST_F(AutoplayTest, FpsSetsTheHeadlessFrameTime) {
+    const auto at60 = Level("--autoplay");
+    const auto at30 = Level("--autoplay --fps 30");
+    EXPECT_EQ(at30["result"], "complete");
+    EXPECT_EQ(at30["perfect"], at60["perfect"]);
+    // The same song in half as many frames, give or take the frames of the closing timers.
+    EXPECT_NEAR(at30["frames"].get<double>(), at60["frames"].get<double>() / 2, 10.0);
+}
+
 TEST_F(AutoplayTest, BadCommandLinesSayWhatIsWrong) {
     EXPECT_EQ(Run("--headless --song 'No Such Song' --autoplay").code, 1);
     EXPECT_NE(Run("--headless --song 'Test Click' --autoplay=wild").code, 0);

@@ -15,6 +15,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
+#include "engine/device/Device.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/audio/AudioSystem.h"
@@ -141,6 +142,14 @@ void InstallInteractivePopups() {
     };
 }
 
+namespace {
+// The fixed frame time of headless runs and screenshots: 1 / --fps (main sets the target).
+float FrameSec() {
+    const int fps = engine::Device::targetFrameRate();
+    return 1.f / static_cast<float>(fps > 0 ? fps : 60);
+}
+}  // namespace
+
 // The level after `frames` frames, drawn by the software renderer to a PNG.
 int Screenshot(const std::string& path, int64_t frames, const AutoplayOptions* autoplay, std::ostream& err) {
     engine::SdlPlatform platform;
@@ -159,7 +168,7 @@ int Screenshot(const std::string& path, int64_t frames, const AutoplayOptions* a
     engine::SceneManager::LoadSceneNow("Game");
     if (autoplay) engine::SceneManager::CreateGameObject("AutoPlayer")->AddComponent<AutoPlayer>()->mode = autoplay->mode;
     engine::App app(&platform);
-    app.RunFrames(frames, 1.f / 60.f);
+    app.RunFrames(frames, FrameSec());
     if (!platform.SaveScreenshot(path, &why)) {
         err << "strumline: cannot write " << path << ": " << why << "\n";
         return 1;
@@ -241,6 +250,7 @@ std::optional<int> RunIfAsked(int argc, char** argv, std::ostream& out, std::ost
     }
     if (seed) GameManager::SetSeed(*seed);
     options.seed = seed.value_or(1);
+    options.frameSec = FrameSec();
     GameScene::Register();
     int code = 0;
     if (!screenshot.empty()) {
@@ -253,8 +263,8 @@ std::optional<int> RunIfAsked(int argc, char** argv, std::ostream& out, std::ost
         } else {
             InstallInteractivePopups();
             engine::SceneManager::LoadSceneNow("Game");
-            app.RunFrames(frames >= 0 ? frames : static_cast<int64_t>((GameDataManager::Audio->length() + 10.f) * 60.f),
-                          1.f / 60.f);
+            app.RunFrames(frames >= 0 ? frames : static_cast<int64_t>((GameDataManager::Audio->length() + 10.f) / FrameSec()),
+                          FrameSec());
         }
     } else {
         engine::SdlPlatform platform;
@@ -266,10 +276,10 @@ std::optional<int> RunIfAsked(int argc, char** argv, std::ostream& out, std::ost
         InstallInteractivePopups();
         engine::SceneManager::LoadSceneNow("Game");
         engine::App app(&platform);
-        float dt = 1.f / 60.f;
+        float dt = FrameSec();
         for (int64_t n = 0; !app.quitRequested() && (frames < 0 || n < frames); ++n) {
             app.Frame(dt);
-            dt = platform.PaceFrame(60);
+            dt = platform.PaceFrame();
         }
     }
     GameManager::s_openResultPopup = nullptr;
