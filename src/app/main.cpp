@@ -14,6 +14,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/device/Device.h"
+#include "engine/net/Network.h"
 #include "engine/platform/FontEngine.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/platform/sdl/SdlPlatform.h"
@@ -53,6 +54,14 @@ int Screenshot(const CommandLineOptions& o) {
     return 0;
 }
 
+// What the engine opened, closed before exit, on the game's path and the demo's alike.
+void ShutDownEngine() {
+    engine::SceneManager::Shutdown();
+    engine::Network::Shutdown();
+    engine::AudioSystem::Shutdown();
+    engine::FontEngine::Shutdown();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -86,7 +95,7 @@ int main(int argc, char** argv) {
         std::vector<char*> gameArgv{argv[0]};
         for (auto& a : gameArgs) gameArgv.push_back(a.data());
         if (auto code = GameLaunch::RunIfAsked(static_cast<int>(gameArgv.size()), gameArgv.data(), std::cout, std::cerr)) {
-            engine::FontEngine::Shutdown();
+            ShutDownEngine();
             return *code;
         }
     }
@@ -120,8 +129,6 @@ int main(int argc, char** argv) {
             }
         }
     }
-    engine::SceneManager::Shutdown();
-    engine::AudioSystem::Shutdown();
-    engine::FontEngine::Shutdown();
+    ShutDownEngine();
     return code;
 }
