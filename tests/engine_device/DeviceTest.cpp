@@ -71,6 +71,15 @@ TEST(DeviceTest, OpenUrlHandsTheUrlToXdgOpenAsOneArgumentWithoutAShell) {
     fs::remove_all(dir);
 }
 
+TEST(DeviceTest, OpenUrlFailsWhenThereIsNoXdgOpen) {
+    const fs::path empty = fs::temp_directory_path() / ("strumline-no-opener-" + std::to_string(::getpid()));
+    fs::create_directories(empty);
+    ScopedEnv path("PATH", empty.string());
+    engine::Log::SetConsole(false);
+    EXPECT_FALSE(Device::OpenURL("https://example.com/"));
+    fs::remove_all(empty);
+}
+
 TEST(DeviceTest, TheClockCanBePinnedAndSetBackForTests) {
     const auto pinned = system_clock::time_point(seconds(1700000000));
     Device::SetNowForTesting(pinned);

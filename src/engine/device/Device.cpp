@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -114,8 +115,16 @@ bool Device::OpenURL(const std::string& url) {
         Log::Warning("OpenURL refused a link that is not a web page: " + url);
         return false;
     }
+    // The exec closes this pipe's write end; a byte on it means the exec failed.
+    int execFailed[2];
+    if (::pipe2(execFailed, O_CLOEXEC) != 0) {
+        Log::Error("OpenURL: cannot start xdg-open");
+        return false;
+    }
     const pid_t child = ::fork();
     if (child < 0) {
+        ::close(execFailed[0]);
+        ::close(execFailed[1]);
         Log::Error("OpenURL: cannot start xdg-open");
         return false;
     }
@@ -133,10 +142,20 @@ bool Device::OpenURL(const std::string& url) {
             }
             char* const argv[] = {const_cast<char*>("xdg-open"), const_cast<char*>(url.c_str()), nullptr};
             ::execvp("xdg-open", argv);
+            const char failed = 1;
+            [[maybe_unused]] const ssize_t n = ::write(execFailed[1], &failed, 1);
             ::_exit(127);
         }
-        ::_exit(0);
+        ::close(execFailed[1]);
+        char byte = 0;
+        ssize_t got;
+        do {
+            got = ::read(execFailed[0], &byte, 1);
+        } while (got < 0 && errno == EINTR);
+        ::_exit(got == 0 ? 0 : 127);
     }
+    ::close(execFailed[0]);
+    ::close(execFailed[1]);
     int status = 0;
     ::waitpid(child, &status, 0);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
