@@ -274,6 +274,8 @@ GameObject* OneShotSkel(const std::string& name, Transform* parent, Color c, flo
         return nullptr;
     }
     if (auto* skel = go->GetComponent<engine::SkeletonAnimation>()) skel->SetSortingLayerName("Effect");
+    // Nobody plays an effect made per use: it starts its run as it is made.
+    fx->PlayEffect();
     Burst(go, c, particles, lifeSec)->Play();
     engine::Destroy(go, lifeSec);
     return go;
@@ -398,6 +400,11 @@ void RegisterTemplates(const GameTuning& tuning) {
     for (const char* name : {"FxTrailLeft", "FxTrailRight"})
         RegisterIfMissing(name, [name](Transform* p) {
             GameObject* go = Make(name, p);
+            // The trail's skeleton loops for the whole flight, which destroys the trail.
+            if (engine::SkeletonAnimation* skel = SkeletonTemplates::AddSkeleton(go, name)) {
+                skel->SetSortingLayerName("Effect");
+                skel->state()->SetAnimation(0, "animation", true);
+            }
             Loop(go, Color{1, 1, 1, 0.8f}, 30)->Play();
             return go;
         });
