@@ -15,7 +15,9 @@
 #include "gameplay/InputHandle.h"
 #include "gameplay/ParticleEffectHandle.h"
 #include "engine/input/Input.h"
+#include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/tween/Tweens.h"
 #include "gameplay/DarkFillAnimation.h"
 #include "gameplay/EffectSkelHandle.h"
 #include "gameplay/EventHanlder.h"
@@ -49,6 +51,27 @@ std::mt19937& Rng() {
     return rng;
 }
 const std::string kNoName;
+
+// A short fading shake of the main camera, back to where it stood. Its path is fixed (no
+// random draws), so a seeded level replays the same after a game over.
+void ShakeCamera() {
+    constexpr float kShakeSec = 0.4f, kStrength = 0.25f;
+    engine::Camera* camera = engine::Camera::main();
+    if (!camera) return;
+    engine::Transform* t = camera->transform();
+    const engine::Vector3 rest = t->position();
+    engine::Ref<engine::Transform> ref(t);
+    engine::Tweens::Float(1.f, 0.f, kShakeSec,
+                          [ref, rest](float f) {
+                              if (engine::Transform* tr = ref.Get())
+                                  tr->SetPosition(rest + engine::Vector3{kStrength * f * std::sin(f * 61.f),
+                                                                         kStrength * f * std::cos(f * 47.f), 0});
+                          })
+        .SetTarget(t)
+        .OnComplete([ref, rest] {
+            if (engine::Transform* tr = ref.Get()) tr->SetPosition(rest);
+        });
+}
 }  // namespace
 
 void GameManager::SetSeed(uint32_t seed) { Rng().seed(seed); }
@@ -252,6 +275,7 @@ void GameManager::Gameover() {
     engine::Device::Haptic(engine::HapticImpact::Heavy);
     AnalyticService::Instance()->LogEvent("game_fail", std::nullopt, ANALYTIC_MODULE::ALL_EXCLUDE_APPSFLYER);
     LogSongEvent("_fail");
+    ShakeCamera();
     if (UIHub* hub = m_uiHub.Get()) hub->ShowDamageFill();
     if (auto* dark = m_darkFill.Get()) dark->gameObject()->SetActive(true);
     if (PlayerController* player = m_player.Get()) player->PlayAnimLose();

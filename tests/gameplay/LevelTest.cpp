@@ -17,6 +17,7 @@
 #include "ui/BackgroundManager.h"
 #include "ui/SoundManager.h"
 #include "engine/input/Input.h"
+#include "engine/render/Camera.h"
 
 namespace {
 
@@ -220,6 +221,21 @@ TEST_F(LevelTest, ReviveContinuesWithTheNextUnspawnedNote) {
     FramesUntil([&] { return gm->NotesLeft() < left; });
     ASSERT_EQ(gm->m_listObstacleRight.size(), 1u);
     EXPECT_FLOAT_EQ(First(LineIndex::RightLine)->NoteData().timeAppear, 9.f - 2.5f);
+}
+
+TEST_F(LevelTest, AGameOverShakesTheCameraAndPutsItBack) {
+    Load({Tap(3.f, 0), Tap(3.5f, 1), Tap(4.f, 0)});
+    engine::Transform* camera = engine::Camera::main()->transform();
+    const engine::Vector3 rest = camera->position();
+    float moved = 0;
+    FramesUntil([&] { return gm->m_gameState == GameState::Finish; });
+    ASSERT_EQ(gm->LifePlayer(), 0);
+    for (int i = 0; i < 30; ++i) {
+        Frames(1);
+        moved = std::max(moved, engine::Vector3::Distance(camera->position(), rest));
+    }
+    EXPECT_GT(moved, 0.05f);
+    EXPECT_EQ(camera->position(), rest);
 }
 
 TEST_F(LevelTest, ThePowerAttackKillsEveryObstacleAndCompletesTheLevel) {
