@@ -573,6 +573,8 @@ void GameManager::InitEnemyHold(const std::string& name, const NoteData& note, L
     Obstacle* o = go->GetComponent<Obstacle>();
     if (!o) return;
     o->SetLine(lane);
+    // One template serves both lanes: its skin gives it the lane's shape.
+    o->ChangeSkin(lane == LineIndex::RightLine ? "right" : "left");
     LaneList(lane).push_back(o);
     o->SetNoteData(note);
     o->m_spawnSerial = NextSpawnSerial();

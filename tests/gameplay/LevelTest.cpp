@@ -18,6 +18,9 @@
 #include "ui/SoundManager.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
+#include "engine/skeleton/Skeleton.h"
+#include "engine/skeleton/SkeletonAnimation.h"
+#include "gameplay/SkeletonHandle.h"
 
 namespace {
 
@@ -181,6 +184,19 @@ TEST_F(LevelTest, HoldingScoresAPointEverySevenFramesAtSixtyFps) {
     const int released = gm->Score();
     Frames(30);
     EXPECT_EQ(gm->Score(), released);
+}
+
+TEST_F(LevelTest, HoldsWearTheSkinOfTheirLane) {
+    Load({Hold(3.f, 0, 0.5f), Hold(6.f, 1, 0.5f)}, 10.f);
+    for (LineIndex lane : {LineIndex::LeftLine, LineIndex::RightLine}) {
+        FramesUntil([&] { return First(lane) != nullptr; });
+        Obstacle* hold = First(lane);
+        ASSERT_NE(hold, nullptr);
+        ASSERT_TRUE(hold->m_skelHandle);
+        auto* skel = hold->m_skelHandle->gameObject()->GetComponent<engine::SkeletonAnimation>();
+        ASSERT_NE(skel, nullptr);
+        EXPECT_EQ(skel->skeleton()->skinName(), lane == LineIndex::RightLine ? "right" : "left");
+    }
 }
 
 TEST_F(LevelTest, AHoldHeldToItsEndIsDoneWhenItsTailPassesAndTheLevelCompletes) {
