@@ -22,7 +22,8 @@ void GiftDaily::OnDestroy() {
 }
 
 void GiftDaily::Update() {
-    if (_isActive) return;
+    // While the clock is behind the stored time the countdown holds; OnCheck moves it on.
+    if (_isActive || m_clockBehind) return;
     _remainTime -= engine::Time::deltaTime();
     UpdateTime();
 }
@@ -31,7 +32,8 @@ void GiftDaily::CalculatorTime() {
     const TimeHelper::DateTime from = TimeHelper::OldDaily();
     const TimeHelper::DateTime now = TimeHelper::CurrentTime();
     // A reference time ahead of the clock counts as "just collected".
-    const int64_t elapsed = from > now ? 0 : TimeHelper::SecondStrikesBetween(from, now);
+    m_clockBehind = from > now;
+    const int64_t elapsed = m_clockBehind ? 0 : TimeHelper::SecondStrikesBetween(from, now);
     _remainTime = TotalSecond <= static_cast<float>(elapsed) ? 0 : TotalSecond - static_cast<float>(elapsed);
 }
 
@@ -53,7 +55,7 @@ void GiftDaily::OnCheck() {
         return;
     }
     if (auto* text = m_countdownObject.Get()) text->SetActive(true);
-    if (TimeHelper::OldDaily() > TimeHelper::CurrentTime()) {
+    if (m_clockBehind || TimeHelper::OldDaily() > TimeHelper::CurrentTime()) {
         CalculatorTime();
         UpdateTime();
     }

@@ -55,4 +55,5 @@ private:
     float _remainTime = 0;
     std::string _remainTimeTmp;
     float m_restZ = 0;
+    bool m_clockBehind = false;  // the stored time was ahead of the clock at the last count
 };

@@ -125,6 +125,23 @@ TEST_F(GiftDailyTest, ClockSetBackWaitsUntilTheClockPassesTheStoredTimeWithoutFa
     EXPECT_EQ(m_popupValue, 5);
 }
 
+TEST_F(GiftDailyTest, ClockSetBackHoldsTheCountdownAtThreeHoursOnEveryFrameUntilTheClockPassesTheStoredTime) {
+    using namespace std::chrono;
+    SetNow(At(20000, 10, 0, 0));
+    TimeHelper::SetOldDaily(At(20000, 10, 0, 2));  // two seconds ahead of the clock
+    GiftDaily* gift = MakeButton();
+    std::string shown = gift->RemainText();
+    gift->onCountdownText = [&shown](const std::string& text) { shown = text; };
+    for (int frame = 0; frame < 90; ++frame) {  // 1.5 s at 60 frames per second
+        SetNow(m_now + milliseconds(16));
+        Frame(0.016f);
+        ASSERT_EQ(shown, "03:00:00") << "frame " << frame;
+    }
+    Advance(5, 1);  // 10:00:06.44: four seconds past the stored time
+    EXPECT_FALSE(gift->IsActive());
+    EXPECT_EQ(shown, "02:59:56");
+}
+
 TEST_F(GiftDailyTest, PressingBeforeReadyShowsNotReadyAndCollectingRestartsTheTimer) {
     SetNow(At(20000, 9, 0, 0));
     TimeHelper::SetOldDaily(At(20000, 5, 0, 0));
