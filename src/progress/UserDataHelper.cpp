@@ -45,7 +45,9 @@ void UserDataHelper::SaveDataTutorial() { Tutorial().Save(); }
 
 void UserDataHelper::Init() {
     if (!LoadData()) LoadDataDefault();
-    InitTutorial();
+    // A tutorial record already in use stays: callers hold it by reference, and every
+    // change to it has been saved, so loading it again would read the same flags.
+    if (!s_tutorial) InitTutorial();
 }
 
 void UserDataHelper::InitTutorial() {

@@ -281,6 +281,17 @@ TEST_F(UserDataTest, TutorialSettersSaveOnlyOnAChangeAndStepFlagsReadTrue) {
     EXPECT_EQ(UserDataHelper::UserData().Level(), 0);  // no record stored yet: a default one
 }
 
+// Callers hold the tutorial record by reference; loading the player record later must not
+// replace the object under them.
+TEST_F(UserDataTest, ATutorialRecordLoadedFirstStaysTheSameObjectWhenThePlayerRecordLoads) {
+    TutorialData& tut = UserDataHelper::Tutorial();
+    UserDataHelper::UserData();
+    EXPECT_EQ(&UserDataHelper::Tutorial(), &tut);
+    tut.SetIsPower(true);
+    Restart();
+    EXPECT_TRUE(UserDataHelper::Tutorial().IsPower());
+}
+
 // Random damage to a stored record never crashes the load: it reads as a record or it is
 // backed up and replaced by a default one.
 TEST_F(UserDataTest, RandomlyDamagedRecordsLoadOrAreBackedUp) {
