@@ -2,6 +2,7 @@
 #include <httplib.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -231,6 +232,25 @@ TEST_F(WebRequestTest, FileUrlsAreReadOffTheMainThread) {
     EXPECT_EQ(missing->result(), Result::ConnectionError);
     EXPECT_NE(missing->error().find("none.mp3"), std::string::npos);
     EXPECT_EQ(otherHost->result(), Result::ConnectionError);
+    fs::remove_all(dir);
+}
+
+TEST_F(WebRequestTest, FileUrlsOfWhatIsNotAFileFailAtOnce) {
+    const fs::path dir = fs::temp_directory_path() / ("strumline-net-odd-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    // Nobody ever writes to the pipe: opening it to read would wait for ever.
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+    for (const fs::path& p : {dir, dir / "pipe", fs::path("/dev/zero")}) {
+        SCOPED_TRACE(p.string());
+        auto r = WebRequest::Get("file://" + p.string());
+        r->Send();
+        Pump(*r, std::chrono::seconds(3));
+        const bool done = r->isDone();
+        if (!done) r->Abort();
+        EXPECT_TRUE(done) << "hung";
+        EXPECT_EQ(r->result(), Result::ConnectionError) << r->error();
+        EXPECT_TRUE(r->data().empty());
+    }
     fs::remove_all(dir);
 }
 

@@ -1,12 +1,15 @@
 #include "engine/net/WebRequest.h"
 
 #include <curl/curl.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 
 #include "engine/net/Network.h"
 
@@ -174,26 +177,33 @@ void WebRequest::StartFile() {
         return;
     }
     m_worker = std::thread([this, p = *path] {
-        std::ifstream in(p, std::ios::binary);
-        if (!in) {
+        // Non-blocking so that a named pipe cannot hold the open (and whoever joins this
+        // thread) for ever; only regular files are read: a directory or a device has no end.
+        const int fd = ::open(p.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        struct stat st {};
+        if (fd < 0) {
             m_fileError = "Cannot open file " + p;
+        } else if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            m_fileError = "Not a regular file: " + p;
         } else {
-            in.seekg(0, std::ios::end);
-            const std::streamoff size = in.tellg();
-            in.seekg(0, std::ios::beg);
-            if (size > 0) {
-                m_fileSize = static_cast<uint64_t>(size);
-                m_fileData.reserve(static_cast<size_t>(size));
+            try {
+                m_fileSize = static_cast<uint64_t>(st.st_size);
+                m_fileData.reserve(static_cast<size_t>(st.st_size));
+                std::vector<uint8_t> chunk(1 << 20);
+                while (!m_fileCancel) {
+                    const ssize_t n = ::read(fd, chunk.data(), chunk.size());
+                    if (n < 0 && errno == EINTR) continue;
+                    if (n < 0) m_fileError = "Cannot read file " + p;
+                    if (n <= 0) break;
+                    m_fileData.insert(m_fileData.end(), chunk.begin(), chunk.begin() + n);
+                    m_fileRead = m_fileData.size();
+                }
+            } catch (const std::bad_alloc&) {
+                m_fileData = {};
+                m_fileError = "File too large to read: " + p;
             }
-            std::vector<char> chunk(1 << 20);
-            while (!m_fileCancel && in) {
-                in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-                const auto n = static_cast<size_t>(in.gcount());
-                m_fileData.insert(m_fileData.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(n));
-                m_fileRead = m_fileData.size();
-            }
-            if (in.bad()) m_fileError = "Cannot read file " + p;
         }
+        if (fd >= 0) ::close(fd);
         m_fileDone = true;
     });
 }
