@@ -212,7 +212,11 @@ int main(int argc, char** argv) {
     }
     engine::App app(headless ? static_cast<engine::Platform*>(&headlessPlatform) : &window);
     std::string result;
-    GameManager::s_openResultPopup = [&](GameManager&) { result = "complete", app.Quit(); };
+    GameManager::s_openResultPopup = [&](GameManager& level) {
+        level.UpdateData();
+        result = "complete";
+        app.Quit();
+    };
     GameManager::s_openRevivePopup = [&](GameManager&) { result = "gameover", app.Quit(); };
     GameScene::Register();
     if (!engine::SceneManager::LoadSceneNow("Game")) {
@@ -280,6 +284,10 @@ int main(int argc, char** argv) {
                       : mode == engine::AudioMode::Silent ? "silent real-time clock"
                                                           : "headless";
     report["window"] = !headless;
+    if (GameManager* level = GameManager::Instance())
+        report["judged"] = {{"perfect", level->m_stats.perfect}, {"great", level->m_stats.great},
+                            {"cool", level->m_stats.cool}, {"missed", level->m_stats.missed},
+                            {"skipped", level->m_stats.skipped}, {"stars", level->m_star}};
     report["hitLineCrossingMinusNoteTime"] = Stats(crossing);
     report["worstCrossing"] = worst;
     if (paceFirst >= 0 && wallLast > wallFirst)
