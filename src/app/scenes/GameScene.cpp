@@ -603,6 +603,11 @@ void Build(engine::Scene& scene, const GameTuning& t) {
     };
     GameObject* hubObj = uiObject("UIHub", canvasObj->transform(), {0.5f, 0.5f}, {0, 0}, {540, 960});
     auto* hub = hubObj->AddComponent<UIHub>();
+    // A dark plate keeps the score readable where the lanes and their beams come in.
+    GameObject* plateObj = uiObject("ScorePlate", hubObj->transform(), {0.5f, 1.f}, {0, -60}, {170, 58});
+    auto* plate = plateObj->AddComponent<engine::Image>();
+    plate->SetColor(Color{0.03f, 0.01f, 0.08f, 0.6f});
+    plate->SetRaycastTarget(false);
     GameObject* scoreObj = uiObject("Score", hubObj->transform(), {0.5f, 1.f}, {0, -60}, {300, 60});
     auto* scoreText = scoreObj->AddComponent<engine::Text>();
     scoreText->SetText("0");
@@ -662,6 +667,8 @@ void Build(engine::Scene& scene, const GameTuning& t) {
         lives->_lifes.push_back(icon);
     }
     livesObj->SetActive(true);
+    // The damage flash covers the whole display, the power meter included.
+    damageObj->transform()->SetAsLastSibling();
 
     // Touch areas: the left and the right half of the play field.
     for (LineIndex lane : {LineIndex::LeftLine, LineIndex::RightLine}) {
