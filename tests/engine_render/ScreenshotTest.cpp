@@ -228,3 +228,17 @@ TEST(StrumlineBinary, ScreenshotFlagWritesThePlayField) {
 
     EXPECT_NE(std::system((std::string(STRUMLINE_BINARY_DIR) + "/strumline --no-such-flag > /dev/null 2>&1").c_str()), 0);
 }
+
+TEST(StrumlineBinary, WithNoDisplayTheDemoRunsHeadlessAndSaysSo) {
+    const auto data = std::filesystem::temp_directory_path() / ("strumline_nodisplay_" + std::to_string(getpid()));
+    const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER '" + std::string(STRUMLINE_BINARY_DIR) +
+                            "/strumline' --demo --frames 5 --data-dir '" + data.string() + "' 2>&1";
+    std::string out;
+    FILE* p = ::popen(cmd.c_str(), "r");
+    ASSERT_TRUE(p);
+    char buf[4096];
+    while (size_t n = std::fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+    EXPECT_EQ(::pclose(p), 0) << out;
+    EXPECT_NE(out.find("running headless for 5 frames instead"), std::string::npos) << out;
+    std::filesystem::remove_all(data);
+}

@@ -180,8 +180,17 @@ bool SdlPlatform::Init(const Options& o, std::string* error) {
         // driver (and their leaks) that a software frame never needs.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
+    // Read before init: SDL's own choice is what matters below, not one it was given.
+    const bool driverAsked = SDL_GetHint(SDL_HINT_VIDEODRIVER) != nullptr;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         if (error) *error = SDL_GetError();
+        return false;
+    }
+    // With no display SDL falls back on a driver that shows nothing: a window there would
+    // run unseen for ever, so say there is none unless an invisible one was asked for.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (!driverAsked && !o.offscreenWithoutDisplay && (driver == "offscreen" || driver == "dummy")) {
+        if (error) *error = "SDL found only its " + driver + " video driver";
         return false;
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (o.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);

@@ -29,7 +29,9 @@ public:
     SdlPlatform();
     ~SdlPlatform() override;
 
-    // False (and `error`) when no window or renderer can be made.
+    // False (and `error`) when no window or renderer can be made, or when there is no
+    // display and SDL would fall back on its offscreen or dummy driver without being asked
+    // (by SDL_VIDEODRIVER or `offscreenWithoutDisplay`).
     bool Init(const Options& options, std::string* error = nullptr);
     bool PollEvents(float dt) override;
     void Render() override;
