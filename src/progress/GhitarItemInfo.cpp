@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "progress/StoredNumber.h"
+
 void to_json(nlohmann::ordered_json& j, const GhitarItemInfo& info) {
     j = nlohmann::ordered_json::object();
     j["_id"] = info._id;
@@ -11,7 +13,7 @@ void to_json(nlohmann::ordered_json& j, const GhitarItemInfo& info) {
 
 void from_json(const nlohmann::ordered_json& j, GhitarItemInfo& info) {
     if (!j.is_object()) throw nlohmann::ordered_json::type_error::create(302, "a guitar entry is not an object", &j);
-    if (auto it = j.find("_id"); it != j.end()) info._id = it->get<int32_t>();
-    if (auto it = j.find("_state"); it != j.end()) info._state = static_cast<GhitarItemState>(it->get<int32_t>());
+    if (auto it = j.find("_id"); it != j.end()) info._id = StoredNumber::Int32(*it);
+    if (auto it = j.find("_state"); it != j.end()) info._state = static_cast<GhitarItemState>(StoredNumber::Int32(*it));
     if (auto it = j.find("_isUsing"); it != j.end()) info._isUsing = it->get<bool>();
 }

@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "progress/StoredNumber.h"
+
 void SongInfo::AddData(int32_t idIn, std::string nameIn, int32_t bestScoreIn, int32_t starIn, SongState stateIn,
                        bool isFavoritesIn) {
     Id = idIn;
@@ -26,10 +28,10 @@ void to_json(nlohmann::ordered_json& j, const SongInfo& info) {
 
 void from_json(const nlohmann::ordered_json& j, SongInfo& info) {
     if (!j.is_object()) throw nlohmann::ordered_json::type_error::create(302, "a song entry is not an object", &j);
-    if (auto it = j.find("Id"); it != j.end()) info.Id = it->get<int32_t>();
+    if (auto it = j.find("Id"); it != j.end()) info.Id = StoredNumber::Int32(*it);
     if (auto it = j.find("name"); it != j.end()) info.name = it->get<std::string>();
-    if (auto it = j.find("bestScore"); it != j.end()) info.bestScore = it->get<int32_t>();
-    if (auto it = j.find("star"); it != j.end()) info.star = it->get<int32_t>();
-    if (auto it = j.find("state"); it != j.end()) info.state = static_cast<SongState>(it->get<int32_t>());
+    if (auto it = j.find("bestScore"); it != j.end()) info.bestScore = StoredNumber::Int32(*it);
+    if (auto it = j.find("star"); it != j.end()) info.star = StoredNumber::Int32(*it);
+    if (auto it = j.find("state"); it != j.end()) info.state = static_cast<SongState>(StoredNumber::Int32(*it));
     if (auto it = j.find("isFavorites"); it != j.end()) info.isFavorites = it->get<bool>();
 }

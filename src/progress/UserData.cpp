@@ -10,6 +10,7 @@
 
 #include "gameplay/EventHanlder.h"
 #include "progress/GamePrefs.h"
+#include "progress/StoredNumber.h"
 #include "services/AnalyticService.h"
 
 namespace {
@@ -155,12 +156,12 @@ void to_json(nlohmann::ordered_json& j, const UserData& data) {
 
 void from_json(const nlohmann::ordered_json& j, UserData& data) {
     if (!j.is_object()) throw nlohmann::ordered_json::type_error::create(302, "the player record is not an object", &j);
-    if (auto it = j.find("_level"); it != j.end()) data._level = it->get<int32_t>();
-    if (auto it = j.find("_gem"); it != j.end()) data._gem = it->get<int32_t>();
-    if (auto it = j.find("_exp"); it != j.end()) data._exp = it->get<int32_t>();
-    if (auto it = j.find("_stamina"); it != j.end()) data._stamina = it->get<int32_t>();
-    if (auto it = j.find("_bgSelected"); it != j.end()) data._bgSelected = it->get<int32_t>();
-    if (auto it = j.find("_offsetTimeMusic"); it != j.end()) data._offsetTimeMusic = it->get<float>();
+    if (auto it = j.find("_level"); it != j.end()) data._level = StoredNumber::Int32(*it);
+    if (auto it = j.find("_gem"); it != j.end()) data._gem = StoredNumber::Int32(*it);
+    if (auto it = j.find("_exp"); it != j.end()) data._exp = StoredNumber::Int32(*it);
+    if (auto it = j.find("_stamina"); it != j.end()) data._stamina = StoredNumber::Int32(*it);
+    if (auto it = j.find("_bgSelected"); it != j.end()) data._bgSelected = StoredNumber::Int32(*it);
+    if (auto it = j.find("_offsetTimeMusic"); it != j.end()) data._offsetTimeMusic = StoredNumber::Float(*it);
     data._playList.clear();
     if (auto it = j.find("_playList"); it != j.end())
         for (auto& s : it->get_ref<const nlohmann::ordered_json::array_t&>())

@@ -88,6 +88,8 @@ TEST_F(PlayerPrefsTest, ADamagedFileIsKeptAsideAndTheGameStartsEmpty) {
         {"truncated", "{\"coins\": 12, \"name\": \"ab"},
         {"empty", ""},
         {"not an object", "[1, 2, 3]"},
+        // Would load, then take minutes to save: the indented text grows with the depth squared.
+        {"nested too deeply", "{\"coins\": " + std::string(2000, '[') + std::string(2000, ']') + "}"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -112,6 +114,19 @@ TEST_F(PlayerPrefsTest, ADamagedFileIsKeptAsideAndTheGameStartsEmpty) {
         Restart();
         EXPECT_EQ(PlayerPrefs::GetInt("coins"), 5);
     }
+}
+
+TEST_F(PlayerPrefsTest, NestedValuesUpToTheDepthLimitAreKeptThroughASave) {
+    // 64 levels in all, the outer object included; brackets inside strings do not count.
+    const std::string nested = std::string(63, '[') + "\"[[{{\"" + std::string(63, ']');
+    WriteFile(PlayerPrefs::FilePath(), "{\"deep\": " + nested + ", \"coins\": 3}");
+    Restart();
+    EXPECT_EQ(PlayerPrefs::GetInt("coins"), 3);
+    PlayerPrefs::SetInt("coins", 4);
+    ASSERT_TRUE(PlayerPrefs::Save());
+    Restart();
+    EXPECT_EQ(PlayerPrefs::GetInt("coins"), 4);
+    EXPECT_EQ(nlohmann::json::parse(ReadText(PlayerPrefs::FilePath()))["deep"], nlohmann::json::parse(nested));
 }
 
 TEST_F(PlayerPrefsTest, AKilledSaveNeverLeavesADamagedFile) {

@@ -292,6 +292,46 @@ TEST_F(UserDataTest, ATutorialRecordLoadedFirstStaysTheSameObjectWhenThePlayerRe
     EXPECT_TRUE(UserDataHelper::Tutorial().IsPower());
 }
 
+// A stored number the field cannot hold as it is would otherwise be cut (5.5 -> 5), wrapped
+// (2^32 + 1 -> 1), undefined (1e10 into an int), or read as infinity, which the next save
+// writes as null so that the following run loses the whole record.
+TEST_F(UserDataTest, NumbersAFieldCannotHoldGetTheRecordBackedUpNotChanged) {
+    const char* damaged[] = {
+        R"({"_level":5.5})",
+        R"({"_gem":1e10})",
+        R"({"_exp":4294967297})",
+        R"({"_stamina":-2147483649})",
+        R"({"_level":true})",
+        R"({"_offsetTimeMusic":1e39})",
+        R"({"_offsetTimeMusic":false})",
+        R"({"_playList":[{"Id":1,"bestScore":2.5}]})",
+        R"({"_ghitarItems":[{"_id":3000000000}]})",
+    };
+    for (const char* text : damaged) {
+        SCOPED_TRACE(text);
+        engine::PlayerPrefs::DeleteAll();
+        engine::PlayerPrefs::SetString(Keys::UserData, text);
+        UserDataHelper::Unload();
+        EXPECT_EQ(UserDataHelper::UserData().Level(), 0);
+        EXPECT_EQ(engine::PlayerPrefs::GetString(Keys::UserData + ".damaged"), text);
+    }
+
+    engine::PlayerPrefs::DeleteAll();
+    engine::PlayerPrefs::SetString(Keys::UserData,
+                                   R"({"_level":5.0,"_gem":2147483647,"_exp":-2147483648,"_offsetTimeMusic":3,)"
+                                   R"("_playList":[{"Id":1e1,"bestScore":4.2e8}]})");
+    UserDataHelper::Unload();
+    UserData& data = UserDataHelper::UserData();
+    EXPECT_FALSE(engine::PlayerPrefs::HasKey(Keys::UserData + ".damaged"));
+    EXPECT_EQ(data.Level(), 5);
+    EXPECT_EQ(data.Gem(), 2147483647);
+    EXPECT_EQ(data.Exp(), -2147483647 - 1);
+    EXPECT_EQ(data.OffsetTimeMusic(), 3.0f);
+    ASSERT_EQ(data.ListSongs().size(), 1u);
+    EXPECT_EQ(data.ListSongs()[0]->Id, 10);
+    EXPECT_EQ(data.ListSongs()[0]->bestScore, 420000000);
+}
+
 // Random damage to a stored record never crashes the load: it reads as a record or it is
 // backed up and replaced by a default one.
 TEST_F(UserDataTest, RandomlyDamagedRecordsLoadOrAreBackedUp) {

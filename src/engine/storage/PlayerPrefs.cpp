@@ -1,5 +1,6 @@
 #include "engine/storage/PlayerPrefs.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -7,6 +8,7 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <system_error>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/storage/AppPaths.h"
@@ -58,6 +60,30 @@ void MoveAside(const fs::path& file, const std::string& why) {
                  aside.string() + " and started with empty preferences");
 }
 
+// The game stores flat values; a file nested deeper than this was not written by it. Saving
+// such a file would be harmful too: its indented text grows with the square of the depth.
+constexpr int kMaxDepth = 64;
+
+// Deepest nesting of arrays and objects in a valid JSON text (the outer object counts 1).
+int NestingDepth(const std::vector<uint8_t>& text) {
+    int depth = 0, deepest = 0;
+    bool inString = false, escaped = false;
+    for (const uint8_t c : text) {
+        if (inString) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
 void LoadLocked(PrefsState& s) {
     s.values = json::object();
     s.dirty = false;
@@ -82,6 +108,10 @@ void LoadLocked(PrefsState& s) {
     }
     if (!parsed.is_object()) {
         MoveAside(s.loadedFrom, "not a JSON object");
+        return;
+    }
+    if (NestingDepth(*bytes) > kMaxDepth) {
+        MoveAside(s.loadedFrom, "nested too deeply");
         return;
     }
     s.values = std::move(parsed);
