@@ -129,9 +129,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (parsed.is_discarded() || !parsed.is_object() || deepest > 64) {
         const auto entries = Entries();
         Require(entries.size() == 1, "a damaged file leaves exactly one file: the moved-aside copy");
-        Require(entries[0].filename().string().starts_with("prefs.json.corrupt-"), "the copy is named for what it is");
+        Require(entries[0].filename().string().starts_with("prefs.json.corrupt-"),
+                "the copy is named for what it is");
         Require(ReadAll(entries[0]) == original, "the moved-aside copy holds the original bytes");
-        Require(!PlayerPrefs::HasKey("") && PlayerPrefs::GetString("a", "d") == "d", "damaged file: empty preferences");
+        Require(!PlayerPrefs::HasKey("") && PlayerPrefs::GetString("a", "d") == "d",
+                "damaged file: empty preferences");
         PlayerPrefs::SetInt("fresh", 1);
         Require(PlayerPrefs::Save(), "empty preferences save");
         PlayerPrefs::Reset();
@@ -163,7 +165,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     json expected = json::parse(original.begin(), original.end(), nullptr, false);
     expected[marker] = 0.25;
     const json reloaded = json::parse(ReadAll(file), nullptr, false);
-    Require(!reloaded.is_discarded() && reloaded.dump() == expected.dump(), "a file that parsed round-trips through a save");
+    Require(!reloaded.is_discarded() && reloaded.dump() == expected.dump(),
+            "a file that parsed round-trips through a save");
     Require(PlayerPrefs::GetFloat(marker) == 0.25f, "the marker reads back");
     checked = 0;
     for (const auto& [key, value] : parsed.items()) {
