@@ -3,6 +3,8 @@
 #include <cmath>
 #include <string>
 
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
@@ -15,6 +17,7 @@
 #include "engine/render/SortingLayer.h"
 #include "engine/render/SpriteMask.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/storage/AppPaths.h"
 #include "engine/render/TextRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -31,7 +34,7 @@ using namespace engine;
 namespace {
 
 // Spins, bobs and pulses the demo's objects, moves the laser's ends and the fill ring,
-// and bursts the particles on Space or on the button. Lives with the demo scene.
+// and bursts the particles (with a click) on Space or on the button. Lives with the demo scene.
 class DemoDirector : public Component {
 public:
     Ref<GameObject> guitar, pick, star, leftEnd, rightEnd, note;
@@ -39,10 +42,13 @@ public:
     Ref<ParticleSystem> burst;
     Ref<Image> ring;
     Ref<Text> counter;
+    Ref<AudioSource> sound;
+    std::shared_ptr<AudioClip> click;
     int bursts = 0;
 
     void Burst() {
         if (ParticleSystem* p = burst.Get()) p->Emit(40);
+        if (AudioSource* a = sound.Get(); a && click) a->PlayOneShot(click);
         ++bursts;
         if (Text* t = counter.Get()) t->SetText("Bursts: " + std::to_string(bursts));
     }
@@ -201,6 +207,12 @@ void Build(Scene& scene) {
     burst->colorOverLifetime.enabled = true;
     burst->SetSortingLayerName("Effects");
     director->burst = burst;
+    director->sound = burstGo->AddComponent<AudioSource>();
+    if (auto bytes = AppPaths::ReadAsset("sounds/buttonDefault.wav")) {
+        std::string why;
+        director->click = AudioClip::Decode(*bytes, "buttonDefault.wav", &why);
+        if (!director->click) Log::Warning("demo: cannot decode sounds/buttonDefault.wav: " + why);
+    }
 
     auto* title = scene.CreateGameObject("World text");
     title->transform()->SetPosition({0, 5.8f, 0});
