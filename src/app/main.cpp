@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -84,6 +85,16 @@ int main(int argc, char** argv) {
         return 0;
     }
     engine::Device::SetTargetFrameRate(o.fps);
+    if (!o.dataDir.empty()) engine::AppPaths::SetDataDir(o.dataDir);
+    if (!o.assetsDir.empty()) engine::AppPaths::SetAssetsDir(o.assetsDir);
+    // A player's session keeps its log in the writable folder; headless and screenshot runs
+    // (tests, tools, many at once) log to the console only.
+    if (!o.headless && o.screenshot.empty()) {
+        const auto logPath = engine::AppPaths::DataDir() / "logs" / "strumline.log";
+        std::error_code ec;
+        std::filesystem::create_directories(logPath.parent_path(), ec);
+        if (!engine::Log::OpenFile(logPath.string())) engine::Log::Warning("cannot open the log file " + logPath.string());
+    }
     if (!o.demo) {
         // The level, on the tutorial song unless another is named.
         std::vector<std::string> gameArgs = args;
@@ -99,9 +110,6 @@ int main(int argc, char** argv) {
             return *code;
         }
     }
-    if (!o.dataDir.empty()) engine::AppPaths::SetDataDir(o.dataDir);
-    if (!o.assetsDir.empty()) engine::AppPaths::SetAssetsDir(o.assetsDir);
-
     DemoScene::Register();
     engine::SceneManager::LoadSceneNow("Demo");
 
