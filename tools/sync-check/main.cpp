@@ -308,7 +308,6 @@ int main(int argc, char** argv) {
     }
 
     // 2. The output stream (disk driver only): read it after the device has closed.
-    engine::SceneManager::Shutdown();
     engine::AudioSystem::Shutdown();
     if (disk && clip) {
         std::ifstream in(diskFile, std::ios::binary);
@@ -343,6 +342,7 @@ int main(int argc, char** argv) {
         }
     }
     std::cout << report.dump(2) << std::endl;
+    engine::SceneManager::Shutdown();
     engine::FontEngine::Shutdown();
     return result == "complete" ? 0 : 2;
 }
