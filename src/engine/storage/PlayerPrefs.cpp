@@ -8,7 +8,6 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <system_error>
-#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/storage/AppPaths.h"
@@ -62,27 +61,8 @@ void MoveAside(const fs::path& file, const std::string& why) {
 
 // The game stores flat values; a file nested deeper than this was not written by it. Saving
 // such a file would be harmful too: its indented text grows with the square of the depth.
+// The outer object counts as the first level.
 constexpr int kMaxDepth = 64;
-
-// Deepest nesting of arrays and objects in a valid JSON text (the outer object counts 1).
-int NestingDepth(const std::vector<uint8_t>& text) {
-    int depth = 0, deepest = 0;
-    bool inString = false, escaped = false;
-    for (const uint8_t c : text) {
-        if (inString) {
-            if (escaped) escaped = false;
-            else if (c == '\\') escaped = true;
-            else if (c == '"') inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            deepest = std::max(deepest, ++depth);
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return deepest;
-}
 
 void LoadLocked(PrefsState& s) {
     s.values = json::object();
@@ -101,7 +81,15 @@ void LoadLocked(PrefsState& s) {
         Log::Error("cannot read the preferences file " + s.loadedFrom.string() + "; starting with empty preferences");
         return;
     }
-    json parsed = json::parse(bytes->begin(), bytes->end(), nullptr, false);
+    int deepest = 0;
+    json parsed = json::parse(
+        bytes->begin(), bytes->end(),
+        [&deepest](int depth, json::parse_event_t event, json&) {
+            if (event == json::parse_event_t::object_start || event == json::parse_event_t::array_start)
+                deepest = std::max(deepest, depth + 1);
+            return true;
+        },
+        false);
     if (parsed.is_discarded()) {
         MoveAside(s.loadedFrom, "not valid JSON");
         return;
@@ -110,7 +98,7 @@ void LoadLocked(PrefsState& s) {
         MoveAside(s.loadedFrom, "not a JSON object");
         return;
     }
-    if (NestingDepth(*bytes) > kMaxDepth) {
+    if (deepest > kMaxDepth) {
         MoveAside(s.loadedFrom, "nested too deeply");
         return;
     }
