@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the stage sprites (SVG) beside this script: the background, the two lanes and
 their hit points, the platform, the hold note's body, tail and dots, and their missed
-looks. The left lane is cyan and angular, the right lane orange and round, so the lanes
+looks, and the heads-up display's heart (hud/heart.svg). The left lane is cyan and angular, the right lane orange and round, so the lanes
 differ in shape as well as colour. Run again after changing a shape."""
 import math
 import os
@@ -14,6 +14,7 @@ MISS, MISS_DARK = "#8A8FA8", "#23252F"
 
 
 def svg(name, w, h, body, defs=""):
+    os.makedirs(os.path.dirname(os.path.join(HERE, name)), exist_ok=True)
     with open(os.path.join(HERE, name), "w") as f:
         f.write('<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d">\n' % (w, h, w, h))
         if defs:
@@ -139,9 +140,25 @@ def hold_parts():
         svg("dot_%d.svg" % i, d, d, '<polygon points="%s" fill="%s"/>\n' % (pts(star), colour))
 
 
+def heart():
+    # A life: a hot-pink neon heart, a dark core inside a bright rim with a soft glow,
+    # and a highlight so it still reads at 36 pixels. Shown untinted (white) by the Image.
+    s = 96
+    shape = ("M48,84 C40,76 10,58 10,34 C10,20 20,11 31,11 C39,11 45,16 48,23 "
+             "C51,16 57,11 65,11 C76,11 86,20 86,34 C86,58 56,76 48,84 Z")
+    defs = ('<radialGradient id="core" cx="0.5" cy="0.4" r="0.6"><stop offset="0" stop-color="#FF7AB0"/>'
+            '<stop offset="1" stop-color="#B0125A"/></radialGradient>')
+    body = ('<path d="%s" fill="none" stroke="%s" stroke-opacity="0.35" stroke-width="14" stroke-linejoin="round"/>\n'
+            '<path d="%s" fill="url(#core)" stroke="%s" stroke-width="6" stroke-linejoin="round"/>\n'
+            '<path d="M24,30 C24,24 28,20 33,20" fill="none" stroke="#FFFFFF" stroke-opacity="0.85" stroke-width="5" stroke-linecap="round"/>\n'
+            % (shape, HOT, shape, "#FF4F9A"))
+    svg("hud/heart.svg", s, s, body, defs)
+
+
 if __name__ == "__main__":
     background()
     lanes()
     hit_points()
     platform()
     hold_parts()
+    heart()

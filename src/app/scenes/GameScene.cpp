@@ -23,6 +23,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SortingGroup.h"
 #include "engine/render/SortingLayer.h"
+#include "engine/render/Sprite.h"
 #include "engine/render/SpriteMask.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextRenderer.h"
@@ -659,10 +660,13 @@ void Build(engine::Scene& scene, const GameTuning& t) {
     GameObject* livesObj = uiObject("LifePlayerUI", hubObj->transform(), {0.f, 1.f}, {80, -60}, {150, 40});
     livesObj->SetActive(false);
     auto* lives = livesObj->AddComponent<LifePlayerUI>();
+    // Without the heart art (a stripped asset folder) a life is a plain red square.
+    const engine::SpritePtr heartArt = engine::Sprite::Load("art/hud/heart.svg");
     for (int i = 0; i < 3; ++i) {
         GameObject* icon = uiObject("Life" + std::to_string(i), livesObj->transform(), {0.f, 0.5f}, {20.f + 45.f * i, 0}, {36, 36});
         auto* heart = icon->AddComponent<engine::Image>();
-        heart->SetColor(Color{1, 0.3f, 0.35f, 1});
+        heart->SetSprite(heartArt);
+        heart->SetColor(heartArt ? Color{1, 1, 1, 1} : Color{1, 0.3f, 0.35f, 1});
         heart->SetRaycastTarget(false);
         lives->_lifes.push_back(icon);
     }
