@@ -18,6 +18,8 @@
 #include "ui/SoundManager.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Sprite.h"
+#include "engine/ui/Image.h"
 #include "engine/skeleton/Skeleton.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "gameplay/SkeletonHandle.h"
@@ -456,6 +458,21 @@ TEST_F(LevelFixture, TwoLivesLostInTwoFramesLeaveOneIcon) {
     for (auto& icon : lives->_lifes) shown += icon->activeSelf() ? 1 : 0;
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(gm->m_stats.missed, 2);
+}
+
+TEST_F(LevelFixture, EveryLifeIconShowsTheHeartUntinted) {
+    Load({});
+    auto* lives = engine::SceneManager::FindObjectOfType<LifePlayerUI>();
+    ASSERT_NE(lives, nullptr);
+    ASSERT_EQ(lives->_lifes.size(), 3u);
+    for (auto& icon : lives->_lifes) {
+        auto* image = icon->GetComponent<engine::Image>();
+        ASSERT_NE(image, nullptr);
+        ASSERT_NE(image->sprite(), nullptr);
+        EXPECT_EQ(image->sprite()->name(), "heart");
+        EXPECT_EQ(image->color().r, 1.f);
+        EXPECT_EQ(image->color().g, 1.f);
+    }
 }
 
 }  // namespace
