@@ -106,6 +106,7 @@ void SceneManager::DoLoad(const std::string& name) {
     if (s_active) s_active->Clear();
     s_active = std::make_unique<Scene>(name);
     it->second(*s_active);
+    ++s_loadCount;
     if (sceneLoaded) sceneLoaded(name);
 }
 

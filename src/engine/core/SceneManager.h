@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -51,6 +52,8 @@ public:
 
     // Called when a scene has been built; the name of the new scene.
     static inline std::function<void(const std::string&)> sceneLoaded;
+    // How many scenes have been built so far: a renderer compares it to notice a new scene.
+    static uint64_t loadCount() { return s_loadCount; }
 
     // Destroys every scene, stops every routine, kills every tween and forgets the builders
     // (tests, shutdown).
@@ -58,6 +61,7 @@ public:
 
 private:
     static void DoLoad(const std::string& name);
+    static inline uint64_t s_loadCount = 0;
 
     static inline std::map<std::string, Builder> s_builders;
     static inline std::unique_ptr<Scene> s_active;

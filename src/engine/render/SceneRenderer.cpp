@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DrawContext.h"
@@ -14,6 +15,7 @@
 #include "engine/render/TextLayout.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasDraw.h"
+#include "engine/ui/Image.h"
 
 namespace engine {
 
@@ -139,6 +141,27 @@ void SceneRenderer::BuildFrame(DrawList& out) {
     for (Canvas* c : overlays) DrawCanvas(*c, out);
     out.SetClip({});
     TextCache::EndFrame();
+}
+
+void SceneRenderer::BuildPrewarm(DrawList& out) {
+    out.Clear();
+    UpdateLayout();
+    Camera* cam = Camera::main();
+    if (!cam && !Camera::allCameras().empty()) cam = Camera::allCameras().front();
+    Affine2 worldToPixels;
+    if (cam) worldToPixels = CameraToPixels(*cam);
+    DrawContext world(out, worldToPixels, cam ? cam->pixelsPerUnit() : 100.f);
+    Affine2 canvasToPixels;
+    canvasToPixels.d = -1;
+    canvasToPixels.ty = static_cast<float>(Graphics::screenHeight());
+    DrawContext canvas(out, canvasToPixels, 1.f);
+    for (Scene* scene : {&SceneManager::GetActiveScene(), &SceneManager::PersistentScene()})
+        for (const auto& root : scene->rootObjects()) {
+            if (root->IsDestroying()) continue;
+            for (const Renderer* r : root->GetComponentsInChildren<Renderer>(true)) r->Draw(world);
+            for (const Image* img : root->GetComponentsInChildren<Image>(true)) img->DrawUI(canvas);
+        }
+    out.SetClip({});
 }
 
 }  // namespace engine

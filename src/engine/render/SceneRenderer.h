@@ -14,6 +14,11 @@ public:
     static void BuildFrame(DrawList& out);
     // Layout of every canvas (anchors, layout groups, scroll views) without drawing.
     static void UpdateLayout();
+    // Every textured draw the loaded scenes can make, at the size each would have now:
+    // world renderers and UI images of inactive objects and disabled components too
+    // (pooled instances, effects shown later). The backend rasterises these up front so
+    // art appearing mid-level does not stall a frame. Order and clipping mean nothing.
+    static void BuildPrewarm(DrawList& out);
 };
 
 }  // namespace engine

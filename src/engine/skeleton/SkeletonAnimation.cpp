@@ -25,6 +25,11 @@ bool SkeletonAnimation::Initialize(const std::string& path) {
 
 void SkeletonAnimation::Initialize(std::shared_ptr<const SkeletonData> data) {
     if (!data) return;
+    m_images.clear();
+    for (const Skin& skin : data->skins)
+        for (const auto& [key, a] : skin.attachments)
+            if (a.type == AttachmentType::Image && !a.image.empty() && !m_images.count(a.image))
+                if (auto tex = Texture::Cached(a.image)) m_images[a.image] = std::move(tex);
     m_skeleton = std::make_unique<Skeleton>(data);
     m_state = std::make_unique<AnimationState>(data);
 }
@@ -85,8 +90,9 @@ void SkeletonAnimation::Draw(DrawContext& ctx) const {
             ctx.AddTriangles(nullptr, 0, 0, v.data(), v.size(), maskInteraction());
             continue;
         }
-        auto tex = Texture::Cached(batch.image);
-        if (!tex) continue;
+        auto found = m_images.find(batch.image);
+        if (found == m_images.end()) continue;
+        const auto& tex = found->second;
         int rw = 0, rh = 0;
         if (tex->kind() == Texture::Kind::Vector && v.size() >= 3) {
             // Rasterise at the size the image covers on screen.

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
 #include "engine/skeleton/AnimationState.h"
 #include "engine/skeleton/Skeleton.h"
 #include "engine/skeleton/SkeletonGeometry.h"
@@ -51,6 +53,9 @@ public:
 private:
     Affine2D ToWorld() const;
     mutable SkeletonGeometry m_geometry;  // reused frame to frame
+    // Every image its skins can show, held so the draw list's texture pointers stay valid
+    // and the backend keeps their rasters while this skeleton lives.
+    std::map<std::string, std::shared_ptr<Texture>> m_images;
     std::unique_ptr<Skeleton> m_skeleton;
     std::unique_ptr<AnimationState> m_state;
 };

@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
 #include "engine/device/Device.h"
 #include "engine/input/EventSystem.h"
 #include "engine/input/Input.h"
@@ -51,6 +52,7 @@ KeyCode MapKey(SDL_Keycode k) {
 struct GpuTexture {
     SDL_Texture* texture = nullptr;
     int64_t lastUsed = 0;
+    bool prewarmed = false;  // a size the current scene asked for up front
 };
 }  // namespace
 
@@ -63,6 +65,9 @@ struct SdlPlatform::Impl {
     int64_t frame = 0;
     uint64_t lastPace = 0;
     int vsync = -1;  // as last applied; -1 before the first frame
+    uint64_t rasterCount = 0;
+    uint64_t prewarmedLoad = 0;  // SceneManager::loadCount() last prewarmed
+    DrawList prewarmList;
     // Raster textures by id; vector ones by (id, raster width, raster height).
     std::map<std::tuple<uint64_t, int, int>, GpuTexture> textures;
     std::map<SDL_FingerID, int> fingers;
@@ -125,6 +130,7 @@ struct SdlPlatform::Impl {
         if (vector) {
             std::string error;
             auto decoded = ImageCodec::DecodeSvg(t->fileBytes(), rw, rh, &error);
+            ++rasterCount;
             if (!decoded) Log::Warning("SdlPlatform: cannot rasterise " + t->path() + ": " + error);
             raster = decoded ? std::move(*decoded) : DecodedImage{};
             w = raster.width;
@@ -140,8 +146,24 @@ struct SdlPlatform::Impl {
                 SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
             }
         }
-        textures[key] = {tex, frame};
+        textures[key] = {tex, frame, false};
         return tex;
+    }
+
+    // Rasterises what the new scene can draw before its first frame shows any of it.
+    void Prewarm() {
+        if (SceneManager::loadCount() == prewarmedLoad) return;
+        prewarmedLoad = SceneManager::loadCount();
+        for (auto& [k, t] : textures) t.prewarmed = false;
+        SceneRenderer::BuildPrewarm(prewarmList);
+        for (const DrawBatch& b : prewarmList.batches()) {
+            if (!b.texture) continue;
+            TextureFor(b.texture, b.rasterWidth, b.rasterHeight);
+            const int w = b.texture->kind() == Texture::Kind::Vector ? b.rasterWidth : 0;
+            const int h = b.texture->kind() == Texture::Kind::Vector ? b.rasterHeight : 0;
+            textures[std::make_tuple(b.texture->id(), w, h)].prewarmed = true;
+        }
+        prewarmList.Clear();
     }
 
     void DropTextures() {
@@ -150,16 +172,25 @@ struct SdlPlatform::Impl {
                 if (it->second.texture) SDL_DestroyTexture(it->second.texture);
                 it = textures.erase(it);
             }
-        // Vector rasters nobody drew for a while (a size passed by during a tween).
-        if (frame % 60 == 0)
-            for (auto it = textures.begin(); it != textures.end();) {
-                if (std::get<1>(it->first) != 0 && frame - it->second.lastUsed > 300) {
+        // A texture lives as long as a sprite holds it, and so do its prewarmed raster and the
+        // one drawn last; only other sizes (passed by during a tween) go after a while unused.
+        if (frame % 60 != 0) return;
+        for (auto first = textures.begin(); first != textures.end();) {
+            auto end = first;
+            auto newest = first;
+            for (; end != textures.end() && std::get<0>(end->first) == std::get<0>(first->first); ++end)
+                if (end->second.lastUsed > newest->second.lastUsed) newest = end;
+            for (auto it = first; it != end;) {
+                if (it != newest && std::get<1>(it->first) != 0 && !it->second.prewarmed &&
+                    frame - it->second.lastUsed > 300) {
                     if (it->second.texture) SDL_DestroyTexture(it->second.texture);
                     it = textures.erase(it);
                 } else {
                     ++it;
                 }
             }
+            first = end;
+        }
     }
 };
 
@@ -290,6 +321,7 @@ bool SdlPlatform::PollEvents(float) {
 
 void SdlPlatform::Render() {
     m_impl->UpdateGeometry();
+    m_impl->Prewarm();
     SceneRenderer::BuildFrame(m_impl->list);
     Submit(m_impl->list);
     Present();
@@ -379,5 +411,9 @@ float SdlPlatform::PaceFrame(int fps) {
 }
 
 void* SdlPlatform::nativeRenderer() const { return m_impl->renderer; }
+
+uint64_t SdlPlatform::rasterCount() const { return m_impl->rasterCount; }
+
+size_t SdlPlatform::textureCount() const { return m_impl->textures.size(); }
 
 }  // namespace engine

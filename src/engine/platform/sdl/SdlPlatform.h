@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -48,6 +50,9 @@ public:
     float PaceFrame(int fps = 0);
     // The SDL_Renderer*, for the benchmark's bare loop only.
     void* nativeRenderer() const;
+    // Vector art rasterised so far, and GPU textures held now (tests, benchmarks).
+    uint64_t rasterCount() const;
+    size_t textureCount() const;
 
 private:
     struct Impl;
