@@ -16,6 +16,7 @@
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/tween/TweenManager.h"
 #include "progress/UserDataHelper.h"
+#include "support/GameWorld.h"
 
 // A fresh world per test on the headless app: the repository's art, a private data folder
 // for the player record, and every process-wide clock and queue reset afterwards.
@@ -36,13 +37,7 @@ protected:
         UserDataHelper::Unload();
     }
     void TearDown() override {
-        engine::SceneManager::Shutdown();
-        engine::TweenManager::Reset();
-        engine::RoutineScheduler::Reset();
-        engine::Time::Reset();
-        UserDataHelper::Unload();
-        engine::PlayerPrefs::Reset();
-        engine::AppPaths::Reset();
+        ResetGameWorld();
         std::filesystem::remove_all(m_dir);
     }
     void Run(float seconds) { app.RunFrames(static_cast<int64_t>(seconds / kDt + 0.5f), kDt); }

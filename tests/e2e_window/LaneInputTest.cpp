@@ -24,6 +24,7 @@
 #include "gameplay/UIHub.h"
 #include "progress/GameDataManager.h"
 #include "progress/UserDataHelper.h"
+#include "support/GameWorld.h"
 
 // The level's own input on the real "Game" scene (Ember): mouse and fingers on the two
 // halves of the play field, F / Left and J / Right on the keyboard, both lanes at once a
@@ -57,19 +58,7 @@ protected:
     }
 
     void TearDown() override {
-        GameManager::s_openResultPopup = nullptr;
-        GameManager::s_openRevivePopup = nullptr;
-        engine::SceneManager::Shutdown();
-        engine::TweenManager::Reset();
-        engine::RoutineScheduler::Reset();
-        engine::AudioSystem::Shutdown();
-        engine::Time::Reset();
-        EventHanlder::ClearAll();
-        GameDataManager::Reset();
-        UserDataHelper::Unload();
-        engine::PlayerPrefs::Reset();
-        engine::AppPaths::Reset();
-        Input::Reset();
+        ResetGameWorld();
         fs::remove_all(m_dir);
     }
 

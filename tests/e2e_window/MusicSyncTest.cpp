@@ -30,6 +30,7 @@
 #include "gameplay/Obstacle.h"
 #include "progress/GameDataManager.h"
 #include "progress/UserDataHelper.h"
+#include "support/GameWorld.h"
 
 // A sound device is heard some time after the level asks for the song (a frame for the
 // player to start it, then the device's queue). The obstacles must still meet the hit line
@@ -56,19 +57,7 @@ protected:
     }
 
     void TearDown() override {
-        GameManager::s_openResultPopup = nullptr;
-        GameManager::s_openRevivePopup = nullptr;
-        engine::SceneManager::Shutdown();
-        engine::TweenManager::Reset();
-        engine::RoutineScheduler::Reset();
-        engine::AudioSystem::Shutdown();
-        engine::Time::Reset();
-        EventHanlder::ClearAll();
-        GameDataManager::Reset();
-        UserDataHelper::Unload();
-        engine::PlayerPrefs::Reset();
-        engine::AppPaths::Reset();
-        engine::Input::Reset();
+        ResetGameWorld();
         fs::remove_all(m_dir);
     }
 

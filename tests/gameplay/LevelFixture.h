@@ -31,6 +31,7 @@
 #include "gameplay/UIHub.h"
 #include "progress/GameDataManager.h"
 #include "progress/UserDataHelper.h"
+#include "support/GameWorld.h"
 
 // A "Game" scene on the headless app with a chart given note by note (song times, as
 // note generation delivers them) and a silent clip of the given length as its audio.
@@ -56,19 +57,7 @@ protected:
     }
 
     void TearDown() override {
-        GameManager::s_openResultPopup = nullptr;
-        GameManager::s_openRevivePopup = nullptr;
-        engine::SceneManager::Shutdown();
-        engine::TweenManager::Reset();
-        engine::RoutineScheduler::Reset();
-        engine::AudioSystem::Shutdown();
-        engine::Time::Reset();
-        EventHanlder::ClearAll();
-        GameDataManager::Reset();
-        UserDataHelper::Unload();
-        engine::PlayerPrefs::Reset();
-        engine::AppPaths::Reset();
-        engine::Input::Reset();
+        ResetGameWorld();
         std::filesystem::remove_all(m_dir);
     }
 
