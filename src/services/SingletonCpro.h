@@ -1,32 +1,14 @@
 #pragma once
 
-#include <string>
-
-#include "engine/core/GameObject.h"
-#include "engine/core/Ref.h"
-#include "engine/core/SceneManager.h"
-#include "services/TypeName.h"
+#include "services/SingletonMono.h"
 
 namespace Korvalin::CrossPromotion {
 
-// The cross-promotion plug-in's copy of Korvalin::Utils::SingletonMono, with its own
-// stored instance: the first live T, or a new object "[@T]" with a new T; not persistent.
+// The cross-promotion plug-in's own scene singleton form. Its rules are exactly those of
+// Korvalin::Utils::SingletonMono (the first live T, or a new object "[@T]" with a new T;
+// not persistent), and each T keeps its own stored instance, so it reuses that form.
+// Derive as `class X : public SingletonCpro<X>`.
 template <class T>
-class SingletonCpro : public engine::Component {
-public:
-    static T* Instance() {
-        if (T* live = s_instance.Get()) return live;
-        T* found = engine::SceneManager::FindObjectOfType<T>();
-        if (!found) found = engine::SceneManager::CreateGameObject("[@" + TypeName<T>() + "]")->template AddComponent<T>();
-        s_instance = found;
-        return found;
-    }
-    static T* instance() { return Instance(); }
-    static bool IsInstanceValid() { return static_cast<bool>(s_instance); }
-    void Reset() { gameObject()->SetName(TypeName<T>()); }
-
-private:
-    static inline engine::Ref<T> s_instance;
-};
+class SingletonCpro : public Korvalin::Utils::SingletonMono<T> {};
 
 }  // namespace Korvalin::CrossPromotion

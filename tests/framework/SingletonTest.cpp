@@ -6,6 +6,7 @@
 #include "engine/core/Time.h"
 #include "services/PlainSingleton.h"
 #include "services/Singleton.h"
+#include "services/SingletonCpro.h"
 #include "services/SingletonMono.h"
 #include "services/SingletonScriptableObject.h"
 #include "services/TSingleton.h"
@@ -13,6 +14,7 @@
 namespace {
 
 class MonoService : public Korvalin::Utils::SingletonMono<MonoService> {};
+class CproService : public Korvalin::CrossPromotion::SingletonCpro<CproService> {};
 class PersistentService : public Singleton<PersistentService> {};
 class LevelController : public TSingleton<LevelController> {};
 struct Counter {
@@ -43,6 +45,16 @@ protected:
     }
     engine::App app;
 };
+
+TEST_F(SingletonTest, TheCrossPromotionFormKeepsItsOwnInstanceUnderTheSameRules) {
+    CproService* first = CproService::Instance();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->gameObject()->name(), "[@CproService]");
+    EXPECT_EQ(CproService::Instance(), first);
+    EXPECT_NE(static_cast<engine::Component*>(MonoService::Instance()), static_cast<engine::Component*>(first));
+    engine::SceneManager::LoadSceneNow("B");  // not persistent
+    EXPECT_FALSE(CproService::IsInstanceValid());
+}
 
 TEST_F(SingletonTest, SingletonMonoCreatesANamedObjectOnceAndLooksAgainAfterItIsDestroyed) {
     MonoService* first = MonoService::Instance();
