@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "FuzzChecks.h"
+#include "FuzzDataDir.h"
 #include "engine/core/Log.h"
 #include "engine/storage/AppPaths.h"
 #include "engine/storage/PlayerPrefs.h"
@@ -29,11 +30,6 @@ using nlohmann::json;
 namespace {
 
 fs::path g_dir;
-
-void RemoveDir() {
-    std::error_code ec;
-    fs::remove_all(g_dir, ec);
-}
 
 void ClearDir() {
     std::error_code ec;
@@ -92,15 +88,7 @@ void CheckGetters(const std::string& key, const json& value) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    // Every save syncs to disk; a memory-backed folder keeps the runs fast.
-    std::error_code ec;
-    const fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
-    g_dir = base / ("strumline-fuzz-prefs-" + std::to_string(::getpid()));
-    RemoveDir();
-    fs::create_directories(g_dir);
-    std::atexit(RemoveDir);
-    engine::Log::SetConsole(false);
-    engine::AppPaths::SetDataDir(g_dir);
+    g_dir = fuzzdir::Open("strumline-fuzz-prefs");
     return 0;
 }
 

@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include "FuzzChecks.h"
+#include "FuzzDataDir.h"
 #include "engine/core/Log.h"
 #include "engine/storage/AppPaths.h"
 #include "engine/storage/PlayerPrefs.h"
@@ -21,19 +22,11 @@
 #include "progress/Keys.h"
 #include "progress/UserDataHelper.h"
 
-namespace fs = std::filesystem;
 using engine::PlayerPrefs;
 using fuzzcheck::Require;
 using ojson = nlohmann::ordered_json;
 
 namespace {
-
-fs::path g_dir;
-
-void RemoveDir() {
-    std::error_code ec;
-    fs::remove_all(g_dir, ec);
-}
 
 const std::string kDefaultUser =
     R"({"_level":0,"_gem":0,"_exp":0,"_stamina":0,"_bgSelected":0,"_offsetTimeMusic":-0.15,"_playList":[],"_ghitarItems":[]})";
@@ -109,15 +102,7 @@ void CheckRecord(const std::string& key, const std::string& text, const std::str
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    // Every save syncs to disk; a memory-backed folder keeps the runs fast.
-    std::error_code ec;
-    const fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
-    g_dir = base / ("strumline-fuzz-records-" + std::to_string(::getpid()));
-    RemoveDir();
-    fs::create_directories(g_dir);
-    std::atexit(RemoveDir);
-    engine::Log::SetConsole(false);
-    engine::AppPaths::SetDataDir(g_dir);
+    fuzzdir::Open("strumline-fuzz-records");
     return 0;
 }
 
