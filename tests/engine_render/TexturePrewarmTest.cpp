@@ -74,13 +74,25 @@ GameObject* SvgSprite(Scene& s, const char* rel, Transform* parent = nullptr) {
     return go;
 }
 
+// Makes a hidden sprite in Start, as pools filled at run time do.
+class MakesArtOnStart : public Component {
+public:
+    GameObject* made = nullptr;
+    void Start() override {
+        made = SvgSprite(*gameObject()->scene(), "art/hit_right.svg");
+        made->SetActive(false);
+    }
+};
+
 }  // namespace
 
 // Hidden sprites, a disabled renderer in a pooled instance, a hidden UI image and a
-// skeleton's image: all rasterised with the scene, none when it first shows.
+// skeleton's image, a sprite made in Start: all rasterised in the scene's first two
+// frames, none when it first shows.
 TEST_F(TexturePrewarmTest, ArtShownLaterIsRasterisedWhenTheSceneLoads) {
     GameObject *hidden = nullptr, *pooled = nullptr, *uiImage = nullptr;
     SpriteRenderer* disabled = nullptr;
+    MakesArtOnStart* starter = nullptr;
     Load([&](Scene& s) {
         hidden = SvgSprite(s, "art/backgrounds/ember/sun.svg");
         hidden->SetActive(false);
@@ -98,15 +110,18 @@ TEST_F(TexturePrewarmTest, ArtShownLaterIsRasterisedWhenTheSceneLoads) {
         auto data = SkeletonJson::ReadText(SkeletonWithImages(), &error);
         ASSERT_TRUE(data) << error;
         s.CreateGameObject("skeleton")->AddComponent<SkeletonAnimation>(data);
+        starter = s.CreateGameObject("starter")->AddComponent<MakesArtOnStart>();
     });
-    Frames(1);
+    Frames(2);
     const uint64_t afterLoad = platform.rasterCount();
-    EXPECT_EQ(afterLoad, 4u);
+    EXPECT_EQ(afterLoad, 5u);
+    ASSERT_NE(starter->made, nullptr);
 
     hidden->SetActive(true);
     pooled->SetActive(true);
     disabled->SetEnabled(true);
     uiImage->SetActive(true);
+    starter->made->SetActive(true);
     Frames(5);
     EXPECT_EQ(platform.rasterCount(), afterLoad);
 }

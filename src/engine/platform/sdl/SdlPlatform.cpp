@@ -67,6 +67,7 @@ struct SdlPlatform::Impl {
     int vsync = -1;  // as last applied; -1 before the first frame
     uint64_t rasterCount = 0;
     uint64_t prewarmedLoad = 0;  // SceneManager::loadCount() last prewarmed
+    int prewarmPasses = 0;       // left for that scene
     DrawList prewarmList;
     // Raster textures by id; vector ones by (id, raster width, raster height).
     std::map<std::tuple<uint64_t, int, int>, GpuTexture> textures;
@@ -150,11 +151,16 @@ struct SdlPlatform::Impl {
         return tex;
     }
 
-    // Rasterises what the new scene can draw before its first frame shows any of it.
+    // Rasterises what the new scene can draw before its first frame shows any of it, and
+    // once more on its second frame for what its Start methods made.
     void Prewarm() {
-        if (SceneManager::loadCount() == prewarmedLoad) return;
-        prewarmedLoad = SceneManager::loadCount();
-        for (auto& [k, t] : textures) t.prewarmed = false;
+        if (SceneManager::loadCount() != prewarmedLoad) {
+            prewarmedLoad = SceneManager::loadCount();
+            prewarmPasses = 2;
+            for (auto& [k, t] : textures) t.prewarmed = false;
+        }
+        if (prewarmPasses == 0) return;
+        --prewarmPasses;
         SceneRenderer::BuildPrewarm(prewarmList);
         for (const DrawBatch& b : prewarmList.batches()) {
             if (!b.texture) continue;
