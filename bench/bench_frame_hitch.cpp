@@ -5,15 +5,22 @@
 // 1500 frames of 1/60 s through SDL's software renderer on the dummy driver (set
 // SDL_VIDEODRIVER to use another); every frame is timed whole (App::Frame). The scene's
 // first frame, its load, is printed apart and left out of the figures.
+// With --game it times the real "Game" scene on the song Ember instead, played by the
+// built-in player, for the same number of frames or as many as the next argument says.
 // The last line is one JSON object: {"max_frame_ms": ..., "p99_frame_ms": ...}.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <unistd.h>
 #include <string>
+#include <system_error>
 #include <vector>
 
+#include "app/scenes/GameLaunch.h"
+#include "app/scenes/GameScene.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/App.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
@@ -24,10 +31,13 @@
 #include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/storage/AppPaths.h"
+#include "gameplay/AutoPlayer.h"
+#include "gameplay/GameManager.h"
 
 namespace {
 
-constexpr int kFrames = 1500;
+constexpr int kDefaultFrames = 1500;
 constexpr int kShowFrames = 20;
 
 std::vector<std::string> ArtFiles() {
@@ -54,7 +64,9 @@ public:
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const bool game = argc > 1 && std::string(argv[1]) == "--game";
+    const int frames = game && argc > 2 ? std::max(1, std::atoi(argv[2])) : kDefaultFrames;
     engine::Log::SetConsole(false);
     if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "dummy", 1);
     engine::SdlPlatform platform;
@@ -67,26 +79,43 @@ int main() {
         std::fprintf(stderr, "bench_frame_hitch: no renderer: %s\n", error.c_str());
         return 1;
     }
-    const std::vector<std::string> files = ArtFiles();
-    engine::SceneManager::RegisterScene("Hitch", [&files](engine::Scene& scene) {
-        auto* cam = scene.CreateGameObject("camera")->AddComponent<engine::Camera>();
-        cam->SetOrthographicSize(8);
-        auto* show = scene.CreateGameObject("slideshow")->AddComponent<Slideshow>();
-        for (size_t i = 0; i < files.size(); ++i) {
-            auto* go = scene.CreateGameObject("art", show->transform());
-            go->transform()->SetPosition({0, 0, 0});
-            go->AddComponent<engine::SpriteRenderer>()->SetSprite(engine::Sprite::Load(files[i], 60.f));
-            go->SetActive(false);
-            show->items.push_back(go);
-        }
-    });
-    engine::SceneManager::LoadSceneNow("Hitch");
+    const std::vector<std::string> files = game ? std::vector<std::string>{} : ArtFiles();
+    const auto dataDir = std::filesystem::temp_directory_path() / ("strumline-bench-hitch-" + std::to_string(::getpid()));
     engine::App app(&platform);
+    if (game) {
+        engine::AppPaths::SetAssetsDir(STRUMLINE_TEST_ASSETS_DIR);
+        engine::AppPaths::SetDataDir(dataDir);
+        engine::AudioSystem::UseHeadless(true);
+        if (!GameLaunch::PrepareSong("Ember", &error)) {
+            std::fprintf(stderr, "bench_frame_hitch: %s\n", error.c_str());
+            return 1;
+        }
+        GameScene::Register();
+        GameManager::SetSeed(1);
+        GameManager::s_openResultPopup = [&app](GameManager&) { app.Quit(); };
+        GameManager::s_openRevivePopup = [&app](GameManager&) { app.Quit(); };
+        engine::SceneManager::LoadSceneNow("Game");
+        engine::SceneManager::CreateGameObject("AutoPlayer")->AddComponent<AutoPlayer>();
+    } else {
+        engine::SceneManager::RegisterScene("Hitch", [&files](engine::Scene& scene) {
+            auto* cam = scene.CreateGameObject("camera")->AddComponent<engine::Camera>();
+            cam->SetOrthographicSize(8);
+            auto* show = scene.CreateGameObject("slideshow")->AddComponent<Slideshow>();
+            for (size_t i = 0; i < files.size(); ++i) {
+                auto* go = scene.CreateGameObject("art", show->transform());
+                go->transform()->SetPosition({0, 0, 0});
+                go->AddComponent<engine::SpriteRenderer>()->SetSprite(engine::Sprite::Load(files[i], 60.f));
+                go->SetActive(false);
+                show->items.push_back(go);
+            }
+        });
+        engine::SceneManager::LoadSceneNow("Hitch");
+    }
     using Clock = std::chrono::steady_clock;
     std::vector<double> ms;
-    ms.reserve(kFrames);
+    ms.reserve(static_cast<size_t>(frames));
     double loadMs = 0;
-    for (int f = 0; f <= kFrames; ++f) {
+    for (int f = 0; f <= frames && !app.quitRequested(); ++f) {
         const auto t0 = Clock::now();
         app.Frame(1.f / 60.f);
         const double d = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
@@ -96,6 +125,8 @@ int main() {
             ms.push_back(d);
     }
     engine::SceneManager::Shutdown();
+    std::error_code ec;
+    std::filesystem::remove_all(dataDir, ec);
     std::vector<double> sorted = ms;
     std::sort(sorted.begin(), sorted.end());
     const double maxMs = sorted.back();
@@ -103,8 +134,8 @@ int main() {
     const double median = sorted[sorted.size() / 2];
     int over = 0;
     for (double d : ms) over += d > 2 * median + 4 ? 1 : 0;
-    std::printf("%zu art files, %d frames; load frame %.2f ms, median %.2f ms, %d frames over 2x median + 4 ms\n",
-                files.size(), kFrames, loadMs, median, over);
+    std::printf("%s, %zu frames; load frame %.2f ms, median %.2f ms, %d frames over 2x median + 4 ms\n",
+                game ? "Game scene on Ember" : (std::to_string(files.size()) + " art files").c_str(), ms.size(), loadMs, median, over);
     std::printf("{\"max_frame_ms\": %.3f, \"p99_frame_ms\": %.3f}\n", maxMs, p99);
     return 0;
 }
