@@ -70,10 +70,7 @@ int main(int argc, char** argv) {
     engine::Log::SetConsole(false);
     if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "dummy", 1);
     engine::SdlPlatform platform;
-    engine::SdlPlatform::Options o;
-    o.softwareRenderer = true;
-    o.hidden = true;
-    o.vsync = false;
+    const auto o = engine::SdlPlatform::Options::Offscreen();
     std::string error;
     if (!platform.Init(o, &error)) {
         std::fprintf(stderr, "bench_frame_hitch: no renderer: %s\n", error.c_str());

@@ -208,10 +208,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     MakeSpecs();
     engine::SdlPlatform platform;
-    engine::SdlPlatform::Options o;
-    o.softwareRenderer = true;
-    o.hidden = true;
-    o.vsync = false;
+    const auto o = engine::SdlPlatform::Options::Offscreen();
     std::string error;
     if (!platform.Init(o, &error)) {
         std::fprintf(stderr, "bench_render: no renderer: %s\n", error.c_str());

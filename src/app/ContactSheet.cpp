@@ -178,13 +178,7 @@ void Build(engine::Scene& scene) {
 
 int Render(const std::string& path, std::ostream& err) {
     engine::SdlPlatform platform;
-    engine::SdlPlatform::Options options;
-    options.width = kWidthPx;
-    options.height = kHeightPx;
-    options.softwareRenderer = true;
-    options.hidden = true;
-    options.vsync = false;
-    options.offscreenWithoutDisplay = true;
+    const auto options = engine::SdlPlatform::Options::Offscreen(kWidthPx, kHeightPx);
     std::string error;
     if (!platform.Init(options, &error)) {
         err << "contact sheet: " << error << "\n";

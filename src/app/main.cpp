@@ -34,11 +34,7 @@ int64_t RunHeadless(const CommandLineOptions& o, int64_t frames) {
 
 int Screenshot(const CommandLineOptions& o) {
     engine::SdlPlatform platform;
-    engine::SdlPlatform::Options po;
-    po.softwareRenderer = true;  // the same pixels on every machine
-    po.hidden = true;
-    po.vsync = false;
-    po.offscreenWithoutDisplay = true;
+    const auto po = engine::SdlPlatform::Options::Offscreen();
     std::string error;
     if (!platform.Init(po, &error)) {
         std::cerr << "strumline: cannot open a renderer for the screenshot: " << error << "\n";

@@ -63,12 +63,7 @@ protected:
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         SceneManager::RegisterScene("Shot", [](Scene&) {});
         SceneManager::LoadSceneNow("Shot");
-        SdlPlatform::Options o;
-        o.width = 540;
-        o.height = 960;
-        o.softwareRenderer = true;
-        o.hidden = true;
-        o.vsync = false;
+        const auto o = SdlPlatform::Options::Offscreen(540, 960);
         std::string error;
         ASSERT_TRUE(platform.Init(o, &error)) << error;
         path = (std::filesystem::temp_directory_path() / ("strumline_shot_" + std::to_string(getpid()) + ".png")).string();

@@ -41,12 +41,8 @@ protected:
     void SetUp() override {
         Log::SetConsole(false);
         setenv("SDL_VIDEODRIVER", "dummy", 1);
-        SdlPlatform::Options o;
-        o.width = 90;  // small: the frames here are many and only the texture cache matters
-        o.height = 160;
-        o.softwareRenderer = true;
-        o.hidden = true;
-        o.vsync = false;
+        // Small: the frames here are many and only the texture cache matters.
+        const auto o = SdlPlatform::Options::Offscreen(90, 160);
         std::string error;
         ASSERT_TRUE(platform.Init(o, &error)) << error;
     }

@@ -153,11 +153,7 @@ float FrameSec() {
 // The level after `frames` frames, drawn by the software renderer to a PNG.
 int Screenshot(const std::string& path, int64_t frames, const AutoplayOptions* autoplay, std::ostream& err) {
     engine::SdlPlatform platform;
-    engine::SdlPlatform::Options po;
-    po.softwareRenderer = true;
-    po.hidden = true;
-    po.vsync = false;
-    po.offscreenWithoutDisplay = true;
+    const auto po = engine::SdlPlatform::Options::Offscreen();
     std::string why;
     if (!platform.Init(po, &why)) {
         err << "strumline: cannot open a renderer for the screenshot: " << why << "\n";

@@ -26,6 +26,19 @@ public:
         // With no display and no SDL_VIDEODRIVER set, draw off screen on SDL's dummy driver
         // (SDL's offscreen driver works too when asked for, but loads EGL, which leaks).
         bool offscreenWithoutDisplay = false;
+
+        // For pictures and measurements: the software renderer (the same pixels on every
+        // machine), a hidden window, no vsync, and off screen when there is no display.
+        static Options Offscreen(int widthPx = 540, int heightPx = 960) {
+            Options o;
+            o.width = widthPx;
+            o.height = heightPx;
+            o.softwareRenderer = true;
+            o.vsync = false;
+            o.hidden = true;
+            o.offscreenWithoutDisplay = true;
+            return o;
+        }
     };
 
     SdlPlatform();
