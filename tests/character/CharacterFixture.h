@@ -25,16 +25,7 @@ protected:
     static constexpr float kDt = 1.f / 60.f;
 
     void SetUp() override {
-        static std::atomic<int> counter{0};
-        m_dir = std::filesystem::temp_directory_path() /
-                ("strumline-character-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::remove_all(m_dir);
-        std::filesystem::create_directories(m_dir);
-        engine::Log::SetConsole(false);
-        engine::AppPaths::SetAssetsDir(STRUMLINE_TEST_ASSETS_DIR);
-        engine::AppPaths::SetDataDir(m_dir);
-        engine::PlayerPrefs::Reset();
-        UserDataHelper::Unload();
+        m_dir = FreshGameWorld("strumline-character");
     }
     void TearDown() override {
         ResetGameWorld();
