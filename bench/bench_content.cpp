@@ -73,12 +73,8 @@ private:
     std::uint8_t m_status = 0;
 };
 
-std::uint32_t Draw(std::mt19937& random, std::uint32_t below) {
-    return static_cast<std::uint32_t>(random() % below);
-}
-std::uint32_t Draw(std::mt19937& random, int below) {
-    return Draw(random, static_cast<std::uint32_t>(below));
-}
+std::uint32_t Draw(std::mt19937& random, std::uint32_t below) { return static_cast<std::uint32_t>(random() % below); }
+std::uint32_t Draw(std::mt19937& random, int below) { return Draw(random, static_cast<std::uint32_t>(below)); }
 
 // Notes of one band in a track: note-on, then a velocity-0 note-on as its end.
 struct NoteSpec {
@@ -115,10 +111,9 @@ Bytes SmfFile(const std::vector<Bytes>& bodies, int division) {
               static_cast<std::uint8_t>(division >> 8),
               static_cast<std::uint8_t>(division)};
     for (const Bytes& body : bodies) {
-        out.insert(out.end(),
-                   {'M', 'T', 'r', 'k', static_cast<std::uint8_t>(body.size() >> 24),
-                    static_cast<std::uint8_t>(body.size() >> 16), static_cast<std::uint8_t>(body.size() >> 8),
-                    static_cast<std::uint8_t>(body.size())});
+        out.insert(out.end(), {'M', 'T', 'r', 'k', static_cast<std::uint8_t>(body.size() >> 24),
+                               static_cast<std::uint8_t>(body.size() >> 16),
+                               static_cast<std::uint8_t>(body.size() >> 8), static_cast<std::uint8_t>(body.size())});
         out.insert(out.end(), body.begin(), body.end());
     }
     return out;
@@ -144,9 +139,8 @@ Bytes RealisticSong() {
         const std::uint32_t step = kSongTicks / static_cast<std::uint32_t>(bandCounts[band]);
         for (int i = 0; i < bandCounts[band]; ++i) {
             const std::uint32_t length = Draw(random, 4) == 0 ? 240 + Draw(random, 480) : 60;
-            chart.push_back(
-                {static_cast<std::uint32_t>(i) * step, std::min(length, step * 3),
-                 static_cast<std::uint8_t>(lowKeys[band] + static_cast<int>(Draw(random, widths[band])))});
+            chart.push_back({static_cast<std::uint32_t>(i) * step, std::min(length, step * 3),
+                             static_cast<std::uint8_t>(lowKeys[band] + static_cast<int>(Draw(random, widths[band])))});
         }
     }
     TrackWriter backing;
@@ -223,12 +217,8 @@ void Libsmf(benchmark::State& state, const Bytes& plain) {
         smf_delete(smf);
     }
 }
-void BM_SongLibsmf(benchmark::State& state) {
-    Libsmf(state, RealisticSongFiles().plain);
-}
-void BM_StressLibsmf(benchmark::State& state) {
-    Libsmf(state, StressFiles().plain);
-}
+void BM_SongLibsmf(benchmark::State& state) { Libsmf(state, RealisticSongFiles().plain); }
+void BM_StressLibsmf(benchmark::State& state) { Libsmf(state, StressFiles().plain); }
 
 BENCHMARK(BM_SongLoad)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SongLibsmf)->Unit(benchmark::kMicrosecond);
@@ -243,9 +233,9 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Aggregate || run.error_occurred) continue;
-            microseconds[run.run_name.function_name] =
-                run.GetAdjustedRealTime() * benchmark::GetTimeUnitMultiplier(benchmark::kMicrosecond) /
-                benchmark::GetTimeUnitMultiplier(run.time_unit);
+            microseconds[run.run_name.function_name] = run.GetAdjustedRealTime() *
+                                                       benchmark::GetTimeUnitMultiplier(benchmark::kMicrosecond) /
+                                                       benchmark::GetTimeUnitMultiplier(run.time_unit);
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -268,16 +258,16 @@ int main(int argc, char** argv) {
     }
     // Encrypt through an explicit key so that the library's own derived key stays cold and
     // the first load below pays for it, as the first song of a game session does.
-    const auto material = CryptoHelper::DeriveKey(
-        CryptoHelper::PasswordFromPassphrase(GlobalKey::GetMidiKey()), GlobalKey::GetSalt());
+    const auto material =
+        CryptoHelper::DeriveKey(CryptoHelper::PasswordFromPassphrase(GlobalKey::GetMidiKey()), GlobalKey::GetSalt());
     song.stored = CryptoHelper::Encrypt(song.plain, material);
     stress.stored = CryptoHelper::Encrypt(stress.plain, material);
     std::size_t songNotes = 0;
     std::size_t stressNotes = 0;
     const double songFirstUs = MicrosecondsOf([&] { songNotes = LoadOnce(song.stored); });
     const double stressFirstUs = MicrosecondsOf([&] { stressNotes = LoadOnce(stress.stored); });
-    std::printf("song: %zu bytes, %zu Easy notes; stress: %zu bytes, %zu Easy notes\n", song.plain.size(),
-                songNotes, stress.plain.size(), stressNotes);
+    std::printf("song: %zu bytes, %zu Easy notes; stress: %zu bytes, %zu Easy notes\n", song.plain.size(), songNotes,
+                stress.plain.size(), stressNotes);
 
     benchmark::Initialize(&argc, argv);
     CapturingReporter reporter;
@@ -298,7 +288,7 @@ int main(int argc, char** argv) {
         "\"song_bytes\": %zu, \"song_notes\": %zu, \"stress_bytes\": %zu, "
         "\"stress_notes\": %zu}\n",
         songUs, songLibsmfUs, stressUs, stressLibsmfUs, stressLibsmfUs > 0 ? stressUs / stressLibsmfUs : -1.0,
-        songLibsmfUs > 0 ? songUs / songLibsmfUs : -1.0, songFirstUs, stressFirstUs, song.plain.size(),
-        songNotes, stress.plain.size(), stressNotes);
+        songLibsmfUs > 0 ? songUs / songLibsmfUs : -1.0, songFirstUs, stressFirstUs, song.plain.size(), songNotes,
+        stress.plain.size(), stressNotes);
     return 0;
 }

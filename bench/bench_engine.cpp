@@ -91,7 +91,9 @@ void BM_TweenStep(benchmark::State& state) {
                 break;
             case 2: {
                 auto* t = engine::SceneManager::CreateGameObject("mover")->transform();
-                engine::Tweens::Move(t, {5, 3, 0}, 0.7f).SetEase(engine::Ease::OutBack).SetLoops(-1, engine::LoopType::Yoyo);
+                engine::Tweens::Move(t, {5, 3, 0}, 0.7f)
+                    .SetEase(engine::Ease::OutBack)
+                    .SetLoops(-1, engine::LoopType::Yoyo);
                 break;
             }
             case 3: {
@@ -100,7 +102,9 @@ void BM_TweenStep(benchmark::State& state) {
                 break;
             }
             case 4:
-                engine::Tweens::Float(0, 1, 0.3f, [v](float x) { *v = x; }).SetEase(engine::Ease::OutElastic).SetLoops(-1);
+                engine::Tweens::Float(0, 1, 0.3f, [v](float x) { *v = x; })
+                    .SetEase(engine::Ease::OutElastic)
+                    .SetLoops(-1);
                 break;
         }
     }
@@ -126,7 +130,8 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const auto& r : runs)
             if (r.run_type == Run::RT_Iteration && r.iterations > 0)
-                nsPerIteration[r.benchmark_name()] = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit) * 1e9;
+                nsPerIteration[r.benchmark_name()] =
+                    r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit) * 1e9;
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> nsPerIteration;

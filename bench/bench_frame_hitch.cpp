@@ -77,7 +77,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::vector<std::string> files = game ? std::vector<std::string>{} : ArtFiles();
-    const auto dataDir = std::filesystem::temp_directory_path() / ("strumline-bench-hitch-" + std::to_string(::getpid()));
+    const auto dataDir =
+        std::filesystem::temp_directory_path() / ("strumline-bench-hitch-" + std::to_string(::getpid()));
     engine::App app(&platform);
     if (game) {
         engine::AppPaths::SetAssetsDir(STRUMLINE_TEST_ASSETS_DIR);
@@ -132,7 +133,8 @@ int main(int argc, char** argv) {
     int over = 0;
     for (double d : ms) over += d > 2 * median + 4 ? 1 : 0;
     std::printf("%s, %zu frames; load frame %.2f ms, median %.2f ms, %d frames over 2x median + 4 ms\n",
-                game ? "Game scene on Ember" : (std::to_string(files.size()) + " art files").c_str(), ms.size(), loadMs, median, over);
+                game ? "Game scene on Ember" : (std::to_string(files.size()) + " art files").c_str(), ms.size(), loadMs,
+                median, over);
     std::printf("{\"max_frame_ms\": %.3f, \"p99_frame_ms\": %.3f}\n", maxMs, p99);
     return 0;
 }

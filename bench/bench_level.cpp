@@ -132,13 +132,14 @@ BENCHMARK(BM_DenseLevel)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv) {
     engine::Log::SetConsole(false);
-    const auto dataDir = std::filesystem::temp_directory_path() / ("strumline-bench-level-" + std::to_string(::getpid()));
+    const auto dataDir =
+        std::filesystem::temp_directory_path() / ("strumline-bench-level-" + std::to_string(::getpid()));
     engine::AppPaths::SetAssetsDir(STRUMLINE_TEST_ASSETS_DIR);
     engine::AppPaths::SetDataDir(dataDir);
     engine::AudioSystem::UseHeadless(true);
     GameDataManager::SongInfoCurrent = std::make_shared<SongInfo>(0, "Dense", 0, 0, SongState::Unlock, false);
-    GameDataManager::Audio = engine::AudioClip::FromPcm(
-        std::vector<int16_t>(static_cast<size_t>(kSongSec * 8000), 0), 8000, 1, "silence");
+    GameDataManager::Audio =
+        engine::AudioClip::FromPcm(std::vector<int16_t>(static_cast<size_t>(kSongSec * 8000), 0), 8000, 1, "silence");
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

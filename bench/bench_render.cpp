@@ -56,7 +56,8 @@ void MakeSpecs() {
     std::mt19937 rng(7);
     std::uniform_real_distribution<float> ux(-4.f, 4.f), uy(-7.5f, 7.5f), ua(0.f, 360.f), us(0.4f, 1.2f);
     for (int i = 0; i < kSprites; ++i) g_sprites.push_back({ux(rng), uy(rng), ua(rng), us(rng)});
-    for (int i = 0; i < kTexts; ++i) g_texts.push_back({ux(rng) * 0.6f, uy(rng), "Score " + std::to_string(1000 + i * 37)});
+    for (int i = 0; i < kTexts; ++i)
+        g_texts.push_back({ux(rng) * 0.6f, uy(rng), "Score " + std::to_string(1000 + i * 37)});
 }
 
 void BuildScene() {
@@ -228,6 +229,7 @@ int main(int argc, char** argv) {
     const double copyEx = recorder.ms["BM_BareSdl/min_time:2.000"];
     std::printf("draw list alone %.3f ms; bare SDL_RenderCopyEx loop %.3f ms (ratio %.3f)\n",
                 recorder.ms["BM_BuildDrawList/min_time:1.000"], copyEx, copyEx > 0 ? ours / copyEx : -1.0);
-    std::printf("{\"ours_ms\": %.3f, \"bare_sdl_ms\": %.3f, \"ratio\": %.3f}\n", ours, bare, bare > 0 ? ours / bare : -1.0);
+    std::printf("{\"ours_ms\": %.3f, \"bare_sdl_ms\": %.3f, \"ratio\": %.3f}\n", ours, bare,
+                bare > 0 ? ours / bare : -1.0);
     return 0;
 }

@@ -18,7 +18,8 @@
 namespace {
 
 struct Rig {
-    explicit Rig(const char* path, const char* anim) : data(engine::SkeletonDataCache::Load(path)), skeleton(data), state(data) {
+    explicit Rig(const char* path, const char* anim)
+        : data(engine::SkeletonDataCache::Load(path)), skeleton(data), state(data) {
         state.SetAnimation(0, anim, true);
     }
     void Pose(float dt) {
@@ -96,8 +97,9 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&recorder);
     benchmark::Shutdown();
     auto get = [&](const char* n) { return recorder.ns.count(n) ? recorder.ns[n] : -1.0; };
-    std::printf("{\"ns_pose_character\": %.0f, \"ns_pose_creature\": %.0f, \"ns_geometry_character\": %.0f, "
-                "\"ns_geometry_creature\": %.0f}\n",
-                get("BM_PoseCharacter"), get("BM_PoseCreature"), get("BM_GeometryCharacter"), get("BM_GeometryCreature"));
+    std::printf(
+        "{\"ns_pose_character\": %.0f, \"ns_pose_creature\": %.0f, \"ns_geometry_character\": %.0f, "
+        "\"ns_geometry_creature\": %.0f}\n",
+        get("BM_PoseCharacter"), get("BM_PoseCreature"), get("BM_GeometryCharacter"), get("BM_GeometryCreature"));
     return 0;
 }

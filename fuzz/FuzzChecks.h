@@ -50,9 +50,9 @@ inline void CheckFile(Korvalin::Synth::BinaryContent::BinaryContentFile& file) {
             Require(note.duration >= 0.0f && note.timeAppear >= 0.0f, "times are not negative");
             Require(note.type == (note.duration > 0.0f ? 1 : 0), "type follows duration");
             Require(note.stringIndex == note.nodeID % 12, "lane from key");
-            Require(Data::ContentNoteGenerator::GetSuitableDifficulty(
-                        static_cast<std::uint8_t>(note.nodeID)) == difficulty,
-                    "notes of the asked band only");
+            Require(
+                Data::ContentNoteGenerator::GetSuitableDifficulty(static_cast<std::uint8_t>(note.nodeID)) == difficulty,
+                "notes of the asked band only");
         }
     }
 }

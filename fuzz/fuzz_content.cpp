@@ -26,9 +26,7 @@ bool Load(std::span<const std::uint8_t> stored, Data::Difficulty difficulty, std
                 delivered = true;
                 count = notes.size();
             },
-            [&](const std::string& error) {
-                fuzzcheck::Require(!error.empty(), "error texts are not empty");
-            });
+            [&](const std::string& error) { fuzzcheck::Require(!error.empty(), "error texts are not empty"); });
     } catch (const Content::DecryptionError&) {
     } catch (const Synth::BinaryContent::MidiLoadError& e) {
         fuzzcheck::Require(e.InnerException() != nullptr, "a load failure carries its cause");
@@ -44,9 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Load(input, Data::Difficulty::Easy, ignored);
 
     const std::vector<std::uint8_t> stored = Content::CryptoHelper::EnCryptContentFile(input);
-    fuzzcheck::Require(Content::CryptoHelper::DeCryptContentFile(stored) ==
-                           std::vector<std::uint8_t>(input.begin(), input.end()),
-                       "decryption inverts encryption");
+    fuzzcheck::Require(
+        Content::CryptoHelper::DeCryptContentFile(stored) == std::vector<std::uint8_t>(input.begin(), input.end()),
+        "decryption inverts encryption");
     for (int d = 0; d < 5; ++d) {
         std::size_t count = 0;
         if (!Load(stored, static_cast<Data::Difficulty>(d), count)) continue;

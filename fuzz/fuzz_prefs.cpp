@@ -117,11 +117,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (parsed.is_discarded() || !parsed.is_object() || deepest > 64) {
         const auto entries = Entries();
         Require(entries.size() == 1, "a damaged file leaves exactly one file: the moved-aside copy");
-        Require(entries[0].filename().string().starts_with("prefs.json.corrupt-"),
-                "the copy is named for what it is");
+        Require(entries[0].filename().string().starts_with("prefs.json.corrupt-"), "the copy is named for what it is");
         Require(ReadAll(entries[0]) == original, "the moved-aside copy holds the original bytes");
-        Require(!PlayerPrefs::HasKey("") && PlayerPrefs::GetString("a", "d") == "d",
-                "damaged file: empty preferences");
+        Require(!PlayerPrefs::HasKey("") && PlayerPrefs::GetString("a", "d") == "d", "damaged file: empty preferences");
         PlayerPrefs::SetInt("fresh", 1);
         Require(PlayerPrefs::Save(), "empty preferences save");
         PlayerPrefs::Reset();

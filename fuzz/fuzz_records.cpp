@@ -35,8 +35,7 @@ const std::string kDefaultTutorial =
 
 // Every key of `want` that `keys` names is in `have` with the same value (an integral
 // number compares by value, so 5.0 read into an int field and written as 5 is no loss).
-void RequireFields(const ojson& want, const ojson& have, std::initializer_list<const char*> keys,
-                   const char* what) {
+void RequireFields(const ojson& want, const ojson& have, std::initializer_list<const char*> keys, const char* what) {
     Require(have.is_object(), what);
     for (const char* key : keys) {
         auto it = want.find(key);
@@ -49,8 +48,7 @@ void RequireFields(const ojson& want, const ojson& have, std::initializer_list<c
 void CheckPlayerRoundTrip(const ojson& in, const ojson& out) {
     RequireFields(in, out, {"_level", "_gem", "_exp", "_stamina", "_bgSelected"}, "player fields are kept");
     if (auto it = in.find("_offsetTimeMusic"); it != in.end())
-        Require(static_cast<float>(out.at("_offsetTimeMusic").get<double>()) ==
-                    static_cast<float>(it->get<double>()),
+        Require(static_cast<float>(out.at("_offsetTimeMusic").get<double>()) == static_cast<float>(it->get<double>()),
                 "the music offset is kept to float precision");
     struct List {
         const char* key;
@@ -89,8 +87,7 @@ void CheckRecord(const std::string& key, const std::string& text, const std::str
     if (backedUp) {
         Require(PlayerPrefs::GetString(backupKey) == text, "the backup holds the damaged text");
         Require(stored == defaultText, "a damaged record gives the default one, saved");
-        if (hadBackup)
-            Require(PlayerPrefs::GetString(key + ".damaged") == "earlier", "an earlier backup is kept");
+        if (hadBackup) Require(PlayerPrefs::GetString(key + ".damaged") == "earlier", "an earlier backup is kept");
         return;
     }
     Require(!parsed.is_discarded() && parsed.is_object(), "only an object is read as a record");
@@ -129,8 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // run reads.
     UserDataHelper::SaveData();
     UserDataHelper::SaveDataTutorial();
-    CheckRecord(Keys::UserData, userText, GamePrefs::UserData(), hadBackup, kDefaultUser,
-                CheckPlayerRoundTrip);
+    CheckRecord(Keys::UserData, userText, GamePrefs::UserData(), hadBackup, kDefaultUser, CheckPlayerRoundTrip);
     CheckRecord(Keys::Tutorial, tutorialText, GamePrefs::Tutorial(), hadBackup, kDefaultTutorial,
                 CheckTutorialRoundTrip);
 

@@ -32,7 +32,8 @@ const std::vector<Flag>& Flags() {
          }},
         {"--fps", "N", "frames per second (default 60; the headless frame time is 1/N)",
          [](CommandLineOptions& o, const std::string& v) {
-             return ParseInt(v, o.fps, 1, 1000) ? std::string() : "--fps needs a number from 1 to 1000, not \"" + v + "\"";
+             return ParseInt(v, o.fps, 1, 1000) ? std::string()
+                                                : "--fps needs a number from 1 to 1000, not \"" + v + "\"";
          }},
         {"--frames", "N", "stop after N frames",
          [](CommandLineOptions& o, const std::string& v) {

@@ -50,12 +50,18 @@ std::vector<Section> Sections() {
             // Show each move at its most telling moment: a strike mid-swing, a fall at its end.
             float t = 0.13f;
             const std::string n = a.m_animName;
-            if (n.rfind("Lose", 0) == 0) t = 0.79f;
-            else if (n == "Power") t = 0.6f;
-            else if (n == "Pre_Idle") t = 0.18f;
-            else if (n.rfind("Idle", 0) == 0) t = 0.4f;
-            else if (n.find("Kick") != std::string::npos) t = 0.17f;
-            else if (n == "Win" || n == "Win2") t = 0.3f;
+            if (n.rfind("Lose", 0) == 0)
+                t = 0.79f;
+            else if (n == "Power")
+                t = 0.6f;
+            else if (n == "Pre_Idle")
+                t = 0.18f;
+            else if (n.rfind("Idle", 0) == 0)
+                t = 0.4f;
+            else if (n.find("Kick") != std::string::npos)
+                t = 0.17f;
+            else if (n == "Win" || n == "Win2")
+                t = 0.3f;
             states.poses.push_back({"Player", anim, t, "Ghitar1", n});
         }
         for (const auto& s : player->skins) skins.poses.push_back({"Player", "Idle", 0.f, s, s});
@@ -65,15 +71,18 @@ std::vector<Section> Sections() {
 
     Section obstacles{"obstacles: Normal Damage PreScary ScaryLoop Lose", {}, 1.6f, 1.6f, 0.75f};
     const std::pair<const char*, const char*> creatures[] = {
-        {"Obstacle0", ""}, {"ObstacleNewLeft1", ""}, {"ObstacleNewLeft2", ""}, {"LazerEnemyLeft", ""},
-        {"Obstacle1", ""}, {"ObstacleNewRight1", ""}, {"ObstacleNewRight2", ""}, {"LazerEnemyRight", ""},
-        {"Obstacle2", ""}, {"Obstacle2", "left"}, {"Obstacle2", "right"}, {"EnemyBonusScore", ""}, {"EnemyBonusGem", ""}};
+        {"Obstacle0", ""},    {"ObstacleNewLeft1", ""},  {"ObstacleNewLeft2", ""},  {"LazerEnemyLeft", ""},
+        {"Obstacle1", ""},    {"ObstacleNewRight1", ""}, {"ObstacleNewRight2", ""}, {"LazerEnemyRight", ""},
+        {"Obstacle2", ""},    {"Obstacle2", "left"},     {"Obstacle2", "right"},    {"EnemyBonusScore", ""},
+        {"EnemyBonusGem", ""}};
     for (const auto& [name, skin] : creatures) {
         const auto* e = SkeletonTemplates::Find(name);
         if (!e) continue;
         for (const auto& a : e->obstacle) {
-            const float t = a.m_animState == AnimState::Damage ? 0.07f : (a.m_animState == AnimState::Normal ? 0.4f : 0.2f);
-            const std::string label = a.m_animState == AnimState::Normal ? std::string(name) + (*skin ? std::string(" ") + skin : "") : "";
+            const float t =
+                a.m_animState == AnimState::Damage ? 0.07f : (a.m_animState == AnimState::Normal ? 0.4f : 0.2f);
+            const std::string label =
+                a.m_animState == AnimState::Normal ? std::string(name) + (*skin ? std::string(" ") + skin : "") : "";
             obstacles.poses.push_back({name, a.m_animName, t, skin, label});
         }
     }
@@ -139,7 +148,8 @@ void Build(engine::Scene& scene) {
             skel->Step(p.time);
             skel->timeScale = 0;  // hold the pose through the frame that draws it
             if (!p.label.empty())
-                Label(scene, p.label, {cx - s.cellWidth / 2 + 0.08f, top - 0.05f, 0}, s.cellWidth > 2.f ? 0.22f : 0.17f, caption);
+                Label(scene, p.label, {cx - s.cellWidth / 2 + 0.08f, top - 0.05f, 0}, s.cellWidth > 2.f ? 0.22f : 0.17f,
+                      caption);
         }
         const size_t rows = (s.poses.size() + static_cast<size_t>(perRow) - 1) / static_cast<size_t>(perRow);
         y -= static_cast<float>(rows) * s.cellHeight + 0.3f;
@@ -160,7 +170,8 @@ void Build(engine::Scene& scene) {
     const char* holds[] = {"art/hold_body_left.svg", "art/hold_body_right.svg", "art/hold_body_lose.svg"};
     for (int i = 0; i < 3; ++i) Sprite(scene, holds[i], {x + i * 0.9f, hy - 1.5f, 0}, 3.f, 400);
     const char* tails[] = {"art/hold_tail_left.svg", "art/hold_tail_right.svg", "art/hold_tail_lose.svg",
-                           "art/hold_head_lose.svg", "art/dot_1.svg", "art/dot_2.svg", "art/dot_3.svg"};
+                           "art/hold_head_lose.svg", "art/dot_1.svg",           "art/dot_2.svg",
+                           "art/dot_3.svg"};
     // The life-lost flash frames the whole play field: shown here at a third of its size.
     engine::GameObject* flash = scene.CreateGameObject("LightLoseEffect");
     flash->transform()->SetPosition({x + 4.2f, hy - 5.2f, 0});
@@ -171,7 +182,9 @@ void Build(engine::Scene& scene) {
         skel->timeScale = 0;
         Label(scene, "LightLoseEffect", {x + 3.1f, hy - 3.2f, 0}, 0.22f, caption);
     }
-    for (int i = 0; i < 7; ++i) Sprite(scene, tails[i], {x + 3.f + (i % 4) * 1.f, hy - 0.5f - (i / 4) * 1.1f, 0}, i < 4 ? 0.8f : 0.4f, i < 4 ? 160 : 64);
+    for (int i = 0; i < 7; ++i)
+        Sprite(scene, tails[i], {x + 3.f + (i % 4) * 1.f, hy - 0.5f - (i / 4) * 1.1f, 0}, i < 4 ? 0.8f : 0.4f,
+               i < 4 ? 160 : 64);
 }
 
 }  // namespace

@@ -89,7 +89,8 @@ int main(int argc, char** argv) {
         const auto logPath = engine::AppPaths::DataDir() / "logs" / "strumline.log";
         std::error_code ec;
         std::filesystem::create_directories(logPath.parent_path(), ec);
-        if (!engine::Log::OpenFile(logPath.string())) engine::Log::Warning("cannot open the log file " + logPath.string());
+        if (!engine::Log::OpenFile(logPath.string()))
+            engine::Log::Warning("cannot open the log file " + logPath.string());
     }
     if (!o.demo) {
         // The level, on the tutorial song unless another is named.
@@ -101,7 +102,8 @@ int main(int argc, char** argv) {
         }
         std::vector<char*> gameArgv{argv[0]};
         for (auto& a : gameArgs) gameArgv.push_back(a.data());
-        if (auto code = GameLaunch::RunIfAsked(static_cast<int>(gameArgv.size()), gameArgv.data(), std::cout, std::cerr)) {
+        if (auto code =
+                GameLaunch::RunIfAsked(static_cast<int>(gameArgv.size()), gameArgv.data(), std::cout, std::cerr)) {
             ShutDownEngine();
             return *code;
         }

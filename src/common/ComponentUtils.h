@@ -29,7 +29,7 @@ public:
     template <class V>
     static void CopyField(std::string_view name, V& to, const V& from) {
         to = from;
-        if constexpr (requires(std::ostream& os) { os << from; }) {
+        if constexpr (requires(std::ostream & os) { os << from; }) {
             engine::Log::Info("Copy Field = " + std::string(name) + " - value = " + ToText(from));
         } else {
             engine::Log::Info("Copy Field = " + std::string(name) + " - value = ?");

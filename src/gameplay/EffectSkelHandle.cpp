@@ -14,7 +14,8 @@ void EffectSkelHandle::Start() {
     if (!m_skel) m_skel = FindSkeleton(gameObject());
     if (!m_skel || !m_skel->valid()) return;
     auto* state = m_skel->state();
-    m_listenerIds[0] = state->AddListener(engine::TrackEventType::Start, [this](engine::TrackEntry&) { m_animIsRunning = true; });
+    m_listenerIds[0] =
+        state->AddListener(engine::TrackEventType::Start, [this](engine::TrackEntry&) { m_animIsRunning = true; });
     m_listenerIds[1] = state->AddListener(engine::TrackEventType::Complete, [this](engine::TrackEntry&) {
         m_animIsRunning = false;
         gameObject()->SetActive(false);

@@ -340,7 +340,8 @@ void GameManager::DeactivateAllObstacles() {
 
 void GameManager::RemoveFromLane(Obstacle* obstacle, LineIndex lane) {
     auto& list = LaneList(lane);
-    auto it = std::find_if(list.begin(), list.end(), [obstacle](const engine::Ref<Obstacle>& r) { return r == obstacle; });
+    auto it =
+        std::find_if(list.begin(), list.end(), [obstacle](const engine::Ref<Obstacle>& r) { return r == obstacle; });
     if (it != list.end()) list.erase(it);
 }
 
@@ -417,8 +418,8 @@ void GameManager::CountTimeInitObstacle() {
     ReadContent* content = m_readContent.Get();
     if (m_gameState != GameState::Playing || !content) return;
     auto& notes = content->m_listNodeInfo;
-    if (notes.empty() && m_listObstacleLeft.empty() && m_listObstacleRight.empty() && !m_isLeftHold &&
-        !m_isRightHold && m_isDoneHold) {
+    if (notes.empty() && m_listObstacleLeft.empty() && m_listObstacleRight.empty() && !m_isLeftHold && !m_isRightHold &&
+        m_isDoneHold) {
         LevelComplete();
         return;
     }
@@ -473,7 +474,8 @@ void GameManager::CountTimeInitObstacle() {
             SpawnObstacleBonus(object, isScore, lane);
             Obstacle* bonus = object ? object->GetComponent<Obstacle>() : nullptr;
             if (bonus) {
-                InitEnemyBonus(bonus, n, lane, lane == LineIndex::RightLine ? m_listWayPointsRight : m_listWayPointsLeft);
+                InitEnemyBonus(bonus, n, lane,
+                               lane == LineIndex::RightLine ? m_listWayPointsRight : m_listWayPointsLeft);
                 ++m_stats.bonus;
             } else {
                 ++m_stats.skipped;
@@ -641,7 +643,8 @@ void GameManager::GetListWayPointPath() {
             m_listWayPointsLeft.push_back({-p.x, p.y, 0});
         }
     HitPoint* right = m_lineHitManager ? m_lineHitManager->m_pointRight.Get() : nullptr;
-    if (auto* mask = m_transSpriteMask.Get(); mask && right) mask->SetPosition({0, right->transform()->position().y, 0});
+    if (auto* mask = m_transSpriteMask.Get(); mask && right)
+        mask->SetPosition({0, right->transform()->position().y, 0});
 }
 
 void GameManager::AlignHitPoint() {
@@ -751,8 +754,8 @@ void GameManager::CheckHit(HitPoint* hitPoint, std::vector<engine::Ref<Obstacle>
             text->SetActive(true);
         }
         PlayerController* player = m_player.Get();
-        o->m_hitType = player && player->m_playerSkelHandle ? player->m_playerSkelHandle->GetHitTypeByState()
-                                                             : HitByType::Invalid;
+        o->m_hitType =
+            player && player->m_playerSkelHandle ? player->m_playerSkelHandle->GetHitTypeByState() : HitByType::Invalid;
         o->Hit();
         if (m_pool)
             if (engine::GameObject* impact =

@@ -44,7 +44,7 @@ struct LevelStats {
     int32_t perfect = 0;
     int32_t great = 0;
     int32_t cool = 0;
-    int32_t missed = 0;   // obstacles (pairs count once) that reached the platform
+    int32_t missed = 0;  // obstacles (pairs count once) that reached the platform
     int32_t doubleTaps = 0;
 };
 

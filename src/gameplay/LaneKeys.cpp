@@ -10,7 +10,8 @@ void LaneKeys::Update() {
         InputHandle* area;
         KeyCode a, b;
     };
-    for (const Lane& lane : {Lane{m_left.Get(), KeyCode::F, KeyCode::Left}, Lane{m_right.Get(), KeyCode::J, KeyCode::Right}}) {
+    for (const Lane& lane :
+         {Lane{m_left.Get(), KeyCode::F, KeyCode::Left}, Lane{m_right.Get(), KeyCode::J, KeyCode::Right}}) {
         if (!lane.area) continue;
         if (Input::GetKeyDown(lane.a) || Input::GetKeyDown(lane.b)) lane.area->OnDown();
         if ((Input::GetKeyUp(lane.a) || Input::GetKeyUp(lane.b)) && !Input::GetKey(lane.a) && !Input::GetKey(lane.b))

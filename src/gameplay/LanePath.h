@@ -14,7 +14,8 @@ public:
     // Total length of the polyline.
     float Length() const {
         float sum = 0;
-        for (size_t i = 1; i < m_waypoints.size(); ++i) sum += engine::Vector3::Distance(m_waypoints[i - 1], m_waypoints[i]);
+        for (size_t i = 1; i < m_waypoints.size(); ++i)
+            sum += engine::Vector3::Distance(m_waypoints[i - 1], m_waypoints[i]);
         return sum;
     }
 };

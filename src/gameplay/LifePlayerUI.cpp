@@ -7,9 +7,7 @@
 
 void LifePlayerUI::Awake() { EventHanlder::onLifePlayerChanged.Add(this, &LifePlayerUI::OnLifePlayerChanged); }
 
-void LifePlayerUI::OnDestroy() {
-    EventHanlder::onLifePlayerChanged.Remove(this, &LifePlayerUI::OnLifePlayerChanged);
-}
+void LifePlayerUI::OnDestroy() { EventHanlder::onLifePlayerChanged.Remove(this, &LifePlayerUI::OnLifePlayerChanged); }
 
 void LifePlayerUI::OnLifePlayerChanged(int32_t life) {
     for (size_t i = 0; i < _lifes.size(); ++i) {

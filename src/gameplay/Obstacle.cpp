@@ -151,9 +151,18 @@ void Obstacle::Force() {
     m_myTweener.Kill();
     float height = 5.f, duration = 1.f;
     switch (m_hitRate) {
-        case HitRate::Perfect: height = uniform(5.f, 6.f); duration = uniform(1.f, 1.5f); break;
-        case HitRate::Great: height = uniform(4.5f, 5.f); duration = uniform(1.f, 1.5f); break;
-        case HitRate::Cool: height = uniform(4.f, 4.5f); duration = uniform(1.5f, 2.f); break;
+        case HitRate::Perfect:
+            height = uniform(5.f, 6.f);
+            duration = uniform(1.f, 1.5f);
+            break;
+        case HitRate::Great:
+            height = uniform(4.5f, 5.f);
+            duration = uniform(1.f, 1.5f);
+            break;
+        case HitRate::Cool:
+            height = uniform(4.f, 4.5f);
+            duration = uniform(1.5f, 2.f);
+            break;
         case HitRate::None: break;
     }
     if (m_hitRate == HitRate::Perfect && !_isKill) {

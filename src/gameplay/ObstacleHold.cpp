@@ -159,7 +159,8 @@ void ObstacleHold::CollisionWithPlatform() {
     }
     Show(m_releaseNode, false);
     engine::SpriteRenderer* body = m_rearSpriteRenderer.Get();
-    engine::Transform* bodyTrans = body ? (body->transform()->parent() ? body->transform()->parent() : body->transform()) : nullptr;
+    engine::Transform* bodyTrans =
+        body ? (body->transform()->parent() ? body->transform()->parent() : body->transform()) : nullptr;
     if (bodyTrans) bodyTrans->gameObject()->SetActive(false);
     if (auto* lostBody = m_rearLose.Get()) {
         lostBody->SetActive(true);

@@ -124,9 +124,12 @@ void PlayerController::AttackDouble() {
 }
 
 void PlayerController::MoveHold(LineIndex Line) {
-    if (Line == LineIndex::RightLine) HoldRight();
-    else if (Line == LineIndex::LeftLine) HoldLeft();
-    else MoveCenter();
+    if (Line == LineIndex::RightLine)
+        HoldRight();
+    else if (Line == LineIndex::LeftLine)
+        HoldLeft();
+    else
+        MoveCenter();
 }
 
 void PlayerController::HoldLeft() { Hold(true); }

@@ -46,8 +46,10 @@ void PlayerSkelHandle::OnDestroy() {
 void PlayerSkelHandle::Subscribe() {
     if (!m_skel || !m_skel->valid() || m_listenerIds[0]) return;
     auto* state = m_skel->state();
-    m_listenerIds[0] = state->AddListener(engine::TrackEventType::Start, [this](engine::TrackEntry&) { m_animIsRunning = true; });
-    m_listenerIds[1] = state->AddListener(engine::TrackEventType::Complete, [this](engine::TrackEntry&) { m_animIsRunning = false; });
+    m_listenerIds[0] =
+        state->AddListener(engine::TrackEventType::Start, [this](engine::TrackEntry&) { m_animIsRunning = true; });
+    m_listenerIds[1] =
+        state->AddListener(engine::TrackEventType::Complete, [this](engine::TrackEntry&) { m_animIsRunning = false; });
     m_listenerIds[2] = state->AddListener(engine::TrackEventType::End, [](engine::TrackEntry&) {});
 }
 
@@ -93,7 +95,8 @@ void PlayerSkelHandle::Update() {
     } else if (name == "Attack_Right_Guitar") {
         PlayStateAnim(PlayerAnimState::IdleRightGuitar);
     } else if (name == "Attack_Right_Hand" || name == "Attack_Left_Hand" || name == "Attack_Right_Kick" ||
-               name == "Attack_Left_Kick" || name == "Attack_Double" || name == "Attack_Left" || name == "Attack_Right") {
+               name == "Attack_Left_Kick" || name == "Attack_Double" || name == "Attack_Left" ||
+               name == "Attack_Right") {
         PlayStateAnim(PlayerAnimState::Idle);
     }
 }

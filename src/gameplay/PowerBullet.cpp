@@ -28,5 +28,6 @@ void PowerBullet::Update() {
 
 void PowerBullet::OnTriggerEnter2D(engine::Collider2D* other) {
     if (!other) return;
-    if (Obstacle* o = other->gameObject()->GetComponent<Obstacle>(); o && o->gameObject()->activeInHierarchy()) o->OnKill();
+    if (Obstacle* o = other->gameObject()->GetComponent<Obstacle>(); o && o->gameObject()->activeInHierarchy())
+        o->OnKill();
 }

@@ -7,7 +7,7 @@
 namespace engine {
 class CircleCollider2D;
 class SpriteRenderer;
-}
+}  // namespace engine
 
 // The power attack: a trigger circle that grows to radius 18 over _duration and kills
 // every obstacle it touches, then destroys itself. Made from its template per attack.

@@ -15,8 +15,10 @@ void SkeletonHandle::Awake() {
 void SkeletonHandle::Start() {
     if (!m_skel || !m_skel->valid()) return;
     auto* state = m_skel->state();
-    m_listenerIds[0] = state->AddListener(engine::TrackEventType::Start, [this](engine::TrackEntry&) { m_animIsRunning = true; });
-    m_listenerIds[1] = state->AddListener(engine::TrackEventType::Complete, [this](engine::TrackEntry&) { m_animIsRunning = false; });
+    m_listenerIds[0] =
+        state->AddListener(engine::TrackEventType::Start, [this](engine::TrackEntry&) { m_animIsRunning = true; });
+    m_listenerIds[1] =
+        state->AddListener(engine::TrackEventType::Complete, [this](engine::TrackEntry&) { m_animIsRunning = false; });
     m_listenerIds[2] = state->AddListener(engine::TrackEventType::End, [](engine::TrackEntry&) {});
     state->defaultMix = kDefaultMixSec;
 }

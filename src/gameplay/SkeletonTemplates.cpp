@@ -24,16 +24,27 @@ struct Table {
 
 PlayerAnimState PlayerStateByName(const std::string& n) {
     static const std::map<std::string, PlayerAnimState> kNames = {
-        {"AttackDouble", PlayerAnimState::AttackDouble}, {"IdleRightGuitar", PlayerAnimState::IdleRightGuitar},
-        {"IdleLeftGuitar", PlayerAnimState::IdleLeftGuitar}, {"HoldLeft", PlayerAnimState::HoldLeft},
-        {"Idle", PlayerAnimState::Idle}, {"AttackLeftGuitar", PlayerAnimState::AttackLeftGuitar},
-        {"AttackRightGuitar", PlayerAnimState::AttackRightGuitar}, {"AttackLeftHand", PlayerAnimState::AttackLeftHand},
-        {"AttackRightHand", PlayerAnimState::AttackRightHand}, {"AttackRightKick", PlayerAnimState::AttackRightKick},
-        {"AttackLeftKick", PlayerAnimState::AttackLeftKick}, {"HoldRight", PlayerAnimState::HoldRight},
-        {"IdleStart", PlayerAnimState::IdleStart}, {"LoseLeft", PlayerAnimState::LoseLeft},
-        {"LoseRight", PlayerAnimState::LoseRight}, {"Win", PlayerAnimState::Win}, {"Win2", PlayerAnimState::Win2},
-        {"AttackLeft", PlayerAnimState::AttackLeft}, {"AttackRight", PlayerAnimState::AttackRight},
-        {"Pre_Idle", PlayerAnimState::Pre_Idle}, {"Power", PlayerAnimState::Power}};
+        {"AttackDouble", PlayerAnimState::AttackDouble},
+        {"IdleRightGuitar", PlayerAnimState::IdleRightGuitar},
+        {"IdleLeftGuitar", PlayerAnimState::IdleLeftGuitar},
+        {"HoldLeft", PlayerAnimState::HoldLeft},
+        {"Idle", PlayerAnimState::Idle},
+        {"AttackLeftGuitar", PlayerAnimState::AttackLeftGuitar},
+        {"AttackRightGuitar", PlayerAnimState::AttackRightGuitar},
+        {"AttackLeftHand", PlayerAnimState::AttackLeftHand},
+        {"AttackRightHand", PlayerAnimState::AttackRightHand},
+        {"AttackRightKick", PlayerAnimState::AttackRightKick},
+        {"AttackLeftKick", PlayerAnimState::AttackLeftKick},
+        {"HoldRight", PlayerAnimState::HoldRight},
+        {"IdleStart", PlayerAnimState::IdleStart},
+        {"LoseLeft", PlayerAnimState::LoseLeft},
+        {"LoseRight", PlayerAnimState::LoseRight},
+        {"Win", PlayerAnimState::Win},
+        {"Win2", PlayerAnimState::Win2},
+        {"AttackLeft", PlayerAnimState::AttackLeft},
+        {"AttackRight", PlayerAnimState::AttackRight},
+        {"Pre_Idle", PlayerAnimState::Pre_Idle},
+        {"Power", PlayerAnimState::Power}};
     auto it = kNames.find(n);
     return it == kNames.end() ? PlayerAnimState::Invalid : it->second;
 }
@@ -67,11 +78,14 @@ void Read(Table& t) {
                 const std::string anim = a.at("name").get<std::string>();
                 const bool loop = a.value("loop", false);
                 const float scale = a.value("timeScale", 1.f);
-                if (name == "Player") e.player.push_back({anim, PlayerStateByName(state), loop, scale});
-                else e.obstacle.push_back({anim, ObstacleStateByName(state), loop, scale});
+                if (name == "Player")
+                    e.player.push_back({anim, PlayerStateByName(state), loop, scale});
+                else
+                    e.obstacle.push_back({anim, ObstacleStateByName(state), loop, scale});
             }
             for (const auto& a : j.value("effect", nlohmann::ordered_json::array()))
-                e.effect.push_back({a.at("name").get<std::string>(), a.value("loop", false), a.value("timeScale", 1.f)});
+                e.effect.push_back(
+                    {a.at("name").get<std::string>(), a.value("loop", false), a.value("timeScale", 1.f)});
             t.order.push_back(name);
             t.entries[name] = std::move(e);
         }
@@ -122,7 +136,8 @@ SkeletonHandle* SkeletonTemplates::AddObstacle(engine::GameObject* go, const std
     return h;
 }
 
-EffectSkelHandle* SkeletonTemplates::AddEffect(engine::GameObject* go, const std::string& templateName, bool timeToLive) {
+EffectSkelHandle* SkeletonTemplates::AddEffect(engine::GameObject* go, const std::string& templateName,
+                                               bool timeToLive) {
     if (!AddSkeleton(go, templateName)) return nullptr;
     auto* h = go->AddComponent<EffectSkelHandle>();
     h->m_listAnimInfo = Find(templateName)->effect;

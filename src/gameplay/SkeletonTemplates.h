@@ -23,12 +23,12 @@ class EffectSkelHandle;
 class SkeletonTemplates {
 public:
     struct Entry {
-        std::string skeleton;                  // path under the assets folder
-        std::vector<std::string> skins;        // Player: one per guitar, in guitar id order
-        std::vector<PlayerAnimInfo> player;    // Player
-        std::vector<AnimInfo> obstacle;        // obstacles and pick-ups
-        std::vector<EffectAnimInfo> effect;    // one-shot effects: "none" and "animation"
-        std::vector<std::string> perfect;      // PerfectEfffect: the four burst animations
+        std::string skeleton;                // path under the assets folder
+        std::vector<std::string> skins;      // Player: one per guitar, in guitar id order
+        std::vector<PlayerAnimInfo> player;  // Player
+        std::vector<AnimInfo> obstacle;      // obstacles and pick-ups
+        std::vector<EffectAnimInfo> effect;  // one-shot effects: "none" and "animation"
+        std::vector<std::string> perfect;    // PerfectEfffect: the four burst animations
     };
 
     // Null for an unknown name or when the table cannot be read (logged once).

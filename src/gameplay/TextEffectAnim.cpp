@@ -17,11 +17,14 @@ void TextEffectAnim::OnEnable() {
     SetAlpha(1);
     m_trans->SetLocalScale({0, 0, 0});
     engine::Ref<TextEffectAnim> self(this);
-    auto fade = engine::Tweens::Fade([self] { return engine::Color{1, 1, 1, self ? self->Alpha() : 0.f}; },
-                                     [self](engine::Color c) {
-                                         if (auto* s = self.Get()) s->SetAlpha(c.a);
-                                     },
-                                     0.f, 0.5f);
+    auto fade = engine::Tweens::Fade(
+        [self] {
+            return engine::Color{1, 1, 1, self ? self->Alpha() : 0.f};
+        },
+        [self](engine::Color c) {
+            if (auto* s = self.Get()) s->SetAlpha(c.a);
+        },
+        0.f, 0.5f);
     engine::Tweens::NewSequence()
         .Append(engine::Tweens::Scale(m_trans, m_scaleTarget, 0.3f).SetEase(engine::Ease::OutBack))
         .Append(engine::Tweens::MoveY(m_trans, m_trans->position().y + 2.f, 0.5f))

@@ -32,7 +32,9 @@ std::string GamePrefs::GetString(const std::string& key, const std::string& defa
 void GamePrefs::SetString(const std::string& key, const std::string& value) { PlayerPrefs::SetString(key, value); }
 int GamePrefs::GetInt(const std::string& key, int defaultValue) { return PlayerPrefs::GetInt(key, defaultValue); }
 void GamePrefs::SetInt(const std::string& key, int value) { PlayerPrefs::SetInt(key, value); }
-float GamePrefs::GetFloat(const std::string& key, float defaultValue) { return PlayerPrefs::GetFloat(key, defaultValue); }
+float GamePrefs::GetFloat(const std::string& key, float defaultValue) {
+    return PlayerPrefs::GetFloat(key, defaultValue);
+}
 void GamePrefs::SetFloat(const std::string& key, float value) { PlayerPrefs::SetFloat(key, value); }
 bool GamePrefs::GetBool(const std::string& key, bool defaultValue) {
     return PlayerPrefs::GetInt(key, defaultValue ? 1 : 0) > 0;

@@ -33,8 +33,8 @@ public:
 
     // Each key with the name it stands for, in the order above (for the developer view).
     static std::vector<std::pair<std::string, std::string>> Named() {
-        return {{"Version", Version},   {"FirstOpen", FirstOpen}, {"SoundEnabled", SoundEnabled},
-                {"MusicEnabled", MusicEnabled}, {"Tutorial", Tutorial}, {"UserData", UserData},
+        return {{"Version", Version},           {"FirstOpen", FirstOpen}, {"SoundEnabled", SoundEnabled},
+                {"MusicEnabled", MusicEnabled}, {"Tutorial", Tutorial},   {"UserData", UserData},
                 {"GiftDaily", GiftDaily}};
     }
 };

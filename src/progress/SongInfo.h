@@ -23,7 +23,11 @@ public:
     SongInfo() = default;
     SongInfo(int32_t idIn, std::string nameIn, int32_t bestScoreIn, int32_t starIn, SongState stateIn,
              bool isFavoritesIn)
-        : Id(idIn), name(std::move(nameIn)), bestScore(bestScoreIn), star(starIn), state(stateIn),
+        : Id(idIn),
+          name(std::move(nameIn)),
+          bestScore(bestScoreIn),
+          star(starIn),
+          state(stateIn),
           isFavorites(isFavoritesIn) {}
 
     // Keeps the better best score and star count; takes everything else from the arguments.

@@ -14,8 +14,8 @@
 namespace StoredNumber {
 
 [[noreturn]] inline void NotANumber(const nlohmann::ordered_json& j) {
-    throw nlohmann::ordered_json::type_error::create(
-        302, std::string("type must be number, but is ") + j.type_name(), &j);
+    throw nlohmann::ordered_json::type_error::create(302, std::string("type must be number, but is ") + j.type_name(),
+                                                     &j);
 }
 
 inline int32_t Int32(const nlohmann::ordered_json& j) {
@@ -29,14 +29,13 @@ inline int32_t Int32(const nlohmann::ordered_json& j) {
     } else {
         // A whole number written with a fraction part or an exponent reads as that number.
         const double v = j.get<double>();
-        fits = std::trunc(v) == v && v >= std::numeric_limits<int32_t>::min() &&
-               v <= std::numeric_limits<int32_t>::max();
+        fits =
+            std::trunc(v) == v && v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max();
     }
     if (!fits)
-        throw nlohmann::ordered_json::out_of_range::create(
-            406, "the number " + j.dump() + " is not a 32-bit integer", &j);
-    return j.is_number_float() ? static_cast<int32_t>(j.get<double>())
-                               : static_cast<int32_t>(j.get<int64_t>());
+        throw nlohmann::ordered_json::out_of_range::create(406, "the number " + j.dump() + " is not a 32-bit integer",
+                                                           &j);
+    return j.is_number_float() ? static_cast<int32_t>(j.get<double>()) : static_cast<int32_t>(j.get<int64_t>());
 }
 
 inline float Float(const nlohmann::ordered_json& j) {
@@ -45,8 +44,7 @@ inline float Float(const nlohmann::ordered_json& j) {
     // Beyond float it would become infinity, which a save writes as null: the next run
     // would find the whole record unreadable.
     if (!std::isfinite(v))
-        throw nlohmann::ordered_json::out_of_range::create(406, "the number " + j.dump() + " is beyond float",
-                                                           &j);
+        throw nlohmann::ordered_json::out_of_range::create(406, "the number " + j.dump() + " is beyond float", &j);
     return v;
 }
 

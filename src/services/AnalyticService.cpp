@@ -26,8 +26,8 @@ void AnalyticService::LogEvent(const std::string& customEventName, const std::op
         }
     }
     // The SDK legs are not wired in this build; only the engine leg receives.
-    const bool toEngine =
-        type != ANALYTIC_MODULE::FIREBASE && type != ANALYTIC_MODULE::APPSFLYER && type != ANALYTIC_MODULE::ENGINE_FACEBOOK;
+    const bool toEngine = type != ANALYTIC_MODULE::FIREBASE && type != ANALYTIC_MODULE::APPSFLYER &&
+                          type != ANALYTIC_MODULE::ENGINE_FACEBOOK;
     if (toEngine) EngineLogEvent(customEventName, eventData);
 }
 

@@ -20,7 +20,8 @@ public:
     static T* Instance() {
         if (T* live = s_instance.Get()) return live;
         T* found = engine::SceneManager::FindObjectOfType<T>();
-        if (!found) found = engine::SceneManager::CreateGameObject("[@" + TypeName<T>() + "]")->template AddComponent<T>();
+        if (!found)
+            found = engine::SceneManager::CreateGameObject("[@" + TypeName<T>() + "]")->template AddComponent<T>();
         s_instance = found;
         return found;
     }

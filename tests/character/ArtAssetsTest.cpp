@@ -39,11 +39,29 @@ size_t VisibleVertices(std::shared_ptr<const SkeletonData> data, const std::stri
 }  // namespace
 
 TEST_F(ArtAssets, EveryTemplateTheGameNamesHasALook) {
-    const std::set<std::string> wanted = {
-        "Player", "Obstacle0", "Obstacle1", "ObstacleNewLeft1", "ObstacleNewLeft2", "ObstacleNewRight1",
-        "ObstacleNewRight2", "Obstacle2", "LazerEnemyLeft", "LazerEnemyRight", "EnemyBonusScore", "EnemyBonusGem",
-        "FxHit", "EffectHandHit", "EffectKickHit", "EffectDoubleHit", "LightLoseEffect", "FxTrailLeft", "FxTrailRight",
-        "FxEnemyExpolosion", "FxHitEnemyBonusGem", "FxHitEnemyBonusScore", "PerfectEfffect"};
+    const std::set<std::string> wanted = {"Player",
+                                          "Obstacle0",
+                                          "Obstacle1",
+                                          "ObstacleNewLeft1",
+                                          "ObstacleNewLeft2",
+                                          "ObstacleNewRight1",
+                                          "ObstacleNewRight2",
+                                          "Obstacle2",
+                                          "LazerEnemyLeft",
+                                          "LazerEnemyRight",
+                                          "EnemyBonusScore",
+                                          "EnemyBonusGem",
+                                          "FxHit",
+                                          "EffectHandHit",
+                                          "EffectKickHit",
+                                          "EffectDoubleHit",
+                                          "LightLoseEffect",
+                                          "FxTrailLeft",
+                                          "FxTrailRight",
+                                          "FxEnemyExpolosion",
+                                          "FxHitEnemyBonusGem",
+                                          "FxHitEnemyBonusScore",
+                                          "PerfectEfffect"};
     const auto names = SkeletonTemplates::Names();
     for (const auto& w : wanted) EXPECT_NE(std::find(names.begin(), names.end(), w), names.end()) << w;
 
@@ -79,15 +97,16 @@ TEST_F(ArtAssets, CharacterHasEveryStateAndTenGuitars) {
     // Each guitar looks different: its body is its own shape.
     std::set<size_t> outlines;
     const int body = data->FindSlot("guitarBody");
-    for (const auto& s : player->skins) outlines.insert(data->FindSkin(s)->Find(body, "guitarBody")->points.size() * 1000 +
-                                                        static_cast<size_t>(data->FindSkin(s)->Find(body, "guitarBody")->fill.r * 255));
+    for (const auto& s : player->skins)
+        outlines.insert(data->FindSkin(s)->Find(body, "guitarBody")->points.size() * 1000 +
+                        static_cast<size_t>(data->FindSkin(s)->Find(body, "guitarBody")->fill.r * 255));
     EXPECT_EQ(outlines.size(), 10u);
 }
 
 TEST_F(ArtAssets, ObstaclesHaveTheFiveStates) {
-    for (const char* name : {"Obstacle0", "Obstacle1", "ObstacleNewLeft1", "ObstacleNewLeft2", "ObstacleNewRight1",
-                             "ObstacleNewRight2", "Obstacle2", "LazerEnemyLeft", "LazerEnemyRight", "EnemyBonusScore",
-                             "EnemyBonusGem"}) {
+    for (const char* name :
+         {"Obstacle0", "Obstacle1", "ObstacleNewLeft1", "ObstacleNewLeft2", "ObstacleNewRight1", "ObstacleNewRight2",
+          "Obstacle2", "LazerEnemyLeft", "LazerEnemyRight", "EnemyBonusScore", "EnemyBonusGem"}) {
         SCOPED_TRACE(name);
         std::set<AnimState> states;
         for (const auto& a : SkeletonTemplates::Find(name)->obstacle) states.insert(a.m_animState);
@@ -137,6 +156,8 @@ TEST_F(ArtAssets, LanesDifferInShapeNotOnlyColour) {
         const int slot = data->FindSlot("body");
         return data->DefaultSkin()->Find(slot, "body")->points.size();
     };
-    for (const char* left : {"Obstacle0", "ObstacleNewLeft1", "ObstacleNewLeft2", "LazerEnemyLeft"}) EXPECT_LE(corners(left), 10u) << left;
-    for (const char* right : {"Obstacle1", "ObstacleNewRight1", "ObstacleNewRight2", "LazerEnemyRight"}) EXPECT_GE(corners(right), 24u) << right;
+    for (const char* left : {"Obstacle0", "ObstacleNewLeft1", "ObstacleNewLeft2", "LazerEnemyLeft"})
+        EXPECT_LE(corners(left), 10u) << left;
+    for (const char* right : {"Obstacle1", "ObstacleNewRight1", "ObstacleNewRight2", "LazerEnemyRight"})
+        EXPECT_GE(corners(right), 24u) << right;
 }

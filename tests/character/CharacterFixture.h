@@ -24,9 +24,7 @@ class CharacterFixture : public ::testing::Test {
 protected:
     static constexpr float kDt = 1.f / 60.f;
 
-    void SetUp() override {
-        m_dir = FreshGameWorld("strumline-character");
-    }
+    void SetUp() override { m_dir = FreshGameWorld("strumline-character"); }
     void TearDown() override {
         ResetGameWorld();
         std::filesystem::remove_all(m_dir);

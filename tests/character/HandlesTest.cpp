@@ -66,10 +66,14 @@ TEST_F(Handles, HitTypeFollowsTheStateLastPlayed) {
         PlayerAnimState state;
         HitByType type;
     };
-    for (auto c : {Case{PlayerAnimState::AttackRightGuitar, HitByType::Guitar}, {PlayerAnimState::AttackLeftHand, HitByType::Hand},
-                   {PlayerAnimState::AttackRightHand, HitByType::Hand}, {PlayerAnimState::AttackLeftKick, HitByType::Kick},
-                   {PlayerAnimState::HoldRight, HitByType::Hold}, {PlayerAnimState::HoldLeft, HitByType::Hold},
-                   {PlayerAnimState::AttackLeft, HitByType::Invalid}, {PlayerAnimState::AttackDouble, HitByType::Invalid}}) {
+    for (auto c : {Case{PlayerAnimState::AttackRightGuitar, HitByType::Guitar},
+                   {PlayerAnimState::AttackLeftHand, HitByType::Hand},
+                   {PlayerAnimState::AttackRightHand, HitByType::Hand},
+                   {PlayerAnimState::AttackLeftKick, HitByType::Kick},
+                   {PlayerAnimState::HoldRight, HitByType::Hold},
+                   {PlayerAnimState::HoldLeft, HitByType::Hold},
+                   {PlayerAnimState::AttackLeft, HitByType::Invalid},
+                   {PlayerAnimState::AttackDouble, HitByType::Invalid}}) {
         h->PlayStateAnim(c.state);
         EXPECT_EQ(h->GetHitTypeByState(), c.type) << static_cast<int>(c.state);
     }
@@ -94,7 +98,8 @@ TEST_F(Handles, GuitarIdPicksTheSkinClampedToTheList) {
     // A changed skin shows its own guitar right away (slots back to the setup pose).
     EventHanlder::OnGhitarChanged(std::make_shared<GhitarItemInfo>(2, GhitarItemState::Unlocked, true));
     const int body = skel->data().FindSlot("guitarBody");
-    EXPECT_EQ(skel->GetAttachment(body, skel->slots()[body].attachment), skel->data().FindSkin("Ghitar2")->Find(body, "guitarBody"));
+    EXPECT_EQ(skel->GetAttachment(body, skel->slots()[body].attachment),
+              skel->data().FindSkin("Ghitar2")->Find(body, "guitarBody"));
 
     // Destroyed characters no longer listen.
     DestroyImmediate(h->gameObject());
@@ -193,7 +198,8 @@ TEST_F(Handles, ControllerStartSequenceAndPowerBlockActions) {
 }
 
 TEST_F(Handles, CharacterStartsInTheGuitarThePlayerUses) {
-    UserDataHelper::UserData().AddOrUpdateItemInfo(std::make_shared<GhitarItemInfo>(5, GhitarItemState::Unlocked, true));
+    UserDataHelper::UserData().AddOrUpdateItemInfo(
+        std::make_shared<GhitarItemInfo>(5, GhitarItemState::Unlocked, true));
     PlayerSkelHandle* h = MakePlayer();
     Run(kDt);
     EXPECT_EQ(h->skeletonAnimation()->skeleton()->skinName(), "Ghitar5");

@@ -88,10 +88,10 @@ TEST(BinaryContentFile, DecodesChannelEventsWithRunningStatus) {
 }
 
 TEST(BinaryContentFile, CountsPositionsAndProgramsPerTrack) {
-    Bytes body = smf::Concat({{0x00, 0xC5, 0x07},        // program 7 on channel 5
-                              {0x10, 0xC9, 0x19},        // program 25 on drums
-                              {0x10, 0x07},              // running status: program 7, still on the drums
-                              {0x05, 0xB5, 0x07, 0x40},  // controller 7 = 64
+    Bytes body = smf::Concat({{0x00, 0xC5, 0x07},              // program 7 on channel 5
+                              {0x10, 0xC9, 0x19},              // program 25 on drums
+                              {0x10, 0x07},                    // running status: program 7, still on the drums
+                              {0x05, 0xB5, 0x07, 0x40},        // controller 7 = 64
                               {0x81, 0x00, 0xE5, 0x00, 0x40},  // pitch bend after 128 ticks
                               smf::EndOfTrack(3)});
     BinaryContentFile file(smf::File({body}));
@@ -149,9 +149,8 @@ TEST(BinaryContentFile, ReadDeltaTimeTakesOneToFourBytes) {
         std::uint32_t value;
         int length;
     };
-    for (const auto& c :
-         {Case{{0x7F}, 127, 1}, Case{{0x81, 0x00}, 128, 2}, Case{{0xC0, 0x80, 0x00}, 1u << 20, 3},
-          Case{{0xFF, 0xFF, 0xFF, 0x7F}, 268435455, 4}}) {
+    for (const auto& c : {Case{{0x7F}, 127, 1}, Case{{0x81, 0x00}, 128, 2}, Case{{0xC0, 0x80, 0x00}, 1u << 20, 3},
+                          Case{{0xFF, 0xFF, 0xFF, 0x7F}, 268435455, 4}}) {
         int length = 0;
         EXPECT_EQ(BinaryContentFile::ReadDeltaTime(c.bytes, 0, length), c.value);
         EXPECT_EQ(length, c.length);
@@ -190,9 +189,9 @@ TEST(BinaryContentFile, FailuresCarryTheirInnerCause) {
     EXPECT_TRUE(InnerIs<FormatError>(smf::File({{0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0xFF, 0x2F, 0x00}})));
 
     // Events cut short inside the track body: index errors.
-    for (const Bytes& body : {Bytes{0x00, 0x90, 0x3C}, Bytes{0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1},
-                              Bytes{0x00, 0xFF, 0x01, 0x05, 'a', 'b'}, Bytes{0x00, 0xF0, 0x01, 0x02},
-                              Bytes{0x00}, Bytes{0x81}, Bytes{0x00, 0xC0}}) {
+    for (const Bytes& body :
+         {Bytes{0x00, 0x90, 0x3C}, Bytes{0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1}, Bytes{0x00, 0xFF, 0x01, 0x05, 'a', 'b'},
+          Bytes{0x00, 0xF0, 0x01, 0x02}, Bytes{0x00}, Bytes{0x81}, Bytes{0x00, 0xC0}}) {
         SCOPED_TRACE(testing::PrintToString(body));
         EXPECT_TRUE(InnerIs<std::out_of_range>(smf::File({body})));
     }
@@ -259,9 +258,8 @@ TEST(BinaryContentFile, CombinesManyTracksStably) {
     // Five tracks with an event at each of ticks 0 and 7: ties keep track order.
     Bytes data = smf::Header(1, 5, 96);
     for (int t = 0; t < 5; ++t) {
-        smf::Append(
-            data,
-            smf::Track(smf::Concat({smf::On(static_cast<std::uint32_t>(t), 60 + t), smf::Off(7, 60 + t)})));
+        smf::Append(data,
+                    smf::Track(smf::Concat({smf::On(static_cast<std::uint32_t>(t), 60 + t), smf::Off(7, 60 + t)})));
     }
     BinaryContentFile file(data);
     const auto* combined = file.CombinedTrack();
@@ -277,8 +275,7 @@ TEST(BinaryContentFile, CombinesManyTracksStably) {
 }
 
 TEST(BinaryContentFile, SingleTrackIsNotCombined) {
-    BinaryContentFile file(
-        smf::File({smf::Concat({smf::Tempo(0, 400000), smf::On(0, 60), smf::Off(5, 60)})}));
+    BinaryContentFile file(smf::File({smf::Concat({smf::Tempo(0, 400000), smf::On(0, 60), smf::Off(5, 60)})}));
     file.CombineTracks();
     EXPECT_EQ(file.CombinedTrack(), nullptr);
     EXPECT_EQ(file.getAllMidiEventsofType(Channel::None, Meta::Tempo).size(), 1u);
@@ -315,9 +312,8 @@ TEST(BinaryContentFile, CombinedOrderIsTheStableSortByTick) {
         std::vector<BinaryContentEvent*> expected;
         for (const auto& track : file.tracks)
             expected.insert(expected.end(), track.midiEvents.begin(), track.midiEvents.end());
-        std::stable_sort(expected.begin(), expected.end(), [](const auto* a, const auto* b) {
-            return a->deltaTimeFromStart < b->deltaTimeFromStart;
-        });
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const auto* a, const auto* b) { return a->deltaTimeFromStart < b->deltaTimeFromStart; });
         const BinaryContentTrack* combined = file.CombinedTrack();
         ASSERT_NE(combined, nullptr);
         ASSERT_EQ(combined->midiEvents, expected) << "round " << round;

@@ -43,23 +43,20 @@ TEST(ContentNoteGenerator, KeysBelongToTheirBands) {
         int key;
         Difficulty difficulty;
     };
-    for (auto c :
-         {Case{61, Difficulty::SuperEasy}, Case{48, Difficulty::Easy}, Case{100, Difficulty::Advanced},
-          Case{60, Difficulty::SuperEasy}, Case{64, Difficulty::SuperEasy}, Case{65, Difficulty::Easy},
-          Case{76, Difficulty::Easy}, Case{84, Difficulty::Normal}, Case{102, Difficulty::Advanced},
-          Case{103, Difficulty::Easy}, Case{124, Difficulty::SuperHard}, Case{127, Difficulty::Easy},
-          Case{200, Difficulty::Easy}}) {
+    for (auto c : {Case{61, Difficulty::SuperEasy}, Case{48, Difficulty::Easy}, Case{100, Difficulty::Advanced},
+                   Case{60, Difficulty::SuperEasy}, Case{64, Difficulty::SuperEasy}, Case{65, Difficulty::Easy},
+                   Case{76, Difficulty::Easy}, Case{84, Difficulty::Normal}, Case{102, Difficulty::Advanced},
+                   Case{103, Difficulty::Easy}, Case{124, Difficulty::SuperHard}, Case{127, Difficulty::Easy},
+                   Case{200, Difficulty::Easy}}) {
         SCOPED_TRACE(c.key);
-        EXPECT_EQ(ContentNoteGenerator::GetSuitableDifficulty(static_cast<std::uint8_t>(c.key)),
-                  c.difficulty);
+        EXPECT_EQ(ContentNoteGenerator::GetSuitableDifficulty(static_cast<std::uint8_t>(c.key)), c.difficulty);
     }
 }
 
 TEST(ContentNoteGenerator, TimesTapsAndLongNotes) {
     // 500000 us per quarter at 480 ticks: tick 960 is 1 s. 86 ticks is a tap, 87 a long note.
-    const Bytes data =
-        smf::File({smf::Concat({smf::On(960, 72), smf::Off(86, 72), smf::On(0, 73), smf::Off(87, 73),
-                                smf::On(0, 61), smf::Off(200, 61), smf::On(0, 48), smf::Off(10, 48)})});
+    const Bytes data = smf::File({smf::Concat({smf::On(960, 72), smf::Off(86, 72), smf::On(0, 73), smf::Off(87, 73),
+                                               smf::On(0, 61), smf::Off(200, 61), smf::On(0, 48), smf::Off(10, 48)})});
     const auto notes = Generate(data);
     ASSERT_EQ(notes.size(), 3u);
     EXPECT_FLOAT_EQ(notes[0].timeAppear, 1.0f);
@@ -83,9 +80,9 @@ TEST(ContentNoteGenerator, TimesTapsAndLongNotes) {
 TEST(ContentNoteGenerator, ListsNotesInTheOrderTheyEnd) {
     // A long 72 from tick 0 to 400; a 73 from 100 to 150; two 74s opened at 500 and 510
     // and closed at 600 and 700: the first note-off closes the later note-on.
-    const Bytes data = smf::File(
-        {smf::Concat({smf::On(0, 72), smf::On(100, 73), smf::Off(50, 73), smf::Off(250, 72), smf::On(100, 74),
-                      smf::On(10, 74), smf::Off(90, 74), smf::Off(100, 74), smf::Off(10, 75)})});
+    const Bytes data =
+        smf::File({smf::Concat({smf::On(0, 72), smf::On(100, 73), smf::Off(50, 73), smf::Off(250, 72), smf::On(100, 74),
+                                smf::On(10, 74), smf::Off(90, 74), smf::Off(100, 74), smf::Off(10, 75)})});
     const auto notes = Generate(data);
     ASSERT_EQ(notes.size(), 4u);
     EXPECT_EQ(notes[0].nodeID, 73);
@@ -99,12 +96,8 @@ TEST(ContentNoteGenerator, ListsNotesInTheOrderTheyEnd) {
 
 TEST(ContentNoteGenerator, NoteOffsOfOtherBandsStillCloseTheirNoteOns) {
     // Velocity-0 note-ons close notes too; an unclosed note-on makes nothing.
-    const Bytes data = smf::File({smf::Concat({smf::On(0, 61),
-                                               smf::On(0, 72),
-                                               {0x0A, 0x90, 61, 0x00},
-                                               smf::On(0, 61),
-                                               smf::Off(10, 72),
-                                               smf::On(5, 74)})});
+    const Bytes data = smf::File({smf::Concat(
+        {smf::On(0, 61), smf::On(0, 72), {0x0A, 0x90, 61, 0x00}, smf::On(0, 61), smf::Off(10, 72), smf::On(5, 74)})});
     const auto notes = Generate(data);
     ASSERT_EQ(notes.size(), 1u);
     EXPECT_EQ(notes[0].nodeID, 72);
@@ -133,8 +126,8 @@ TEST(ContentNoteGenerator, TheFirstTempoTimesTheWholeSong) {
 
 TEST(ContentNoteGenerator, NotesAcrossTracksFollowTheCombinedOrder) {
     // Note-on in one track, note-off in another: keys are matched whatever the track.
-    const Bytes data = smf::File(
-        {smf::Concat({smf::On(100, 72), smf::On(0, 73)}), smf::Concat({smf::Off(300, 73), smf::Off(0, 72)})});
+    const Bytes data =
+        smf::File({smf::Concat({smf::On(100, 72), smf::On(0, 73)}), smf::Concat({smf::Off(300, 73), smf::Off(0, 72)})});
     const auto notes = Generate(data);
     ASSERT_EQ(notes.size(), 2u);
     EXPECT_EQ(notes[0].nodeID, 73);
@@ -144,8 +137,7 @@ TEST(ContentNoteGenerator, NotesAcrossTracksFollowTheCombinedOrder) {
 TEST(ContentNoteGenerator, ReportsEmptyAndUntimedContent) {
     std::vector<std::string> errors;
     std::vector<std::string> warnings;
-    ContentNoteGenerator::SetWarningHandler(
-        [&](std::string_view message) { warnings.emplace_back(message); });
+    ContentNoteGenerator::SetWarningHandler([&](std::string_view message) { warnings.emplace_back(message); });
     bool completed = false;
     ContentNoteGenerator generator;
     auto collect = [&](const std::string& error) { errors.push_back(error); };
@@ -165,9 +157,8 @@ TEST(ContentNoteGenerator, ReportsEmptyAndUntimedContent) {
     EXPECT_FALSE(completed);
 
     // Parse failures are not caught.
-    EXPECT_THROW(
-        generator.GenerateNotes(Bytes{'M', 'T', 'h', 'x'}, Difficulty::Easy, nullptr, nullptr, collect),
-        Korvalin::Synth::BinaryContent::MidiLoadError);
+    EXPECT_THROW(generator.GenerateNotes(Bytes{'M', 'T', 'h', 'x'}, Difficulty::Easy, nullptr, nullptr, collect),
+                 Korvalin::Synth::BinaryContent::MidiLoadError);
 }
 
 TEST(ContentNoteGenerator, ProgressThenCompletion) {
@@ -178,14 +169,12 @@ TEST(ContentNoteGenerator, ProgressThenCompletion) {
         [&](float progress, const std::vector<NoteData>& notes) {
             calls.push_back("progress " + std::to_string(progress) + " " + std::to_string(notes.size()));
         },
-        [&](std::vector<NoteData> notes) { calls.push_back("complete " + std::to_string(notes.size())); },
-        nullptr);
+        [&](std::vector<NoteData> notes) { calls.push_back("complete " + std::to_string(notes.size())); }, nullptr);
     EXPECT_EQ(calls, (std::vector<std::string>{"progress 1.000000 1", "complete 1"}));
 }
 
 TEST(NoteGeneration, LoadsStoredContent) {
-    const Bytes plain =
-        smf::File({smf::Tempo(0, 500000), smf::Concat({smf::On(960, 72), smf::Off(100, 72)})});
+    const Bytes plain = smf::File({smf::Tempo(0, 500000), smf::Concat({smf::On(960, 72), smf::Off(100, 72)})});
     const Bytes stored = Korvalin::Content::CryptoHelper::EnCryptContentFile(plain);
     std::vector<NoteData> loaded;
     NoteGeneration::LoadFileContent(
@@ -195,15 +184,15 @@ TEST(NoteGeneration, LoadsStoredContent) {
     EXPECT_FLOAT_EQ(loaded[0].timeAppear, 1.0f);
     NoteGeneration::LoadFileContent(stored, Difficulty::Easy, nullptr, nullptr);
 
-    EXPECT_THROW(NoteGeneration::LoadFileContent(Bytes(stored.begin(), stored.end() - 1), Difficulty::Easy,
-                                                 nullptr, nullptr),
-                 Korvalin::Content::DecryptionError);
+    EXPECT_THROW(
+        NoteGeneration::LoadFileContent(Bytes(stored.begin(), stored.end() - 1), Difficulty::Easy, nullptr, nullptr),
+        Korvalin::Content::DecryptionError);
     EXPECT_THROW(NoteGeneration::LoadFileContent({}, Difficulty::Easy, nullptr, nullptr),
                  Korvalin::Content::DecryptionError);
     // Encrypted empty content decrypts to nothing and is reported, not thrown.
     std::string error;
-    NoteGeneration::LoadFileContent(Korvalin::Content::CryptoHelper::EnCryptContentFile({}), Difficulty::Easy,
-                                    nullptr, [&](const std::string& text) { error = text; });
+    NoteGeneration::LoadFileContent(Korvalin::Content::CryptoHelper::EnCryptContentFile({}), Difficulty::Easy, nullptr,
+                                    [&](const std::string& text) { error = text; });
     EXPECT_EQ(error, "MIDI file is empty");
 }
 

@@ -47,8 +47,7 @@ protected:
 
     Result Run(const std::string& arguments) const {
         const std::string out = PathOf("stdout"), err = PathOf("stderr");
-        const std::string command =
-            m_tool.string() + " " + arguments + " >" + out + " 2>" + err + " </dev/null";
+        const std::string command = m_tool.string() + " " + arguments + " >" + out + " 2>" + err + " </dev/null";
         const int raw = std::system(command.c_str());
         Result result;
         result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -113,12 +112,11 @@ TEST_F(ContentTool, EncryptsPrintsNotesAndDecrypts) {
 TEST_F(ContentTool, InspectsTracksTempoAndCounts) {
     Result inspect = Run("inspect " + Write("song.mid", Song()) + " --plain");
     ASSERT_EQ(inspect.status, 0) << inspect.err;
-    for (const char* part :
-         {"format: MultiTrack", "tracks: 2", "deltaTicksPerQuarterNote: 480",
-          "track 0: name \"Tempo\", events 3, notesPlayed 0",
-          "track 1: name \"Chart\", events 9, notesPlayed 3, totalTime 1490, programs 0 29",
-          "tempo: 250000 microseconds per quarter note, 240 BPM",
-          "notes: superEasy 1, easy 2, normal 0, advanced 0, superHard 0"}) {
+    for (const char* part : {"format: MultiTrack", "tracks: 2", "deltaTicksPerQuarterNote: 480",
+                             "track 0: name \"Tempo\", events 3, notesPlayed 0",
+                             "track 1: name \"Chart\", events 9, notesPlayed 3, totalTime 1490, programs 0 29",
+                             "tempo: 250000 microseconds per quarter note, 240 BPM",
+                             "notes: superEasy 1, easy 2, normal 0, advanced 0, superHard 0"}) {
         EXPECT_NE(inspect.out.find(part), std::string::npos) << part << "\n" << inspect.out;
     }
 }

@@ -103,21 +103,16 @@ TEST(CryptoHelper, MatchesTheOpensslCommandLine) {
     const auto dir = std::filesystem::temp_directory_path() / ("content_crypto_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     const Bytes plain = SomeBytes(1000);
-    {
-        std::ofstream(dir / "plain", std::ios::binary)
-            .write(reinterpret_cast<const char*>(plain.data()), plain.size());
-    }
+    { std::ofstream(dir / "plain", std::ios::binary).write(reinterpret_cast<const char*>(plain.data()), plain.size()); }
     const std::string passphrase = "Independent check key";
     const std::array<std::uint8_t, 8> salt{0x01, 0x23, 0x45, 0x67, 0x89, 0xab, 0xcd, 0xef};
 
     const auto password = CryptoHelper::PasswordFromPassphrase(passphrase);
-    const std::string digest =
-        RunCommand("printf '%s' '" + passphrase + "' | openssl dgst -sha256 -r | cut -d' ' -f1");
+    const std::string digest = RunCommand("printf '%s' '" + passphrase + "' | openssl dgst -sha256 -r | cut -d' ' -f1");
     EXPECT_EQ(digest, Hex(password) + "\n");
 
-    std::string derived =
-        RunCommand("openssl kdf -keylen 48 -kdfopt digest:SHA1 -kdfopt hexpass:" + Hex(password) +
-                   " -kdfopt hexsalt:" + Hex(salt) + " -kdfopt iter:1000 PBKDF2");
+    std::string derived = RunCommand("openssl kdf -keylen 48 -kdfopt digest:SHA1 -kdfopt hexpass:" + Hex(password) +
+                                     " -kdfopt hexsalt:" + Hex(salt) + " -kdfopt iter:1000 PBKDF2");
     std::erase(derived, ':');
     std::erase(derived, '\n');
     for (char& c : derived) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -125,8 +120,8 @@ TEST(CryptoHelper, MatchesTheOpensslCommandLine) {
     EXPECT_EQ(derived, Hex(material.key) + Hex(material.iv));
 
     const std::string encrypted = (dir / "encrypted").string();
-    ASSERT_EQ(RunCommand("openssl enc -aes-256-cbc -K " + Hex(material.key) + " -iv " + Hex(material.iv) +
-                         " -in " + (dir / "plain").string() + " -out " + encrypted),
+    ASSERT_EQ(RunCommand("openssl enc -aes-256-cbc -K " + Hex(material.key) + " -iv " + Hex(material.iv) + " -in " +
+                         (dir / "plain").string() + " -out " + encrypted),
               "");
     std::ifstream in(encrypted, std::ios::binary);
     const Bytes theirs((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -22,8 +22,9 @@ struct Result {
 class AutoplayTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_data = std::filesystem::temp_directory_path() / ("strumline-e2e-" + std::to_string(::getpid()) + "-" +
-                                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_data =
+            std::filesystem::temp_directory_path() / ("strumline-e2e-" + std::to_string(::getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(m_data);
     }
     void TearDown() override { std::filesystem::remove_all(m_data); }
@@ -66,8 +67,8 @@ TEST_F(AutoplayTest, ListSongsPrintsTheCatalogInOrder) {
 TEST_F(AutoplayTest, ThePerfectPlayerClearsTheTestSongWithThreeStars) {
     const auto j = Level("--autoplay");
     ASSERT_TRUE(j.is_object());
-    for (const char* key : {"song", "notes", "skipped", "bonus", "score", "maxScorePerfect", "stars", "perfect", "great",
-                            "cool", "missed", "livesLeft", "result", "frames", "levelSeconds"})
+    for (const char* key : {"song", "notes", "skipped", "bonus", "score", "maxScorePerfect", "stars", "perfect",
+                            "great", "cool", "missed", "livesLeft", "result", "frames", "levelSeconds"})
         EXPECT_TRUE(j.contains(key)) << key;
     EXPECT_EQ(j["song"], "Test Click");
     EXPECT_EQ(j["result"], "complete");

@@ -62,7 +62,9 @@ protected:
         fs::remove_all(m_dir);
     }
 
-    InputHandle* Lane(bool right) const { return right ? gm->m_uiHub->m_inputRight.Get() : gm->m_uiHub->m_inputLeft.Get(); }
+    InputHandle* Lane(bool right) const {
+        return right ? gm->m_uiHub->m_inputRight.Get() : gm->m_uiHub->m_inputLeft.Get();
+    }
     void Frame() { m_app->RunFrames(1, 1.f / 60.f); }
 
     fs::path m_dir;
@@ -79,8 +81,12 @@ TEST_F(LaneInput, PointersPressTheLaneOfTheHalfTheyTouch) {
         Vector2 at;
         bool right;
     };
-    for (Case c : {Case{-1, {260, 480}, false}, {-1, {280, 480}, true}, {0, {120, 240}, false}, {1, {420, 240}, true},
-                   {0, {25, 900}, false}, {0, {300, 900}, true}}) {
+    for (Case c : {Case{-1, {260, 480}, false},
+                   {-1, {280, 480}, true},
+                   {0, {120, 240}, false},
+                   {1, {420, 240}, true},
+                   {0, {25, 900}, false},
+                   {0, {300, 900}, true}}) {
         SCOPED_TRACE(testing::Message() << "pointer " << c.pointer << " at " << c.at.x << ", " << c.at.y);
         Input::QueuePointerDown(c.pointer, c.at);
         Frame();

@@ -57,7 +57,8 @@ protected:
         std::ifstream bin(assets / "songs" / "ember.bin", std::ios::binary);
         std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(bin)), std::istreambuf_iterator<char>());
         Korvalin::Data::NoteGeneration::LoadFileContent(
-            bytes, Korvalin::Data::Difficulty::Easy, [](std::vector<Korvalin::Data::NoteData> notes) { s_notes = notes; },
+            bytes, Korvalin::Data::Difficulty::Easy,
+            [](std::vector<Korvalin::Data::NoteData> notes) { s_notes = notes; },
             [](const std::string& error) { ADD_FAILURE() << error; });
 
         const fs::path dir = fs::temp_directory_path() / ("strumline-e2e-window-" + std::to_string(::getpid()));

@@ -12,8 +12,13 @@ namespace {
 // A canonical PCM WAV file, written by hand.
 std::vector<uint8_t> MakeWav(int rate, int channels, int bits, const std::vector<int>& samples) {
     std::vector<uint8_t> out;
-    auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i))); };
-    auto u16 = [&](uint16_t v) { out.push_back(static_cast<uint8_t>(v)); out.push_back(static_cast<uint8_t>(v >> 8)); };
+    auto u32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    };
+    auto u16 = [&](uint16_t v) {
+        out.push_back(static_cast<uint8_t>(v));
+        out.push_back(static_cast<uint8_t>(v >> 8));
+    };
     const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * static_cast<size_t>(bits / 8));
     out.insert(out.end(), {'R', 'I', 'F', 'F'});
     u32(36 + dataBytes);
@@ -28,8 +33,10 @@ std::vector<uint8_t> MakeWav(int rate, int channels, int bits, const std::vector
     out.insert(out.end(), {'d', 'a', 't', 'a'});
     u32(dataBytes);
     for (int s : samples) {
-        if (bits == 8) out.push_back(static_cast<uint8_t>(s));
-        else u16(static_cast<uint16_t>(static_cast<int16_t>(s)));
+        if (bits == 8)
+            out.push_back(static_cast<uint8_t>(s));
+        else
+            u16(static_cast<uint16_t>(static_cast<int16_t>(s)));
     }
     return out;
 }
@@ -63,7 +70,11 @@ TEST_F(AudioClipTest, HandMadeWavDecodesToTheSamplesWritten) {
 
 TEST_F(AudioClipTest, CompressedFixturesDecodeToTheirTone) {
     // Both fixtures are half a second of a 440 Hz sine at amplitude 12000.
-    struct Case { const char* file; AudioClip::Format format; int rate, channels; };
+    struct Case {
+        const char* file;
+        AudioClip::Format format;
+        int rate, channels;
+    };
     for (auto c : {Case{"sine-mono-22050.mp3", AudioClip::Format::Mp3, 22050, 1},
                    Case{"sine-stereo-44100.ogg", AudioClip::Format::Ogg, 44100, 2}}) {
         SCOPED_TRACE(c.file);
@@ -87,7 +98,10 @@ TEST_F(AudioClipTest, BrokenBytesAreRefusedWithAReason) {
     junkAfterId3.resize(3000, 0x55);
     std::vector<uint8_t> oggHeaderOnly = ReadFixture("sine-stereo-44100.ogg");
     oggHeaderOnly.resize(60);
-    struct Case { const char* name; std::vector<uint8_t> bytes; };
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    };
     const Case cases[] = {
         {"empty", {}},
         {"text", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'}},

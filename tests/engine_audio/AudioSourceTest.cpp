@@ -33,7 +33,10 @@ TEST_F(AudioSourceTest, HeadlessClockAdvancesByExactlyTheFrameTime) {
 }
 
 TEST_F(AudioSourceTest, HeadlessLeadAndLagShiftTheClockAgainstTheFrames) {
-    struct Case { float lead; double afterOneSecond; };
+    struct Case {
+        float lead;
+        double afterOneSecond;
+    };
     for (auto c : {Case{0.05f, 1.05}, Case{-0.05f, 0.95}, Case{0, 1.0}}) {
         SCOPED_TRACE(c.lead);
         AudioSystem::Shutdown();
@@ -186,12 +189,18 @@ namespace {
 
 // The headless device skips the mixing but must move voices exactly as mixing does.
 TEST(AudioMixerTest, AdvancingWithoutMixingMatchesMixing) {
-    struct Case { const char* name; double clipSec; int clipRate; bool loop; int64_t startDevice; };
+    struct Case {
+        const char* name;
+        double clipSec;
+        int clipRate;
+        bool loop;
+        int64_t startDevice;
+    };
     for (auto c : {Case{"resampled, ends", 0.3, 44100, false, -1}, Case{"loops many times", 0.05, 22050, true, -1},
                    Case{"starts late", 0.2, 48000, false, 1500}}) {
         SCOPED_TRACE(c.name);
-        auto clip = engine::AudioClip::FromPcm(
-            std::vector<int16_t>(static_cast<size_t>(c.clipSec * c.clipRate), 7), c.clipRate, 1);
+        auto clip = engine::AudioClip::FromPcm(std::vector<int16_t>(static_cast<size_t>(c.clipSec * c.clipRate), 7),
+                                               c.clipRate, 1);
         engine::AudioMixer mixed(48000, 1024, 0), advanced(48000, 1024, 0);
         const auto a = mixed.Start(clip, 0, c.startDevice, 1, false, c.loop);
         const auto b = advanced.Start(clip, 0, c.startDevice, 1, false, c.loop);

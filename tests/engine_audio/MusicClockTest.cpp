@@ -8,10 +8,15 @@ namespace {
 class MusicClockTest : public AudioTest {};
 
 TEST_F(MusicClockTest, FollowsTheHeardSamplesWithinAMillisecondThroughJitter) {
-    struct Case { const char* name; int buffer; double jitter; double drift; };
-    for (auto c : {Case{"1024 frames, 2 ms wake-up jitter", 1024, 0.002, 40},
-                   Case{"512 frames, slow crystal", 512, 0.001, -80},
-                   Case{"2048 frames, 4 ms jitter", 2048, 0.004, 0}}) {
+    struct Case {
+        const char* name;
+        int buffer;
+        double jitter;
+        double drift;
+    };
+    for (auto c :
+         {Case{"1024 frames, 2 ms wake-up jitter", 1024, 0.002, 40}, Case{"512 frames, slow crystal", 512, 0.001, -80},
+          Case{"2048 frames, 4 ms jitter", 2048, 0.004, 0}}) {
         SCOPED_TRACE(c.name);
         SimulatedDevice::Config config;
         config.seconds = 10;

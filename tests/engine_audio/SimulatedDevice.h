@@ -26,7 +26,7 @@ struct SimulatedDevice {
         double spikeSec = 0.006;
         double frameJitterSec = 0.0005;
         double fps = 60;
-        double warmupSec = 0.5;  // before this, errors are not counted
+        double warmupSec = 0.5;                         // before this, errors are not counted
         std::vector<std::pair<double, double>> stalls;  // [from, to): the callback thread is blocked
         unsigned seed = 7;
     };

@@ -99,8 +99,8 @@ TEST_F(CoreTest, ObjectCreatedDuringUpdateStartsNextFrame) {
     app.Frame(0.016f);
     EXPECT_EQ(log, (Lines{"spawned:Awake", "spawned:OnEnable"}));
     app.Frame(0.016f);
-    EXPECT_EQ(log, (Lines{"spawned:Awake", "spawned:OnEnable", "spawned:Start", "spawned:Update",
-                          "spawned:LateUpdate"}));
+    EXPECT_EQ(log,
+              (Lines{"spawned:Awake", "spawned:OnEnable", "spawned:Start", "spawned:Update", "spawned:LateUpdate"}));
 }
 
 TEST_F(CoreTest, DestroyFromAnotherUpdateIsSafeEitherWay) {

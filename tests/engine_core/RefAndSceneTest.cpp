@@ -81,9 +81,8 @@ TEST_F(CoreTest, SceneLoadReplacesTheSceneAtEndOfFrameAndKeepsPersistentObjects)
         keeper->AddComponent<Journal>(&log);
         engine::SceneManager::DontDestroyOnLoad(keeper);
     });
-    engine::SceneManager::RegisterScene("Two", [&](engine::Scene& s) {
-        s.CreateGameObject("second")->AddComponent<Journal>(&log);
-    });
+    engine::SceneManager::RegisterScene(
+        "Two", [&](engine::Scene& s) { s.CreateGameObject("second")->AddComponent<Journal>(&log); });
     ASSERT_TRUE(engine::SceneManager::LoadSceneNow("One"));
     EXPECT_FALSE(engine::SceneManager::LoadScene("Nowhere"));
     app.Frame(0.016f);

@@ -25,8 +25,10 @@ public:
         ::setenv(name, value.c_str(), 1);
     }
     ~ScopedEnv() {
-        if (m_old) ::setenv(m_name, m_old->c_str(), 1);
-        else ::unsetenv(m_name);
+        if (m_old)
+            ::setenv(m_name, m_old->c_str(), 1);
+        else
+            ::unsetenv(m_name);
     }
 
 private:
@@ -105,12 +107,19 @@ TEST(DeviceTest, HapticsAreLoggedOnTheDesktop) {
     Device::Haptic(engine::HapticImpact::Medium);
     Device::Haptic(engine::HapticImpact::Heavy);
     engine::Log::RemoveListener(handle);
-    EXPECT_EQ(lines, (std::vector<std::string>{"haptic impact: light", "haptic impact: medium", "haptic impact: heavy"}));
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{"haptic impact: light", "haptic impact: medium", "haptic impact: heavy"}));
 }
 
 TEST(DeviceTest, SystemLanguageNamesTheLocalesLanguage) {
-    struct Case { const char* locale; const char* name; };
-    for (auto c : {Case{"fr_FR.UTF-8", "French"}, {"pt_BR", "Portuguese"}, {"C", "English"}, {"en_GB.UTF-8@euro", "English"},
+    struct Case {
+        const char* locale;
+        const char* name;
+    };
+    for (auto c : {Case{"fr_FR.UTF-8", "French"},
+                   {"pt_BR", "Portuguese"},
+                   {"C", "English"},
+                   {"en_GB.UTF-8@euro", "English"},
                    {"xx_YY", "Unknown"}}) {
         SCOPED_TRACE(c.locale);
         ScopedEnv all("LC_ALL", c.locale);

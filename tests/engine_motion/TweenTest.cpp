@@ -32,9 +32,16 @@ TEST(Eases, EveryCurveStartsAtZeroAndEndsAtOne) {
         EXPECT_NEAR(EvaluateEase(static_cast<Ease>(e), 0), 0, 1e-4);
         EXPECT_NEAR(EvaluateEase(static_cast<Ease>(e), 1), 1, 1e-4);
     }
-    struct Case { Ease ease; float t, value; };
-    for (auto c : {Case{Ease::Linear, 0.3f, 0.3f}, {Ease::InQuad, 0.5f, 0.25f}, {Ease::OutQuad, 0.5f, 0.75f},
-                   {Ease::InOutQuad, 0.25f, 0.125f}, {Ease::InOutQuad, 0.75f, 0.875f}, {Ease::InCubic, 0.5f, 0.125f},
+    struct Case {
+        Ease ease;
+        float t, value;
+    };
+    for (auto c : {Case{Ease::Linear, 0.3f, 0.3f},
+                   {Ease::InQuad, 0.5f, 0.25f},
+                   {Ease::OutQuad, 0.5f, 0.75f},
+                   {Ease::InOutQuad, 0.25f, 0.125f},
+                   {Ease::InOutQuad, 0.75f, 0.875f},
+                   {Ease::InCubic, 0.5f, 0.125f},
                    {Ease::OutCubic, 0.5f, 0.875f}}) {
         SCOPED_TRACE(static_cast<int>(c.ease));
         EXPECT_NEAR(EvaluateEase(c.ease, c.t), c.value, 1e-5);
@@ -89,8 +96,12 @@ TEST_F(Tweening, ScaledTweensHoldAtTimeScaleZeroAndUnscaledOnesRun) {
 }
 
 TEST_F(Tweening, LoopsRestartAndYoyo) {
-    struct Case { LoopType type; std::vector<float> values; };
-    for (const auto& c : {Case{LoopType::Restart, {0.5f, 0.f, 0.5f, 1.f, 1.f}}, Case{LoopType::Yoyo, {0.5f, 1.f, 0.5f, 0.f, 0.f}}}) {
+    struct Case {
+        LoopType type;
+        std::vector<float> values;
+    };
+    for (const auto& c :
+         {Case{LoopType::Restart, {0.5f, 0.f, 0.5f, 1.f, 1.f}}, Case{LoopType::Yoyo, {0.5f, 1.f, 0.5f, 0.f, 0.f}}}) {
         SCOPED_TRACE(static_cast<int>(c.type));
         float v = -1;
         int steps = 0, completes = 0;
@@ -112,7 +123,9 @@ TEST_F(Tweening, LoopsRestartAndYoyo) {
     }
     float v = 0;
     int steps = 0;
-    Tween forever = Tweens::Float(0, 1, 0.5f, [&](float x) { v = x; }).SetLoops(-1, LoopType::Yoyo).OnStepComplete([&] { ++steps; });
+    Tween forever = Tweens::Float(0, 1, 0.5f, [&](float x) { v = x; }).SetLoops(-1, LoopType::Yoyo).OnStepComplete([&] {
+        ++steps;
+    });
     Frames(40, 0.25f);
     EXPECT_TRUE(forever.IsActive());
     EXPECT_EQ(steps, 20);
@@ -172,7 +185,10 @@ TEST_F(Tweening, SequencePlayedBackwardsFiresRewindAndStepCallbacksInOrder) {
                    .OnRewind(Note(log, "b rewind"));
     Sequence s = Tweens::NewSequence();
     s.Append(ta).AppendCallback(Note(log, "mid")).Append(tb);
-    s.SetAutoKill(false).OnStepComplete(Note(log, "seq step")).OnComplete(Note(log, "seq complete")).OnRewind(Note(log, "seq rewind"));
+    s.SetAutoKill(false)
+        .OnStepComplete(Note(log, "seq step"))
+        .OnComplete(Note(log, "seq complete"))
+        .OnRewind(Note(log, "seq rewind"));
     EXPECT_FLOAT_EQ(s.Duration(), 1.f);
     Frames(4, 0.25f);
     EXPECT_EQ(a, 1.f);
@@ -350,7 +366,10 @@ TEST_F(Tweening, CallbacksMayKillCreateAndDestroyWhileTweensStep) {
         DestroyImmediate(victim);
         Tweens::DelayedCall(0.1f, Note(log, "made in a callback"));
     });
-    Tweens::DelayedCall(0.1f, [&log] { log.push_back("kill by id"); Tweens::Kill("later", true); });
+    Tweens::DelayedCall(0.1f, [&log] {
+        log.push_back("kill by id");
+        Tweens::Kill("later", true);
+    });
     Tweens::DelayedCall(5.f, Note(log, "later")).SetId("later");
     Frames(1, 0.25f);
     EXPECT_EQ(log, (Log_{"self update", "victim update", "destroy victim", "kill by id", "later"}));

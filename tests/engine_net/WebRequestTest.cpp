@@ -34,36 +34,38 @@ public:
             res.set_content("no such song", "text/plain");
         });
         m_server.Get("/stall", [this](const httplib::Request&, httplib::Response& res) {
-            res.set_content_provider(1000, "application/octet-stream", [this](size_t offset, size_t, httplib::DataSink& sink) {
-                if (offset == 0) {
-                    sink.write("first bytes", 11);
-                    return true;
-                }
-                std::unique_lock lock(m_mutex);
-                m_release.wait_for(lock, std::chrono::seconds(20), [this] { return m_stopping; });
-                return false;
-            });
+            res.set_content_provider(
+                1000, "application/octet-stream", [this](size_t offset, size_t, httplib::DataSink& sink) {
+                    if (offset == 0) {
+                        sink.write("first bytes", 11);
+                        return true;
+                    }
+                    std::unique_lock lock(m_mutex);
+                    m_release.wait_for(lock, std::chrono::seconds(20), [this] { return m_stopping; });
+                    return false;
+                });
         });
         m_server.Get("/truncate", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content_provider(5000, "application/octet-stream", [](size_t offset, size_t, httplib::DataSink& sink) {
-                if (offset > 0) return false;  // the connection drops after 100 of 5000 bytes
-                sink.write(std::string(100, 'x').data(), 100);
-                return true;
-            });
+            res.set_content_provider(5000, "application/octet-stream",
+                                     [](size_t offset, size_t, httplib::DataSink& sink) {
+                                         if (offset > 0) return false;  // the connection drops after 100 of 5000 bytes
+                                         sink.write(std::string(100, 'x').data(), 100);
+                                         return true;
+                                     });
         });
         m_server.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
-            res.set_content_provider(2000, "application/octet-stream", [this](size_t offset, size_t, httplib::DataSink& sink) {
-                if (offset >= 1000) {
-                    std::unique_lock lock(m_mutex);
-                    m_release.wait_for(lock, std::chrono::seconds(20), [this] { return m_stopping || m_slowGo; });
-                }
-                sink.write(std::string(1000, 's').data(), 1000);
-                return true;
-            });
+            res.set_content_provider(
+                2000, "application/octet-stream", [this](size_t offset, size_t, httplib::DataSink& sink) {
+                    if (offset >= 1000) {
+                        std::unique_lock lock(m_mutex);
+                        m_release.wait_for(lock, std::chrono::seconds(20), [this] { return m_stopping || m_slowGo; });
+                    }
+                    sink.write(std::string(1000, 's').data(), 1000);
+                    return true;
+                });
         });
-        m_server.Get("/to-file", [](const httplib::Request&, httplib::Response& res) {
-            res.set_redirect("file:///etc/hostname");
-        });
+        m_server.Get("/to-file",
+                     [](const httplib::Request&, httplib::Response& res) { res.set_redirect("file:///etc/hostname"); });
         m_port = m_server.bind_to_any_port("127.0.0.1");
         m_thread = std::thread([this] { m_server.listen_after_bind(); });
         // Bound already: connections queue until the listening thread accepts them.
@@ -160,7 +162,13 @@ TEST_F(WebRequestTest, AnsweredRequestDeliversTheBody) {
 }
 
 TEST_F(WebRequestTest, FailuresAreErrorsWithoutABody) {
-    struct Case { const char* name; std::string url; Result result; long status; const char* errorHas; };
+    struct Case {
+        const char* name;
+        std::string url;
+        Result result;
+        long status;
+        const char* errorHas;
+    };
     SilentListener silent;
     const Case cases[] = {
         {"accepted, never answered", silent.Url(), Result::ConnectionError, 0, "stalled"},
@@ -258,12 +266,14 @@ TEST(HttpsTest, AServerWithAnUntrustedCertificateIsRefused) {
     const fs::path dir = fs::temp_directory_path() / ("strumline-tls-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     const std::string cert = (dir / "cert.pem").string(), key = (dir / "key.pem").string();
-    const std::string make = "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 1 "
-                             "-subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -keyout " + key + " -out " + cert +
-                             " >/dev/null 2>&1";
+    const std::string make =
+        "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 1 "
+        "-subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -keyout " +
+        key + " -out " + cert + " >/dev/null 2>&1";
     ASSERT_EQ(std::system(make.c_str()), 0) << "needs the openssl tool";
     httplib::SSLServer server(cert.c_str(), key.c_str());
-    server.Get("/song.mp3", [](const httplib::Request&, httplib::Response& res) { res.set_content("song", "audio/mpeg"); });
+    server.Get("/song.mp3",
+               [](const httplib::Request&, httplib::Response& res) { res.set_content("song", "audio/mpeg"); });
     const int port = server.bind_to_any_port("127.0.0.1");
     std::thread thread([&] { server.listen_after_bind(); });
 

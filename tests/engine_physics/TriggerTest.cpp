@@ -50,7 +50,16 @@ protected:
 Shape2D CircleAt(GameObject* go, float r) { return go->AddComponent<CircleCollider2D>(r)->WorldShape(); }
 
 TEST_F(TriggerTest, ShapesOverlapAsTheirWorldGeometrySays) {
-    struct Case { const char* name; Vector3 aPos; float aAngle; bool aBox; Vector3 bPos; float bAngle; bool bBox; bool overlap; };
+    struct Case {
+        const char* name;
+        Vector3 aPos;
+        float aAngle;
+        bool aBox;
+        Vector3 bPos;
+        float bAngle;
+        bool bBox;
+        bool overlap;
+    };
     // Unit circles (radius 0.5) and unit boxes.
     const Case cases[] = {
         {"circles touching", {0, 0}, 0, false, {1, 0}, 0, false, true},

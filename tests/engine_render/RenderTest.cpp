@@ -237,10 +237,11 @@ TEST(CommandLine, ParsesFlagsAndRejectsTheUnknown) {
         std::vector<std::string> args;
         const char* error;
     };
-    for (const Bad& b : {Bad{{"--nope"}, "unknown argument \"--nope\""}, Bad{{"--fps"}, "--fps needs N"},
-                         Bad{{"--fps", "0"}, "--fps needs a number from 1 to 1000, not \"0\""},
-                         Bad{{"--frames", "12x"}, "--frames needs a whole number, not \"12x\""},
-                         Bad{{"--headless=1"}, "--headless takes no value"}, Bad{{"song.mid"}, "unknown argument \"song.mid\""}}) {
+    for (const Bad& b :
+         {Bad{{"--nope"}, "unknown argument \"--nope\""}, Bad{{"--fps"}, "--fps needs N"},
+          Bad{{"--fps", "0"}, "--fps needs a number from 1 to 1000, not \"0\""},
+          Bad{{"--frames", "12x"}, "--frames needs a whole number, not \"12x\""},
+          Bad{{"--headless=1"}, "--headless takes no value"}, Bad{{"song.mid"}, "unknown argument \"song.mid\""}}) {
         SCOPED_TRACE(b.args.front());
         EXPECT_FALSE(ParseCommandLine(b.args, &error));
         EXPECT_EQ(error, b.error);
@@ -262,7 +263,9 @@ TEST_F(RenderTest, ScrolledMeshTextureWrapsInsteadOfStretching) {
     float area = 0;
     const auto& v = list.vertices();
     for (size_t i = 0; i + 2 < v.size(); i += 3)
-        area += std::fabs((v[i + 1].x - v[i].x) * (v[i + 2].y - v[i].y) - (v[i + 2].x - v[i].x) * (v[i + 1].y - v[i].y)) / 2;
+        area +=
+            std::fabs((v[i + 1].x - v[i].x) * (v[i + 2].y - v[i].y) - (v[i + 2].x - v[i].x) * (v[i + 1].y - v[i].y)) /
+            2;
     EXPECT_NEAR(area, 4.f, 1e-4f);  // the quad, covered once
     for (const DrawVertex& d : v) {
         EXPECT_GE(d.u, -1e-5f);
@@ -322,7 +325,9 @@ TEST(MaskClipping, OverlappingMasksShowTheUnionOnce) {
         float a = 0;
         const auto& v = list.vertices();
         for (size_t i = 0; i + 2 < v.size(); i += 3)
-            a += std::fabs((v[i + 1].x - v[i].x) * (v[i + 2].y - v[i].y) - (v[i + 2].x - v[i].x) * (v[i + 1].y - v[i].y)) / 2;
+            a += std::fabs((v[i + 1].x - v[i].x) * (v[i + 2].y - v[i].y) -
+                           (v[i + 2].x - v[i].x) * (v[i + 1].y - v[i].y)) /
+                 2;
         return a;
     };
     const WorldVertex a{{-1, -1}, {}, Color::white()}, b{{5, -1}, {}, Color::white()}, c{{5, 3}, {}, Color::white()},

@@ -32,7 +32,8 @@ struct Rgba {
 };
 
 Rgba At(const DecodedImage& img, int x, int y) {
-    const uint8_t* p = &img.rgba[(static_cast<size_t>(y) * static_cast<size_t>(img.width) + static_cast<size_t>(x)) * 4];
+    const uint8_t* p =
+        &img.rgba[(static_cast<size_t>(y) * static_cast<size_t>(img.width) + static_cast<size_t>(x)) * 4];
     return {p[0], p[1], p[2], p[3]};
 }
 
@@ -66,7 +67,8 @@ protected:
         const auto o = SdlPlatform::Options::Offscreen(540, 960);
         std::string error;
         ASSERT_TRUE(platform.Init(o, &error)) << error;
-        path = (std::filesystem::temp_directory_path() / ("strumline_shot_" + std::to_string(getpid()) + ".png")).string();
+        path =
+            (std::filesystem::temp_directory_path() / ("strumline_shot_" + std::to_string(getpid()) + ".png")).string();
     }
     void TearDown() override {
         SceneManager::Shutdown();
@@ -118,10 +120,12 @@ TEST_F(ScreenshotTest, KnownSceneHasItsPixels) {
     auto* maskGo = SceneManager::CreateGameObject("mask");
     maskGo->transform()->SetPosition({0, -4, 0});
     maskGo->AddComponent<SpriteMask>()->SetRectangle({9, 8});
-    Box({-2, 0, 0}, {2, 4}, {1, 1, 0, 1})->GetComponent<SpriteRenderer>()->SetMaskInteraction(
-        SpriteMaskInteraction::VisibleInsideMask);
-    Box({2, 0, 0}, {2, 4}, {0, 1, 1, 1})->GetComponent<SpriteRenderer>()->SetMaskInteraction(
-        SpriteMaskInteraction::VisibleOutsideMask);
+    Box({-2, 0, 0}, {2, 4}, {1, 1, 0, 1})
+        ->GetComponent<SpriteRenderer>()
+        ->SetMaskInteraction(SpriteMaskInteraction::VisibleInsideMask);
+    Box({2, 0, 0}, {2, 4}, {0, 1, 1, 1})
+        ->GetComponent<SpriteRenderer>()
+        ->SetMaskInteraction(SpriteMaskInteraction::VisibleOutsideMask);
 
     auto* textGo = SceneManager::CreateGameObject("text");
     textGo->transform()->SetPosition({0, -6, 0});
@@ -221,13 +225,15 @@ TEST(StrumlineBinary, ScreenshotFlagWritesThePlayField) {
     EXPECT_NEAR(p.b, 0x3a, 3);
     std::filesystem::remove(out);
 
-    EXPECT_NE(std::system((std::string(STRUMLINE_BINARY_DIR) + "/strumline --no-such-flag > /dev/null 2>&1").c_str()), 0);
+    EXPECT_NE(std::system((std::string(STRUMLINE_BINARY_DIR) + "/strumline --no-such-flag > /dev/null 2>&1").c_str()),
+              0);
 }
 
 TEST(StrumlineBinary, WithNoDisplayTheDemoRunsHeadlessAndSaysSo) {
     const auto data = std::filesystem::temp_directory_path() / ("strumline_nodisplay_" + std::to_string(getpid()));
-    const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER '" + std::string(STRUMLINE_BINARY_DIR) +
-                            "/strumline' --demo --frames 5 --data-dir '" + data.string() + "' 2>&1";
+    const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER '" +
+                            std::string(STRUMLINE_BINARY_DIR) + "/strumline' --demo --frames 5 --data-dir '" +
+                            data.string() + "' 2>&1";
     std::string out;
     FILE* p = ::popen(cmd.c_str(), "r");
     ASSERT_TRUE(p);

@@ -32,7 +32,8 @@ std::string SkeletonWithImages() {
     return R"({"skeleton": {"name": "art"}, "bones": [{"name": "root"}],
       "slots": [{"name": "pic", "bone": "root", "attachment": "a"}],
       "skins": [{"name": "default", "attachments": {"pic": {"a": {"type": "image", "width": 2, "height": 2,
-                  "path": ")" + Asset("demo/guitar.svg") + R"("}}}}]})";
+                  "path": ")" +
+           Asset("demo/guitar.svg") + R"("}}}}]})";
 }
 
 // SDL's software renderer on the dummy driver; the scene "Art" is whatever `build` makes.

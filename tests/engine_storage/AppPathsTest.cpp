@@ -30,7 +30,10 @@ TEST_F(AppPathsTest, DataDirFollowsXdgAndIsCreatedOnDemand) {
     AppPaths::SetDataDir(m_dir.path() / "override" / "deep");
     EXPECT_EQ(AppPaths::DataDir(), m_dir.path() / "override" / "deep");
     EXPECT_TRUE(fs::is_directory(m_dir.path() / "override" / "deep"));
-    if (old) ::setenv("XDG_DATA_HOME", saved.c_str(), 1); else ::unsetenv("XDG_DATA_HOME");
+    if (old)
+        ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else
+        ::unsetenv("XDG_DATA_HOME");
 }
 
 TEST_F(AppPathsTest, DefaultAssetsDirIsFoundFromTheBuildTree) {

@@ -82,7 +82,10 @@ TEST_F(PlayerPrefsTest, NothingReachesTheFileWithoutSave) {
 }
 
 TEST_F(PlayerPrefsTest, ADamagedFileIsKeptAsideAndTheGameStartsEmpty) {
-    struct Case { const char* name; std::string contents; };
+    struct Case {
+        const char* name;
+        std::string contents;
+    };
     const Case cases[] = {
         {"garbage", "\x01\x02not json at all"},
         {"truncated", "{\"coins\": 12, \"name\": \"ab"},
@@ -96,7 +99,8 @@ TEST_F(PlayerPrefsTest, ADamagedFileIsKeptAsideAndTheGameStartsEmpty) {
         for (const auto& e : fs::directory_iterator(m_dir.path())) fs::remove(e.path());
         WriteFile(PlayerPrefs::FilePath(), c.contents);
         std::string warning;
-        const int handle = engine::Log::AddListener([&](engine::Log::Level, const std::string& line) { warning += line; });
+        const int handle =
+            engine::Log::AddListener([&](engine::Log::Level, const std::string& line) { warning += line; });
         Restart();
         engine::Log::RemoveListener(handle);
 

@@ -23,7 +23,9 @@ Coverage Measure() {
     Coverage c;
     const auto& v = list.vertices();
     for (size_t i = 0; i + 2 < v.size(); i += 3) {
-        c.area += std::fabs((v[i + 1].x - v[i].x) * (v[i + 2].y - v[i].y) - (v[i + 2].x - v[i].x) * (v[i + 1].y - v[i].y)) / 2;
+        c.area +=
+            std::fabs((v[i + 1].x - v[i].x) * (v[i + 2].y - v[i].y) - (v[i + 2].x - v[i].x) * (v[i + 1].y - v[i].y)) /
+            2;
         for (size_t k = i; k < i + 3; ++k) c.minAlpha = std::min<int>(c.minAlpha, v[k].a);
     }
     return c;
@@ -56,11 +58,12 @@ TEST_F(UiTest, FillAmountCoversThatShareOfTheRect) {
                              : Vector2{200, 200});
         const float full = rt->rect().width * rt->rect().height / 4;
         for (float amount : {0.f, 0.25f, 0.5f, 1.f}) {
-            SCOPED_TRACE(testing::Message() << "method " << static_cast<int>(c.method) << " origin " << c.origin
-                                            << " amount " << amount);
+            SCOPED_TRACE(testing::Message()
+                         << "method " << static_cast<int>(c.method) << " origin " << c.origin << " amount " << amount);
             img->SetFillAmount(amount);
             float want = full * amount;
-            if (c.method == engine::FillMethod::Radial90 && amount == 0.25f) want = full * std::tan(22.5f * 3.14159265f / 180) / 2;
+            if (c.method == engine::FillMethod::Radial90 && amount == 0.25f)
+                want = full * std::tan(22.5f * 3.14159265f / 180) / 2;
             if (c.method == engine::FillMethod::Radial180 && amount == 0.25f) want = full * 0.125f;
             EXPECT_NEAR(Measure().area, want, 1.f);
         }

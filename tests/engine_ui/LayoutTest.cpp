@@ -46,7 +46,13 @@ TEST_F(UiTest, AnchorsPivotsAndOffsetsPlaceRects) {
     };
     const Case cases[] = {
         {"centre, centred pivot", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100}, {220, 455, 100, 50}},
-        {"top-right corner, pivot at its top right", {1, 1}, {1, 1}, {1, 1}, {-20, -40}, {200, 100}, {430, 890, 100, 50}},
+        {"top-right corner, pivot at its top right",
+         {1, 1},
+         {1, 1},
+         {1, 1},
+         {-20, -40},
+         {200, 100},
+         {430, 890, 100, 50}},
         {"bottom-left, moved", {0, 0}, {0, 0}, {0, 0}, {100, 60}, {200, 100}, {50, 30, 100, 50}},
         {"stretched across, inset", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-100, -200}, {25, 50, 490, 860}},
         {"stretched along the top", {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 300}, {0, 810, 540, 150}},

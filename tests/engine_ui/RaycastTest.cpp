@@ -12,8 +12,11 @@ using engine::Vector2;
 
 namespace {
 // Counts what a button (and a second listener on its object) saw.
-struct Probe : engine::Component, engine::IPointerDownHandler, engine::IPointerUpHandler,
-               engine::IPointerEnterHandler, engine::IPointerExitHandler {
+struct Probe : engine::Component,
+               engine::IPointerDownHandler,
+               engine::IPointerUpHandler,
+               engine::IPointerEnterHandler,
+               engine::IPointerExitHandler {
     int down = 0, up = 0, enter = 0, exit = 0;
     void OnPointerDown(engine::PointerEventData&) override { ++down; }
     void OnPointerUp(engine::PointerEventData&) override { ++up; }
@@ -43,7 +46,7 @@ TEST_F(RaycastTest, TopmostGraphicTakesThePointer) {
     int back = 0, front = 0;
     MakeButton("back", {0, 0}, &back);
     MakeButton("front", {50, 0}, &front);  // later sibling: drawn on top
-    Tap({270 + 40, 480});                 // inside both
+    Tap({270 + 40, 480});                  // inside both
     EXPECT_EQ(front, 1);
     EXPECT_EQ(back, 0);
     Tap({270 - 45, 480});  // only the back one

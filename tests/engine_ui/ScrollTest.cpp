@@ -70,9 +70,9 @@ TEST_F(ScrollTest, LayoutStacksRowsAndSizesTheContent) {
     EXPECT_FLOAT_EQ(content->rect().height, 20 + 120 * 10);
     auto* first = content->transform()->GetChild(0)->gameObject()->GetComponent<engine::RectTransform>();
     auto* second = content->transform()->GetChild(1)->gameObject()->GetComponent<engine::RectTransform>();
-    EXPECT_FLOAT_EQ(first->anchoredPosition().y, -70);   // 20 padding + half a row
+    EXPECT_FLOAT_EQ(first->anchoredPosition().y, -70);  // 20 padding + half a row
     EXPECT_FLOAT_EQ(second->anchoredPosition().y, -190);
-    EXPECT_FLOAT_EQ(first->rect().width, 800 - 40);      // width controlled, minus padding
+    EXPECT_FLOAT_EQ(first->rect().width, 800 - 40);  // width controlled, minus padding
     EXPECT_FLOAT_EQ(scroll->verticalNormalizedPosition(), 1.f);
     EXPECT_TRUE(bar->gameObject()->activeSelf());
     EXPECT_NEAR(bar->size(), 600.f / 1220.f, 1e-4f);

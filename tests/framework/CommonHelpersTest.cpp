@@ -62,7 +62,7 @@ TEST_F(PoolManagerTest, HandsOutInactiveInstancesGrowsWhenAllAreInUseAndKnowsOnl
 
     auto* a = pool->GetFreeObject("Tap");
     ASSERT_NE(a, nullptr);
-    EXPECT_FALSE(a->activeSelf());         // the caller activates it
+    EXPECT_FALSE(a->activeSelf());             // the caller activates it
     EXPECT_EQ(pool->GetFreeObject("Tap"), a);  // still inactive: still free
     a->SetActive(true);
     auto* b = pool->GetFreeObject("Tap");

@@ -91,7 +91,8 @@ TEST_F(DoOnMainThreadTest, SurvivesSceneLoadsAndAFailingActionDoesNotStopTheRest
 TEST(Development, LogRoutesByTypeAndIsSilencedBySetActiveLog) {
     engine::Log::SetConsole(false);
     std::vector<std::pair<engine::Log::Level, std::string>> lines;
-    int handle = engine::Log::AddListener([&](engine::Log::Level l, const std::string& m) { lines.emplace_back(l, m); });
+    int handle =
+        engine::Log::AddListener([&](engine::Log::Level l, const std::string& m) { lines.emplace_back(l, m); });
     Development::Log("e", LogType::Error);
     Development::Log("a", LogType::Assert);
     Development::Log("w", LogType::Warning);

@@ -72,7 +72,8 @@ TEST_F(EventHanlderTest, RemovalNeedsTheSameTargetAndTheSameMethodAndTakesTheMos
 
 TEST_F(EventHanlderTest, ChangesDuringARaiseTakeEffectAtTheNextRaise) {
     int selfCalls = 0, lateCalls = 0;
-    struct Owner {} owner;
+    struct Owner {
+    } owner;
     Delegate<int32_t> late(&owner, "late", [&](int32_t) { ++lateCalls; });
     Delegate<int32_t> self(&owner, "self", [&](int32_t) {
         ++selfCalls;
@@ -100,9 +101,12 @@ TEST_F(EventHanlderTest, AComponentThatForgotToUnsubscribeIsNotCalledAfterItsDes
 
 TEST_F(EventHanlderTest, EachRaiseOperationInvokesItsOwnEventOnly) {
     std::vector<std::string> log;
-    struct Owner {} o;
-    EventHanlder::onMouseDown += Delegate<LineIndex>(&o, "d", [&](LineIndex l) { log.push_back("down" + std::to_string(int(l))); });
-    EventHanlder::onMouseUp += Delegate<LineIndex>(&o, "u", [&](LineIndex l) { log.push_back("up" + std::to_string(int(l))); });
+    struct Owner {
+    } o;
+    EventHanlder::onMouseDown +=
+        Delegate<LineIndex>(&o, "d", [&](LineIndex l) { log.push_back("down" + std::to_string(int(l))); });
+    EventHanlder::onMouseUp +=
+        Delegate<LineIndex>(&o, "u", [&](LineIndex l) { log.push_back("up" + std::to_string(int(l))); });
     EventHanlder::onReviewSong += Delegate<int32_t, PageType, bool>(&o, "r", [&](int32_t id, PageType p, bool on) {
         log.push_back("review" + std::to_string(id) + std::to_string(int(p)) + (on ? "on" : "off"));
     });
@@ -118,7 +122,8 @@ namespace {
 
 TEST_F(EventHanlderTest, SubscriptionsFromSeveralThreadsAtOnceAreNeverLost) {
     constexpr int kPerThread = 500;
-    struct Owner {} owners[2];
+    struct Owner {
+    } owners[2];
     auto work = [&](int t, bool add) {
         for (int i = 0; i < kPerThread; ++i) {
             Delegate<int32_t> d(&owners[t], std::to_string(i), [](int32_t) {});

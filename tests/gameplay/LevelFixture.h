@@ -97,7 +97,9 @@ protected:
         return n;
     }
 
-    InputHandle* Input(LineIndex lane) const { return lane == LineIndex::RightLine ? hub->m_inputRight.Get() : hub->m_inputLeft.Get(); }
+    InputHandle* Input(LineIndex lane) const {
+        return lane == LineIndex::RightLine ? hub->m_inputRight.Get() : hub->m_inputLeft.Get();
+    }
     void Press(LineIndex lane) { Input(lane)->OnDown(); }
     void Release(LineIndex lane) { Input(lane)->OnUp(); }
 

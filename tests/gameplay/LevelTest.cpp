@@ -31,7 +31,10 @@ using LevelTest = LevelFixture;
 TEST_F(LevelTest, AnEmptyChartCompletesOnItsFirstFrameAndOpensTheResultLater) {
     Load({});
     int opened = -1;
-    GameManager::s_openResultPopup = [&](GameManager& g) { opened = static_cast<int>(engine::Time::frameCount()); g.UpdateData(); };
+    GameManager::s_openResultPopup = [&](GameManager& g) {
+        opened = static_cast<int>(engine::Time::frameCount());
+        g.UpdateData();
+    };
     Frames(1);
     EXPECT_EQ(gm->m_gameState, GameState::Finish);
     EXPECT_EQ(gm->m_maxNode, 0);
@@ -95,7 +98,11 @@ TEST_F(LevelTest, TapsAfterAHoldAreSkippedAndTheReferenceScoreDropsByThreeEach) 
 
 TEST_F(LevelTest, PerfectStreaksScoreThreePlusTheStreakAndAGreatResetsIt) {
     Load({Tap(3.f, 0), Tap(3.5f, 0), Tap(4.f, 0), Tap(4.5f, 0)});
-    struct Step { float dy; int score; int streak; };
+    struct Step {
+        float dy;
+        int score;
+        int streak;
+    };
     // Perfect, Perfect, Great (inside the Great box, outside the Perfect one), Perfect.
     const float great = (m_tuning.perfect._up + m_tuning.great._up) / 2;
     int i = 0;
@@ -116,10 +123,16 @@ TEST_F(LevelTest, ThePerfectBoxIncludesItsEdgesAndJudgementFollowsTheBoxes) {
     FramesUntil([&] { return First(LineIndex::RightLine) != nullptr; });
     HitPoint* point = gm->m_lineHitManager->m_pointRight.Get();
     const engine::Vector3 c = point->transform()->position();
-    struct Case { float dy; HitRate rate; };
-    for (auto k : {Case{m_tuning.perfect._up, HitRate::Perfect}, {-m_tuning.perfect._down, HitRate::Perfect},
-                   {m_tuning.perfect._up + 0.001f, HitRate::Great}, {m_tuning.great._up, HitRate::Great},
-                   {m_tuning.cool._up, HitRate::Cool}, {m_tuning.cool._up + 0.001f, HitRate::None}}) {
+    struct Case {
+        float dy;
+        HitRate rate;
+    };
+    for (auto k : {Case{m_tuning.perfect._up, HitRate::Perfect},
+                   {-m_tuning.perfect._down, HitRate::Perfect},
+                   {m_tuning.perfect._up + 0.001f, HitRate::Great},
+                   {m_tuning.great._up, HitRate::Great},
+                   {m_tuning.cool._up, HitRate::Cool},
+                   {m_tuning.cool._up + 0.001f, HitRate::None}}) {
         SCOPED_TRACE(k.dy);
         const engine::Vector3 p{c.x, c.y + k.dy, 0};
         HitRate got = HitRate::None;
@@ -159,7 +172,10 @@ TEST_F(LevelTest, TheBoxesAreTheTimingWindowsAtTheSpeedOfTheHitPoint) {
 TEST_F(LevelTest, PressesAFifthOfASecondApartAreNoDoubleTap) {
     Load({Tap(20.f, 0)});
     Frames(2);
-    struct Case { int framesApart; int doubles; };
+    struct Case {
+        int framesApart;
+        int doubles;
+    };
     int total = 0;
     for (auto c : {Case{3, 1}, {12, 0}}) {  // 0.05 s and 0.2 s at 60 fps
         SCOPED_TRACE(c.framesApart);
@@ -280,9 +296,19 @@ TEST_F(LevelTest, ThePowerAttackKillsEveryObstacleAndCompletesTheLevel) {
 }
 
 TEST(StarRule, StarsFollowThirdsOfThePerfectScore) {
-    struct Case { int score, maxPerfect, stars; };
-    for (auto c : {Case{89, 270, 0}, {90, 270, 1}, {179, 270, 1}, {180, 270, 2}, {269, 270, 2}, {270, 270, 3},
-                   {-1, 270, 0}, {0, 0, 3}, {-1, 0, 0}, {5, 2, 3}}) {
+    struct Case {
+        int score, maxPerfect, stars;
+    };
+    for (auto c : {Case{89, 270, 0},
+                   {90, 270, 1},
+                   {179, 270, 1},
+                   {180, 270, 2},
+                   {269, 270, 2},
+                   {270, 270, 3},
+                   {-1, 270, 0},
+                   {0, 0, 3},
+                   {-1, 0, 0},
+                   {5, 2, 3}}) {
         SCOPED_TRACE(testing::Message() << "score " << c.score << " of " << c.maxPerfect);
         EXPECT_EQ(GameManager::StarsFor(c.score, c.maxPerfect), c.stars);
     }
@@ -324,7 +350,8 @@ using LevelTest2 = LevelFixture;
 
 TEST_F(LevelTest2, BackgroundsChangeWhenFewerThanSeventyAndThirtyPercentOfTheNotesAreLeft) {
     std::vector<NoteData> chart;
-    for (int i = 0; i < 200; ++i) chart.push_back(Tap(3.f + 0.05f * static_cast<float>(i / 2) + 0.01f * (i % 2), i % 2));
+    for (int i = 0; i < 200; ++i)
+        chart.push_back(Tap(3.f + 0.05f * static_cast<float>(i / 2) + 0.01f * (i % 2), i % 2));
     Load(chart);
     Frames(1);
     gm->SetLifePlayer(1000);  // nobody presses: the misses must not end the level

@@ -29,9 +29,11 @@ TEST(SongsFactory, LooksUpSongsAndFallsBackToTheFirst) {
 
 TEST(SongsFactory, RewardsClampTheStarsToTheTable) {
     auto f = SongsFactory::FromJson(kCatalog);
-    struct Case { int id, star, gem, exp; };
-    for (auto c : {Case{3, -1, 1, 2}, {3, 0, 1, 2}, {3, 2, 5, 6}, {3, 3, 7, 8}, {3, 5, 7, 8}, {42, 3, 7, 8},
-                   {5, 3, 0, 0}}) {
+    struct Case {
+        int id, star, gem, exp;
+    };
+    for (auto c :
+         {Case{3, -1, 1, 2}, {3, 0, 1, 2}, {3, 2, 5, 6}, {3, 3, 7, 8}, {3, 5, 7, 8}, {42, 3, 7, 8}, {5, 3, 0, 0}}) {
         SCOPED_TRACE(testing::Message() << "song " << c.id << " stars " << c.star);
         EXPECT_EQ(f->GetSongReward(c.id, c.star).Gem(), c.gem);
         EXPECT_EQ(f->GetSongReward(c.id, c.star).Exp(), c.exp);

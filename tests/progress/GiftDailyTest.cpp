@@ -184,9 +184,10 @@ TEST(TimeHelperTest, HourAndSecondStrikes) {
         TimeHelper::DateTime from, to;
         int64_t hours, seconds;
     };
-    for (const Case& c : {Case{at(10, 0, 0), at(13, 0, 0), 3, 10800}, Case{at(10, 59, 30), at(13, 0, 0), 3, 7230},
-                          Case{at(10, 0, 0), at(12, 59, 59), 2, 10799}, Case{at(10, 0, 0, 900), at(10, 0, 1, 100), 0, 1},
-                          Case{at(23, 30, 0), at(0, 30, 0) + days{1}, 1, 3600}}) {
+    for (const Case& c :
+         {Case{at(10, 0, 0), at(13, 0, 0), 3, 10800}, Case{at(10, 59, 30), at(13, 0, 0), 3, 7230},
+          Case{at(10, 0, 0), at(12, 59, 59), 2, 10799}, Case{at(10, 0, 0, 900), at(10, 0, 1, 100), 0, 1},
+          Case{at(23, 30, 0), at(0, 30, 0) + days{1}, 1, 3600}}) {
         EXPECT_EQ(TimeHelper::HourStrikesBetween(c.from, c.to), c.hours);
         EXPECT_EQ(TimeHelper::SecondStrikesBetween(c.from, c.to), c.seconds);
     }

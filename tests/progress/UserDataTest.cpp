@@ -17,14 +17,20 @@ struct Watch {
     int saves = 0;
     int logHandle = 0;
     std::string lastText;
-    struct Owner {} owner;
+    struct Owner {
+    } owner;
     Watch() {
-        EventHanlder::onLevelChanged += Delegate<int32_t>(&owner, "l", [this](int32_t v) { events.push_back("level " + std::to_string(v)); });
-        EventHanlder::onExpChanged += Delegate<int32_t>(&owner, "e", [this](int32_t v) { events.push_back("exp " + std::to_string(v)); });
-        EventHanlder::onGemChanged += Delegate<int32_t>(&owner, "g", [this](int32_t v) { events.push_back("gem " + std::to_string(v)); });
-        EventHanlder::onStaminaChanged += Delegate<int32_t>(&owner, "s", [this](int32_t v) { events.push_back("stamina " + std::to_string(v)); });
+        EventHanlder::onLevelChanged +=
+            Delegate<int32_t>(&owner, "l", [this](int32_t v) { events.push_back("level " + std::to_string(v)); });
+        EventHanlder::onExpChanged +=
+            Delegate<int32_t>(&owner, "e", [this](int32_t v) { events.push_back("exp " + std::to_string(v)); });
+        EventHanlder::onGemChanged +=
+            Delegate<int32_t>(&owner, "g", [this](int32_t v) { events.push_back("gem " + std::to_string(v)); });
+        EventHanlder::onStaminaChanged +=
+            Delegate<int32_t>(&owner, "s", [this](int32_t v) { events.push_back("stamina " + std::to_string(v)); });
         logHandle = engine::Log::AddListener([this](engine::Log::Level, const std::string& m) {
-            if (m.rfind("==========EVENT NAME: ", 0) == 0) events.push_back("analytics " + m.substr(22, m.size() - 22 - 9));
+            if (m.rfind("==========EVENT NAME: ", 0) == 0)
+                events.push_back("analytics " + m.substr(22, m.size() - 22 - 9));
         });
         lastText = GamePrefs::UserData();
     }
@@ -41,10 +47,12 @@ struct Watch {
 TEST_F(UserDataTest, AFirstRunStoresTheDefaultRecordsWithKeysInOrderAndTheShortestFloat) {
     UserData& data = UserDataHelper::UserData();
     EXPECT_EQ(data.Level(), 0);
-    EXPECT_EQ(GamePrefs::UserData(),
-              R"({"_level":0,"_gem":0,"_exp":0,"_stamina":0,"_bgSelected":0,"_offsetTimeMusic":-0.15,"_playList":[],"_ghitarItems":[]})");
-    EXPECT_EQ(GamePrefs::Tutorial(),
-              R"({"_isLeft":false,"_isRight":false,"_isDouble":false,"_isHold":false,"_isPower":false,"_isShow":false})");
+    EXPECT_EQ(
+        GamePrefs::UserData(),
+        R"({"_level":0,"_gem":0,"_exp":0,"_stamina":0,"_bgSelected":0,"_offsetTimeMusic":-0.15,"_playList":[],"_ghitarItems":[]})");
+    EXPECT_EQ(
+        GamePrefs::Tutorial(),
+        R"({"_isLeft":false,"_isRight":false,"_isDouble":false,"_isHold":false,"_isPower":false,"_isShow":false})");
     EXPECT_EQ(engine::PlayerPrefs::GetString(Keys::UserData), GamePrefs::UserData());
     EXPECT_FALSE(UserDataHelper::Tutorial().IsDone());
 

@@ -92,8 +92,7 @@ Options ParseArguments(int argc, char** argv) {
     if (!twoFiles && !oneFile) throw ToolError(kUsage);
     if (options.files.size() != (twoFiles ? 2u : 1u)) throw ToolError(kUsage);
     if (options.plain && twoFiles) throw ToolError("--plain applies to notes and inspect only");
-    if (options.command != "notes" &&
-        std::find(argv, argv + argc, std::string("--difficulty")) != argv + argc) {
+    if (options.command != "notes" && std::find(argv, argv + argc, std::string("--difficulty")) != argv + argc) {
         throw ToolError("--difficulty applies to notes only");
     }
     return options;
@@ -127,8 +126,7 @@ Bytes ReadFile(const std::string& path) {
     Bytes data;
     std::uint8_t buffer[1 << 16];
     std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0)
-        data.insert(data.end(), buffer, buffer + got);
+    while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0) data.insert(data.end(), buffer, buffer + got);
     const bool failed = std::ferror(in) != 0;
     const int error = errno;
     std::fclose(in);
@@ -177,8 +175,7 @@ std::vector<NoteData> Generate(const Bytes& plain, Difficulty difficulty) {
 void AppendFormat(std::string& out, const char* format, auto... values) {
     char line[256];
     const int length = std::snprintf(line, sizeof line, format, values...);
-    if (length > 0)
-        out.append(line, std::min<std::size_t>(static_cast<std::size_t>(length), sizeof line - 1));
+    if (length > 0) out.append(line, std::min<std::size_t>(static_cast<std::size_t>(length), sizeof line - 1));
 }
 
 std::string NotesCsv(const Options& options) {
@@ -211,24 +208,22 @@ std::string Inspect(const Options& options) {
     AppendFormat(out, "format: %s\n", kFormats[static_cast<int>(header.MidiFormat)]);
     AppendFormat(out, "tracks: %zu\n", file.tracks.size());
     AppendFormat(out, "deltaTicksPerQuarterNote: %d\n", header.deltaTicksPerQuarterNote);
-    AppendFormat(out, "timeFormat: %s\n",
-                 header.TimeFormat == BinaryContentHelper::MidiTimeFormat::TicksPerBeat ? "TicksPerBeat"
-                                                                                        : "FamesPerSecond");
+    AppendFormat(
+        out, "timeFormat: %s\n",
+        header.TimeFormat == BinaryContentHelper::MidiTimeFormat::TicksPerBeat ? "TicksPerBeat" : "FamesPerSecond");
     for (std::size_t i = 0; i < file.tracks.size(); ++i) {
         const BinaryContentTrack& track = file.tracks[i];
         out += "track " + std::to_string(i) + ": name \"" + track.trackName + "\", events " +
-               std::to_string(track.midiEvents.size()) + ", notesPlayed " +
-               std::to_string(track.notesPlayed) + ", totalTime " + std::to_string(track.totalTime) +
-               ", programs " + ByteList(track.programs) + ", drumPrograms " + ByteList(track.drumPrograms) +
-               "\n";
+               std::to_string(track.midiEvents.size()) + ", notesPlayed " + std::to_string(track.notesPlayed) +
+               ", totalTime " + std::to_string(track.totalTime) + ", programs " + ByteList(track.programs) +
+               ", drumPrograms " + ByteList(track.drumPrograms) + "\n";
     }
 
     const auto tempos = file.getAllMidiEventsofType(BinaryContentHelper::MidiChannelEvent::None,
                                                     BinaryContentHelper::MidiMetaEvent::Tempo, true);
     if (!tempos.empty()) file.MicroSecondsPerQuarterNote(tempos.front()->Parameters[0].AsNumber());
-    AppendFormat(
-        out, "tempo: %" PRIu32 " microseconds per quarter note, %" PRIu32 " BPM (%s, of %zu tempo events)\n",
-        file.MPQN, file.BPM, tempos.empty() ? "default" : "first tempo event", tempos.size());
+    AppendFormat(out, "tempo: %" PRIu32 " microseconds per quarter note, %" PRIu32 " BPM (%s, of %zu tempo events)\n",
+                 file.MPQN, file.BPM, tempos.empty() ? "default" : "first tempo event", tempos.size());
 
     out += "notes:";
     for (int i = 0; i < 5; ++i) {

@@ -63,7 +63,7 @@ struct FrameSample {
 
 struct ObstacleTrack {
     bool right = false;
-    double dueSec = 0;  // when its note sounds: spawn time + travel time
+    double dueSec = 0;                               // when its note sounds: spawn time + travel time
     std::vector<std::pair<double, double>> samples;  // (music clock, y) on the straight run
 };
 
@@ -144,10 +144,12 @@ double FindClipStart(const std::vector<float>& out, int rate, const engine::Audi
     }
     std::vector<double> ref(window);
     double refNorm = 0;
-    for (int k = 0; k < window; ++k) refNorm += (ref[k] = clipMono((bestStart + k) * step)) * ref[static_cast<size_t>(k)];
+    for (int k = 0; k < window; ++k)
+        refNorm += (ref[k] = clipMono((bestStart + k) * step)) * ref[static_cast<size_t>(k)];
     const auto outFrames = static_cast<int64_t>(out.size() / 2);
     double best = -2, bestLag = guess;
-    for (auto lag = static_cast<int64_t>(guess - rangeFrames); lag <= static_cast<int64_t>(guess + rangeFrames); ++lag) {
+    for (auto lag = static_cast<int64_t>(guess - rangeFrames); lag <= static_cast<int64_t>(guess + rangeFrames);
+         ++lag) {
         const int64_t base = lag + static_cast<int64_t>(bestStart);
         if (base < 0 || base + window >= outFrames) continue;
         double dot = 0, norm = 0;
@@ -171,11 +173,16 @@ int main(int argc, char** argv) {
     bool headless = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--song" && i + 1 < argc) song = argv[++i];
-        else if (a == "--headless") headless = true;
-        else if (a == "--trace" && i + 1 < argc) tracePath = argv[++i];
-        else if (a == "--assets-dir" && i + 1 < argc) engine::AppPaths::SetAssetsDir(argv[++i]);
-        else if (a == "--data-dir" && i + 1 < argc) engine::AppPaths::SetDataDir(argv[++i]);
+        if (a == "--song" && i + 1 < argc)
+            song = argv[++i];
+        else if (a == "--headless")
+            headless = true;
+        else if (a == "--trace" && i + 1 < argc)
+            tracePath = argv[++i];
+        else if (a == "--assets-dir" && i + 1 < argc)
+            engine::AppPaths::SetAssetsDir(argv[++i]);
+        else if (a == "--data-dir" && i + 1 < argc)
+            engine::AppPaths::SetDataDir(argv[++i]);
         else {
             std::cerr << "usage: strumline-sync-check [--song NAME] [--headless] [--trace FILE] [--assets-dir DIR] "
                          "[--data-dir DIR]\n";
@@ -186,7 +193,9 @@ int main(int argc, char** argv) {
     const bool disk = !headless && driver && std::string(driver) == "disk";
     if (disk) {
         if (!std::getenv("SDL_DISKAUDIOFILE")) {
-            diskFile = (std::filesystem::temp_directory_path() / ("strumline-sync-" + std::to_string(::getpid()) + ".raw")).string();
+            diskFile =
+                (std::filesystem::temp_directory_path() / ("strumline-sync-" + std::to_string(::getpid()) + ".raw"))
+                    .string();
             ::setenv("SDL_DISKAUDIOFILE", diskFile.c_str(), 1);
         }
         diskFile = std::getenv("SDL_DISKAUDIOFILE");
@@ -265,7 +274,9 @@ int main(int argc, char** argv) {
         perNote.push_back({t.dueSec, t.right ? 1 : 0, offsetMs});
         if (std::abs(offsetMs) > worstAbs) {
             worstAbs = std::abs(offsetMs);
-            worst = {{"lane", t.right ? "right" : "left"}, {"noteSec", t.dueSec}, {"offsetMs", std::round(offsetMs * 100) / 100}};
+            worst = {{"lane", t.right ? "right" : "left"},
+                     {"noteSec", t.dueSec},
+                     {"offsetMs", std::round(offsetMs * 100) / 100}};
         }
     }
     // The music clock's pace against the wall clock while the song plays.
@@ -280,13 +291,13 @@ int main(int argc, char** argv) {
     report["song"] = song;
     report["result"] = result.empty() ? "unfinished" : result;
     report["frames"] = frames;
-    report["audio"] = mode == engine::AudioMode::Device ? (disk ? "disk driver" : "device")
+    report["audio"] = mode == engine::AudioMode::Device   ? (disk ? "disk driver" : "device")
                       : mode == engine::AudioMode::Silent ? "silent real-time clock"
                                                           : "headless";
     report["window"] = !headless;
     if (GameManager* level = GameManager::Instance())
         report["judged"] = {{"perfect", level->m_stats.perfect}, {"great", level->m_stats.great},
-                            {"cool", level->m_stats.cool}, {"missed", level->m_stats.missed},
+                            {"cool", level->m_stats.cool},       {"missed", level->m_stats.missed},
                             {"skipped", level->m_stats.skipped}, {"stars", level->m_star}};
     report["hitLineCrossingMinusNoteTime"] = Stats(crossing);
     report["worstCrossing"] = worst;
@@ -299,8 +310,8 @@ int main(int argc, char** argv) {
         trace << "frame,wallSec,musicSec,playedFrames,playing\n";
         for (size_t i = 0; i < recorder->frames.size(); ++i) {
             const auto& f = recorder->frames[i];
-            trace << i << "," << std::setprecision(12) << f.wall << "," << f.music << "," << f.played << "," << f.playing
-                  << "\n";
+            trace << i << "," << std::setprecision(12) << f.wall << "," << f.music << "," << f.played << ","
+                  << f.playing << "\n";
         }
         trace << "note,noteSec,lane,offsetMs\n";
         std::sort(perNote.begin(), perNote.end(), [](auto& x, auto& y) { return x.noteSec < y.noteSec; });
@@ -338,7 +349,9 @@ int main(int argc, char** argv) {
             report["correlationPeak"] = std::round(peak * 1e4) / 1e4;
             report["musicClockMinusOutputPosition"] = Stats(clockMinusOutput);
             report["hitLineCrossingMinusOutputPosition_meanMs"] =
-                std::round((Stats(crossing)["meanMs"].get<double>() + Stats(clockMinusOutput)["meanMs"].get<double>()) * 100) / 100;
+                std::round((Stats(crossing)["meanMs"].get<double>() + Stats(clockMinusOutput)["meanMs"].get<double>()) *
+                           100) /
+                100;
         }
     }
     std::cout << report.dump(2) << std::endl;

@@ -271,7 +271,8 @@ void Build(Scene& scene) {
     scroll->SetContent(content);
     for (int i = 0; i < 14; ++i) {
         auto* row = UIRect(content->transform(), "Row", {0, 1}, {0, 1}, {0.5f, 0.5f}, {0, 0}, {100, 110});
-        row->gameObject()->AddComponent<Image>()->SetColor(i % 2 ? Color::FromHex(0x2a3163ff) : Color::FromHex(0x353d7aff));
+        row->gameObject()->AddComponent<Image>()->SetColor(i % 2 ? Color::FromHex(0x2a3163ff)
+                                                                 : Color::FromHex(0x353d7aff));
         Label(row->transform(), "Song " + std::to_string(i + 1) + "  -  " + std::to_string(90 + i * 7) + " bpm", 44,
               Color::white(), TextAnchor::MiddleLeft);
     }

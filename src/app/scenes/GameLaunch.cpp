@@ -162,7 +162,8 @@ int Screenshot(const std::string& path, int64_t frames, const AutoplayOptions* a
     engine::AudioSystem::UseHeadless(true);
     InstallInteractivePopups();
     engine::SceneManager::LoadSceneNow("Game");
-    if (autoplay) engine::SceneManager::CreateGameObject("AutoPlayer")->AddComponent<AutoPlayer>()->mode = autoplay->mode;
+    if (autoplay)
+        engine::SceneManager::CreateGameObject("AutoPlayer")->AddComponent<AutoPlayer>()->mode = autoplay->mode;
     engine::App app(&platform);
     app.RunFrames(frames, FrameSec());
     if (!platform.SaveScreenshot(path, &why)) {
@@ -250,7 +251,8 @@ std::optional<int> RunIfAsked(int argc, char** argv, std::ostream& out, std::ost
     GameScene::Register();
     int code = 0;
     if (!screenshot.empty()) {
-        code = Screenshot(screenshot, frames < 0 ? 240 : std::max<int64_t>(frames, 1), autoplay ? &options : nullptr, err);
+        code =
+            Screenshot(screenshot, frames < 0 ? 240 : std::max<int64_t>(frames, 1), autoplay ? &options : nullptr, err);
     } else if (headless) {
         engine::HeadlessPlatform platform;
         engine::App app(&platform);
@@ -259,8 +261,9 @@ std::optional<int> RunIfAsked(int argc, char** argv, std::ostream& out, std::ost
         } else {
             InstallInteractivePopups();
             engine::SceneManager::LoadSceneNow("Game");
-            app.RunFrames(frames >= 0 ? frames : static_cast<int64_t>((GameDataManager::Audio->length() + 10.f) / FrameSec()),
-                          FrameSec());
+            app.RunFrames(
+                frames >= 0 ? frames : static_cast<int64_t>((GameDataManager::Audio->length() + 10.f) / FrameSec()),
+                FrameSec());
         }
     } else {
         engine::SdlPlatform platform;

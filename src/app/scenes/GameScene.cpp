@@ -102,7 +102,8 @@ engine::SpriteRenderer* Rect(GameObject* go, Vector2 size, Color c, const char* 
     return r;
 }
 
-engine::SpriteRenderer* Polygon(GameObject* go, std::vector<Vector2> points, Color c, const char* layer, int order = 0) {
+engine::SpriteRenderer* Polygon(GameObject* go, std::vector<Vector2> points, Color c, const char* layer,
+                                int order = 0) {
     auto* r = go->AddComponent<engine::SpriteRenderer>();
     r->SetPolygon(std::move(points));
     r->SetColor(c);
@@ -208,7 +209,8 @@ GameObject* HoldTemplate(Transform* parent) {
     hold->m_obstacleData.m_type = ObstacleType::Hold;
     GameObject* body = Make("Body", go->transform());
     // The body's shape sits above its pivot, so scaling the pivot stretches it upwards.
-    hold->m_rearSpriteRenderer = Rect(Make("Shape", body->transform(), {0, 0.5f, 0}), {0.35f, 1.f}, kHold.WithAlpha(0.6f), "Obstacle", -1);
+    hold->m_rearSpriteRenderer =
+        Rect(Make("Shape", body->transform(), {0, 0.5f, 0}), {0.35f, 1.f}, kHold.WithAlpha(0.6f), "Obstacle", -1);
     hold->m_transReleaseNodeHolder = Make("Holder", body->transform(), {0, 1.f, 0})->transform();
     GameObject* head = Make("Head", go->transform());
     hold->m_objHead = head;
@@ -323,9 +325,9 @@ void EnsureGlobalManager() {
     auto* sound = soundObj->AddComponent<SoundManager>();
     // The effects of assets/sounds, by name; a short tone stands in for a missing file.
     const std::pair<const char*, float> names[] = {
-        {"LevelComplete", 880}, {"Applause", 440},      {"CollectionItem", 1320}, {"Power", 220},
-        {"UIPopup", 660},       {"buttonDefault", 990}, {"CompleteStar1", 784},   {"CompleteStar2", 988},
-        {"CompleteStar3", 1175}, {"UnlockLevel", 523},  {"Favorites", 700},       {"ShowGoodthing", 600},
+        {"LevelComplete", 880},  {"Applause", 440},      {"CollectionItem", 1320}, {"Power", 220},
+        {"UIPopup", 660},        {"buttonDefault", 990}, {"CompleteStar1", 784},   {"CompleteStar2", 988},
+        {"CompleteStar3", 1175}, {"UnlockLevel", 523},   {"Favorites", 700},       {"ShowGoodthing", 600},
         {"CollectReward", 800},
     };
     for (const auto& [name, freq] : names) {
@@ -345,10 +347,18 @@ namespace GameScene {
 void RegisterTemplates(const GameTuning& tuning) {
     RegisterIfMissing("Obstacle0", [](Transform* p) { return TapTemplate("Obstacle0", p, kLeft); });
     RegisterIfMissing("Obstacle1", [](Transform* p) { return TapTemplate("Obstacle1", p, kRight); });
-    RegisterIfMissing("ObstacleNewLeft1", [](Transform* p) { return TapTemplate("ObstacleNewLeft1", p, kLeft * Color{0.8f, 0.8f, 1, 1}); });
-    RegisterIfMissing("ObstacleNewLeft2", [](Transform* p) { return TapTemplate("ObstacleNewLeft2", p, kLeft * Color{0.6f, 1, 0.8f, 1}); });
-    RegisterIfMissing("ObstacleNewRight1", [](Transform* p) { return TapTemplate("ObstacleNewRight1", p, kRight * Color{1, 0.8f, 0.8f, 1}); });
-    RegisterIfMissing("ObstacleNewRight2", [](Transform* p) { return TapTemplate("ObstacleNewRight2", p, kRight * Color{1, 1, 0.6f, 1}); });
+    RegisterIfMissing("ObstacleNewLeft1", [](Transform* p) {
+        return TapTemplate("ObstacleNewLeft1", p, kLeft * Color{0.8f, 0.8f, 1, 1});
+    });
+    RegisterIfMissing("ObstacleNewLeft2", [](Transform* p) {
+        return TapTemplate("ObstacleNewLeft2", p, kLeft * Color{0.6f, 1, 0.8f, 1});
+    });
+    RegisterIfMissing("ObstacleNewRight1", [](Transform* p) {
+        return TapTemplate("ObstacleNewRight1", p, kRight * Color{1, 0.8f, 0.8f, 1});
+    });
+    RegisterIfMissing("ObstacleNewRight2", [](Transform* p) {
+        return TapTemplate("ObstacleNewRight2", p, kRight * Color{1, 1, 0.6f, 1});
+    });
     RegisterIfMissing("Obstacle2", [](Transform* p) { return HoldTemplate(p); });
     RegisterIfMissing("LazerEnemyLeft", [](Transform* p) { return LazerTemplate("LazerEnemyLeft", p); });
     RegisterIfMissing("LazerEnemyRight", [](Transform* p) { return LazerTemplate("LazerEnemyRight", p); });
@@ -368,8 +378,12 @@ void RegisterTemplates(const GameTuning& tuning) {
         return go;
     });
     RegisterIfMissing("FxHit", [](Transform* p) { return SkelEffect("FxHit", p, Color{1, 0.9f, 0.4f, 1}); });
-    RegisterIfMissing("EffectHandHit", [](Transform* p) { return SkelEffect("EffectHandHit", p, Color{0.6f, 1, 0.6f, 1}); });
-    RegisterIfMissing("EffectKickHit", [](Transform* p) { return SkelEffect("EffectKickHit", p, Color{1, 0.6f, 0.9f, 1}); });
+    RegisterIfMissing("EffectHandHit", [](Transform* p) {
+        return SkelEffect("EffectHandHit", p, Color{0.6f, 1, 0.6f, 1});
+    });
+    RegisterIfMissing("EffectKickHit", [](Transform* p) {
+        return SkelEffect("EffectKickHit", p, Color{1, 0.6f, 0.9f, 1});
+    });
     RegisterIfMissing("PerfectText", [](Transform* p) {
         return WordTemplate("PerfectText", p, "PERFECT", Color{1, 0.85f, 0.2f, 1}, TypeTextEffect::Perfect);
     });
@@ -393,10 +407,16 @@ void RegisterTemplates(const GameTuning& tuning) {
         return BonusTemplate("EnemyBonusGem", p, ObstacleBonusType::Gem, value);
     });
     RegisterIfMissing("EffectDoubleHit", [](Transform* p) { return OneShot("EffectDoubleHit", p, kLazer, 0.5f, 16); });
-    RegisterIfMissing("FxEnemyExpolosion", [](Transform* p) { return OneShot("FxEnemyExpolosion", p, Color{1, 0.5f, 0.2f, 1}, 0.6f, 24); });
-    RegisterIfMissing("FxHitEnemyBonusGem", [](Transform* p) { return OneShot("FxHitEnemyBonusGem", p, kGem, 0.5f, 16); });
-    RegisterIfMissing("FxHitEnemyBonusScore", [](Transform* p) { return OneShot("FxHitEnemyBonusScore", p, kScore, 0.5f, 16); });
-    RegisterIfMissing("FxPowerAttack", [](Transform* p) { return OneShot("FxPowerAttack", p, Color{0.7f, 0.9f, 1, 1}, 1.f, 40); });
+    RegisterIfMissing("FxEnemyExpolosion", [](Transform* p) {
+        return OneShot("FxEnemyExpolosion", p, Color{1, 0.5f, 0.2f, 1}, 0.6f, 24);
+    });
+    RegisterIfMissing("FxHitEnemyBonusGem",
+                      [](Transform* p) { return OneShot("FxHitEnemyBonusGem", p, kGem, 0.5f, 16); });
+    RegisterIfMissing("FxHitEnemyBonusScore",
+                      [](Transform* p) { return OneShot("FxHitEnemyBonusScore", p, kScore, 0.5f, 16); });
+    RegisterIfMissing("FxPowerAttack", [](Transform* p) {
+        return OneShot("FxPowerAttack", p, Color{0.7f, 0.9f, 1, 1}, 1.f, 40);
+    });
     RegisterIfMissing("FxLife", [](Transform* p) { return OneShot("FxLife", p, Color{1, 0.3f, 0.3f, 1}, 0.6f, 12); });
     for (const char* name : {"FxTrailLeft", "FxTrailRight"})
         RegisterIfMissing(name, [name](Transform* p) {
@@ -426,19 +446,20 @@ void RegisterTemplates(const GameTuning& tuning) {
         }
         return go;
     });
-    RegisterIfMissing("PowerBullet", [start = tuning.bulletStartRadius, duration = tuning.bulletDuration](Transform* p) {
-        GameObject* go = Make("PowerBullet", p);
-        auto* ring = go->AddComponent<engine::SpriteRenderer>();
-        ring->SetRing(start, 0.15f);
-        ring->SetColor(Color{0.7f, 0.9f, 1, 0.8f});
-        ring->SetSortingLayerName("Effect");
-        go->AddComponent<engine::CircleCollider2D>(start)->SetIsTrigger(true);
-        auto* bullet = go->AddComponent<PowerBullet>();
-        bullet->_radius = start;
-        bullet->_duration = duration;
-        bullet->m_ring = ring;
-        return go;
-    });
+    RegisterIfMissing("PowerBullet",
+                      [start = tuning.bulletStartRadius, duration = tuning.bulletDuration](Transform* p) {
+                          GameObject* go = Make("PowerBullet", p);
+                          auto* ring = go->AddComponent<engine::SpriteRenderer>();
+                          ring->SetRing(start, 0.15f);
+                          ring->SetColor(Color{0.7f, 0.9f, 1, 0.8f});
+                          ring->SetSortingLayerName("Effect");
+                          go->AddComponent<engine::CircleCollider2D>(start)->SetIsTrigger(true);
+                          auto* bullet = go->AddComponent<PowerBullet>();
+                          bullet->_radius = start;
+                          bullet->_duration = duration;
+                          bullet->m_ring = ring;
+                          return go;
+                      });
 }
 
 void Register() {
@@ -464,8 +485,8 @@ void Build(engine::Scene& scene, const GameTuning& t) {
     auto* pool = poolObj->AddComponent<PoolManager>();
     auto counts = t.pool;
     if (counts.empty())
-        counts = {{"Obstacle0", 6}, {"Obstacle1", 6}, {"Obstacle2", 3}, {"LazerEnemyLeft", 3}, {"LazerEnemyRight", 3},
-                  {"LazerLine", 3}, {"NodeDecor", 40}};
+        counts = {{"Obstacle0", 6},       {"Obstacle1", 6}, {"Obstacle2", 3}, {"LazerEnemyLeft", 3},
+                  {"LazerEnemyRight", 3}, {"LazerLine", 3}, {"NodeDecor", 40}};
     for (const auto& [name, count] : counts) pool->AddPool(name, count);
 
     // Backgrounds, each with its platform
@@ -479,7 +500,8 @@ void Build(engine::Scene& scene, const GameTuning& t) {
         const bool art = StageArt::AddBackground(bg, i, t.platformY);
         if (!art) {
             Rect(Make("Sky", bg->transform()), {9.f, 16.f}, t.backgrounds[i].sky, "Background", 0);
-            Rect(Make("Ground", bg->transform(), {0, t.platformY - 1.f, 0}), {9.f, 4.f}, t.backgrounds[i].ground, "Background", 1);
+            Rect(Make("Ground", bg->transform(), {0, t.platformY - 1.f, 0}), {9.f, 4.f}, t.backgrounds[i].ground,
+                 "Background", 1);
         }
         GameObject* platform = Make("Platform", bg->transform(), {0, t.platformY, 0});
         if (!art) Rect(platform, {9.f, 0.15f}, Color{1, 1, 1, 0.35f}, "Background", 2);
@@ -544,7 +566,8 @@ void Build(engine::Scene& scene, const GameTuning& t) {
     } else {
         Rect(Make("Body", playerObj->transform(), {0, 0.6f, 0}), {0.9f, 1.3f}, Color{0.9f, 0.75f, 0.55f, 1}, "Player");
         Circle(Make("HeadShape", playerObj->transform(), {0, 1.6f, 0}), 0.4f, Color{0.95f, 0.85f, 0.7f, 1}, "Player");
-        Rect(Make("Guitar", playerObj->transform(), {0.3f, 0.5f, 0}), {1.2f, 0.25f}, Color{0.6f, 0.25f, 0.15f, 1}, "Player", 1);
+        Rect(Make("Guitar", playerObj->transform(), {0.3f, 0.5f, 0}), {1.2f, 0.25f}, Color{0.6f, 0.25f, 0.15f, 1},
+             "Player", 1);
     }
     auto* player = playerObj->AddComponent<PlayerController>();
     player->m_IsNeedDestroy = true;
@@ -663,7 +686,8 @@ void Build(engine::Scene& scene, const GameTuning& t) {
     // Without the heart art (a stripped asset folder) a life is a plain red square.
     const engine::SpritePtr heartArt = engine::Sprite::Load("art/hud/heart.svg");
     for (int i = 0; i < 3; ++i) {
-        GameObject* icon = uiObject("Life" + std::to_string(i), livesObj->transform(), {0.f, 0.5f}, {20.f + 45.f * i, 0}, {36, 36});
+        GameObject* icon =
+            uiObject("Life" + std::to_string(i), livesObj->transform(), {0.f, 0.5f}, {20.f + 45.f * i, 0}, {36, 36});
         auto* heart = icon->AddComponent<engine::Image>();
         heart->SetSprite(heartArt);
         heart->SetColor(heartArt ? Color{1, 1, 1, 1} : Color{1, 0.3f, 0.35f, 1});

@@ -32,7 +32,8 @@ DetectRange Range(const nlohmann::json& j, DetectRange r) {
 
 float GameTuning::PathLength() const {
     float sum = 0;
-    for (size_t i = 1; i < lanePathRight.size(); ++i) sum += engine::Vector3::Distance(lanePathRight[i - 1], lanePathRight[i]);
+    for (size_t i = 1; i < lanePathRight.size(); ++i)
+        sum += engine::Vector3::Distance(lanePathRight[i - 1], lanePathRight[i]);
     return sum;
 }
 

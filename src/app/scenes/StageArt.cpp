@@ -131,8 +131,8 @@ bool AddLanes(engine::Transform* parent, const std::vector<Vector3>& pathRight, 
             const Vector3 d = b - a;
             const float length = std::sqrt(d.x * d.x + d.y * d.y);
             if (length <= 0) continue;
-            GameObject* go = engine::SceneManager::CreateGameObject(std::string(right ? "LaneRight" : "LaneLeft") +
-                                                                        std::to_string(i), parent);
+            GameObject* go = engine::SceneManager::CreateGameObject(
+                std::string(right ? "LaneRight" : "LaneLeft") + std::to_string(i), parent);
             go->transform()->SetPosition((a + b) * 0.5f);
             // Angle of the segment away from straight down, in degrees.
             go->transform()->SetLocalEulerAngles({0, 0, std::atan2(d.x, -d.y) * 180.f / 3.14159265f});

@@ -24,8 +24,7 @@ std::int16_t ReadBigEndian16(const std::uint8_t* p) {
 }
 
 [[noreturn]] void ThrowPastEnd(std::size_t offset) {
-    throw std::out_of_range("Event at track offset " + std::to_string(offset) +
-                            " reaches past the end of the track");
+    throw std::out_of_range("Event at track offset " + std::to_string(offset) + " reaches past the end of the track");
 }
 
 // Program lists start with 0 and keep each number once, in first-seen order.
@@ -53,8 +52,7 @@ const T* Pick(bool second, const T* first, const T* other) {
 // front and the largest from the back, so that two independent chains of compares run
 // side by side; each side reads only in-range elements.
 template <typename TimedEvent>
-void MergeRuns(const TimedEvent* left, std::ptrdiff_t nl, const TimedEvent* right, std::ptrdiff_t nr,
-               TimedEvent* out) {
+void MergeRuns(const TimedEvent* left, std::ptrdiff_t nl, const TimedEvent* right, std::ptrdiff_t nr, TimedEvent* out) {
     if (nl == 0 || nr == 0) {
         std::copy(left, left + nl, out);
         std::copy(right, right + nr, out + nl);
@@ -65,9 +63,8 @@ void MergeRuns(const TimedEvent* left, std::ptrdiff_t nl, const TimedEvent* righ
     if (nl * 16 <= nr) {
         const TimedEvent* r = right;
         for (const TimedEvent* a = left; a != left + nl; ++a) {
-            const TimedEvent* at =
-                std::lower_bound(r, right + nr, a->tick,
-                                 [](const TimedEvent& e, std::uint64_t tick) { return e.tick < tick; });
+            const TimedEvent* at = std::lower_bound(
+                r, right + nr, a->tick, [](const TimedEvent& e, std::uint64_t tick) { return e.tick < tick; });
             out = std::copy(r, at, out);
             *out++ = *a;
             r = at;
@@ -302,9 +299,7 @@ void BinaryContentFile::ParseTrack(const std::uint8_t* body, std::size_t length,
                     return m_texts.emplace_back(reinterpret_cast<const char*>(payload), dataLength);
                 };
                 switch (type) {
-                    case 0x00:
-                        event.midiMetaEvent = MetaKind::Sequence_Number;
-                        break;
+                    case 0x00: event.midiMetaEvent = MetaKind::Sequence_Number; break;
                     case 0x01:
                     case 0x02:
                     case 0x03: {
@@ -337,15 +332,12 @@ void BinaryContentFile::ParseTrack(const std::uint8_t* body, std::size_t length,
                         event.Parameters[0] = BoxedValue::FromByte(dataLength);
                         event.Parameters[1] = BoxedValue::FromByte(payload[0]);
                         break;
-                    case 0x2F:
-                        event.midiMetaEvent = MetaKind::End_of_Track;
-                        break;
+                    case 0x2F: event.midiMetaEvent = MetaKind::End_of_Track; break;
                     case 0x51:
                         event.midiMetaEvent = MetaKind::Tempo;
                         event.Parameters[4] = BoxedValue::FromByte(dataLength);
-                        event.Parameters[0] =
-                            BoxedValue::FromUInt32((std::uint32_t{payload[0]} << 16) |
-                                                   (std::uint32_t{payload[1]} << 8) | payload[2]);
+                        event.Parameters[0] = BoxedValue::FromUInt32((std::uint32_t{payload[0]} << 16) |
+                                                                     (std::uint32_t{payload[1]} << 8) | payload[2]);
                         break;
                     case 0x54:
                     case 0x58:
@@ -362,8 +354,7 @@ void BinaryContentFile::ParseTrack(const std::uint8_t* body, std::size_t length,
                         event.Parameters[4] = BoxedValue::FromByte(dataLength);
                         event.Parameters[0] = BoxedValue::FromBytes(text());
                         break;
-                    default:
-                        break;
+                    default: break;
                 }
                 break;
             }
@@ -436,9 +427,8 @@ void BinaryContentFile::CombineTracks() {
                 const std::size_t begin = bounds[i];
                 const std::size_t middle = bounds[i + 1];
                 const std::size_t end = i + 2 < bounds.size() ? bounds[i + 2] : middle;
-                MergeRuns(merged.data() + begin, static_cast<std::ptrdiff_t>(middle - begin),
-                          merged.data() + middle, static_cast<std::ptrdiff_t>(end - middle),
-                          scratch.data() + begin);
+                MergeRuns(merged.data() + begin, static_cast<std::ptrdiff_t>(middle - begin), merged.data() + middle,
+                          static_cast<std::ptrdiff_t>(end - middle), scratch.data() + begin);
                 nextBounds.push_back(end);
             }
             merged.swap(scratch);

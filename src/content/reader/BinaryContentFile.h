@@ -36,9 +36,9 @@ public:
 
     // The events of both kinds given, from the combined track once it exists (unless
     // isRequireOriginal), else from every track in order.
-    std::vector<BinaryContentEvent*> getAllMidiEventsofType(
-        BinaryContentHelper::MidiChannelEvent eventChannelType,
-        BinaryContentHelper::MidiMetaEvent eventMetaType, bool isRequireOriginal = false);
+    std::vector<BinaryContentEvent*> getAllMidiEventsofType(BinaryContentHelper::MidiChannelEvent eventChannelType,
+                                                            BinaryContentHelper::MidiMetaEvent eventMetaType,
+                                                            bool isRequireOriginal = false);
 
     // Merges the tracks into combinedTrack; with fewer than two tracks it stays absent.
     // Rewrites the events' sampleTime to ticks since the previous combined event.
@@ -57,8 +57,7 @@ public:
     // One variable-length quantity at currentIndex: the value, and its length in bytes in
     // numOfBytes. Raises FormatError "Invalid Var Int" for more than four bytes and
     // std::out_of_range when it runs past the end of data.
-    static std::uint32_t ReadDeltaTime(std::span<const std::uint8_t> data, std::size_t currentIndex,
-                                       int& numOfBytes);
+    static std::uint32_t ReadDeltaTime(std::span<const std::uint8_t> data, std::size_t currentIndex, int& numOfBytes);
     static std::uint8_t GetChannel(std::uint8_t statusbyte) { return statusbyte & 0x0F; }
 
 private:

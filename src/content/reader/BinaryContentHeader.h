@@ -14,17 +14,10 @@ public:
     // 0, 1 and 2 choose a format; any other value leaves it as it was.
     void setMidiFormat(int format) {
         switch (format) {
-            case 0:
-                MidiFormat = BinaryContentHelper::MidiFormat::SingleTrack;
-                break;
-            case 1:
-                MidiFormat = BinaryContentHelper::MidiFormat::MultiTrack;
-                break;
-            case 2:
-                MidiFormat = BinaryContentHelper::MidiFormat::MultiSong;
-                break;
-            default:
-                break;
+            case 0: MidiFormat = BinaryContentHelper::MidiFormat::SingleTrack; break;
+            case 1: MidiFormat = BinaryContentHelper::MidiFormat::MultiTrack; break;
+            case 2: MidiFormat = BinaryContentHelper::MidiFormat::MultiSong; break;
+            default: break;
         }
     }
 };

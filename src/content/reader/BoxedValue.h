@@ -18,16 +18,10 @@ public:
 
     constexpr BoxedValue() = default;
     static constexpr BoxedValue FromByte(std::uint8_t value) { return BoxedValue(Pack(Kind::Byte, value)); }
-    static constexpr BoxedValue FromUInt32(std::uint32_t value) {
-        return BoxedValue(Pack(Kind::UInt32, value));
-    }
+    static constexpr BoxedValue FromUInt32(std::uint32_t value) { return BoxedValue(Pack(Kind::UInt32, value)); }
     // `storage` must outlive the slot (the parsing file keeps it).
-    static BoxedValue FromText(const std::string& storage) {
-        return BoxedValue(PackPointer(Kind::Text, storage));
-    }
-    static BoxedValue FromBytes(const std::string& storage) {
-        return BoxedValue(PackPointer(Kind::Bytes, storage));
-    }
+    static BoxedValue FromText(const std::string& storage) { return BoxedValue(PackPointer(Kind::Text, storage)); }
+    static BoxedValue FromBytes(const std::string& storage) { return BoxedValue(PackPointer(Kind::Bytes, storage)); }
 
     constexpr Kind kind() const { return static_cast<Kind>(m_bits & kKindMask); }
     constexpr bool has_value() const { return kind() != Kind::Empty; }

@@ -56,13 +56,11 @@ void ContentNoteGenerator::SetWarningHandler(WarningHandler handler) {
     Warning() = std::move(handler);
 }
 
-Difficulty ContentNoteGenerator::GetSuitableDifficulty(std::uint8_t note) {
-    return kDifficultyOfKey[note];
-}
+Difficulty ContentNoteGenerator::GetSuitableDifficulty(std::uint8_t note) { return kDifficultyOfKey[note]; }
 
 void ContentNoteGenerator::GenerateNotes(std::span<const std::uint8_t> source, Difficulty difficulty,
-                                         const ProgressCallback& OnProgress,
-                                         const CompleteCallback& OnComplete, const ErrorCallback& OnError) {
+                                         const ProgressCallback& OnProgress, const CompleteCallback& OnComplete,
+                                         const ErrorCallback& OnError) {
     if (source.empty()) {
         Warn("Trying to parse note data from empty MIDI content, stopping progress...");
         if (OnError) OnError("MIDI file is empty");
@@ -98,8 +96,8 @@ std::vector<NoteData> ContentNoteGenerator::NotesFromFile(BinaryContentFile& fil
         }
         if (found) break;
     }
-    const float secondsPerTick = static_cast<float>(file.MPQN) / 1000000.0f /
-                                 static_cast<float>(file.MidiHeader().deltaTicksPerQuarterNote);
+    const float secondsPerTick =
+        static_cast<float>(file.MPQN) / 1000000.0f / static_cast<float>(file.MidiHeader().deltaTicksPerQuarterNote);
 
     // A single track is not combined; its own events are already in time order.
     const BinaryContentTrack* walked = file.CombinedTrack();
@@ -132,8 +130,7 @@ std::vector<NoteData> ContentNoteGenerator::NotesFromFile(BinaryContentFile& fil
             const std::uint64_t lengthTicks = event->deltaTimeFromStart - opened.tick;
             NoteData& note = notes.emplace_back();
             note.timeAppear = secondsPerTick * static_cast<float>(opened.tick);
-            note.duration =
-                lengthTicks > kLongestTapTicks ? secondsPerTick * static_cast<float>(lengthTicks) : 0.0f;
+            note.duration = lengthTicks > kLongestTapTicks ? secondsPerTick * static_cast<float>(lengthTicks) : 0.0f;
             note.type = note.duration > 0.0f ? 1 : 0;
             note.nodeID = key;
             note.stringIndex = key % 12;

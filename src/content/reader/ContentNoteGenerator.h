@@ -33,14 +33,12 @@ public:
 
     // Parses `source` (a plain SMF) and delivers its notes of `difficulty` through the
     // callbacks, any of which may be empty. Parse failures (MidiLoadError) are not caught.
-    void GenerateNotes(std::span<const std::uint8_t> source, Difficulty difficulty,
-                       const ProgressCallback& OnProgress, const CompleteCallback& OnComplete,
-                       const ErrorCallback& OnError);
+    void GenerateNotes(std::span<const std::uint8_t> source, Difficulty difficulty, const ProgressCallback& OnProgress,
+                       const CompleteCallback& OnComplete, const ErrorCallback& OnError);
 
     // The notes of `difficulty` in an already parsed file (combines its tracks and sets its
     // tempo from the first tempo event). Empty when the file has 0 ticks per quarter note.
-    static std::vector<NoteData> NotesFromFile(Synth::BinaryContent::BinaryContentFile& file,
-                                               Difficulty difficulty);
+    static std::vector<NoteData> NotesFromFile(Synth::BinaryContent::BinaryContentFile& file, Difficulty difficulty);
 
     // The difficulty whose band holds the key; Easy for keys outside every band.
     static Difficulty GetSuitableDifficulty(std::uint8_t note);

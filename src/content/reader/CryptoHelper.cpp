@@ -62,8 +62,7 @@ std::vector<std::uint8_t> Run(std::span<const std::uint8_t> data, const CryptoHe
     if (data.size() > static_cast<std::size_t>(INT32_MAX - 2 * kBlock)) {
         throw std::length_error("content larger than 2 GB");
     }
-    if (EVP_CipherUpdate(context.get(), out.data(), &written, data.data(), static_cast<int>(data.size())) !=
-        1) {
+    if (EVP_CipherUpdate(context.get(), out.data(), &written, data.data(), static_cast<int>(data.size())) != 1) {
         if (!encrypt) throw DecryptionError("the data cannot be decrypted");
         throw std::runtime_error("AES-256-CBC encryption failed");
     }
@@ -81,8 +80,7 @@ std::vector<std::uint8_t> Run(std::span<const std::uint8_t> data, const CryptoHe
 std::array<std::uint8_t, 32> CryptoHelper::PasswordFromPassphrase(std::string_view passphrase) {
     std::array<std::uint8_t, 32> digest{};
     unsigned int length = 0;
-    if (EVP_Digest(passphrase.data(), passphrase.size(), digest.data(), &length, EVP_sha256(), nullptr) !=
-            1 ||
+    if (EVP_Digest(passphrase.data(), passphrase.size(), digest.data(), &length, EVP_sha256(), nullptr) != 1 ||
         length != digest.size()) {
         throw std::runtime_error("SHA-256 failed");
     }
@@ -92,9 +90,9 @@ std::array<std::uint8_t, 32> CryptoHelper::PasswordFromPassphrase(std::string_vi
 CryptoHelper::KeyMaterial CryptoHelper::DeriveKey(std::span<const std::uint8_t> passwordBytes,
                                                   std::span<const std::uint8_t, 8> salt) {
     std::array<std::uint8_t, 48> derived{};
-    if (PKCS5_PBKDF2_HMAC(reinterpret_cast<const char*>(passwordBytes.data()),
-                          static_cast<int>(passwordBytes.size()), salt.data(), static_cast<int>(salt.size()),
-                          kIterations, EVP_sha1(), static_cast<int>(derived.size()), derived.data()) != 1) {
+    if (PKCS5_PBKDF2_HMAC(reinterpret_cast<const char*>(passwordBytes.data()), static_cast<int>(passwordBytes.size()),
+                          salt.data(), static_cast<int>(salt.size()), kIterations, EVP_sha1(),
+                          static_cast<int>(derived.size()), derived.data()) != 1) {
         throw std::runtime_error("PBKDF2 failed");
     }
     KeyMaterial material;
@@ -103,14 +101,12 @@ CryptoHelper::KeyMaterial CryptoHelper::DeriveKey(std::span<const std::uint8_t> 
     return material;
 }
 
-std::vector<std::uint8_t> CryptoHelper::Decrypt(std::span<const std::uint8_t> data,
-                                                const KeyMaterial& material) {
+std::vector<std::uint8_t> CryptoHelper::Decrypt(std::span<const std::uint8_t> data, const KeyMaterial& material) {
     CheckLength(data);
     return Run(data, material, false);
 }
 
-std::vector<std::uint8_t> CryptoHelper::Encrypt(std::span<const std::uint8_t> data,
-                                                const KeyMaterial& material) {
+std::vector<std::uint8_t> CryptoHelper::Encrypt(std::span<const std::uint8_t> data, const KeyMaterial& material) {
     return Run(data, material, true);
 }
 

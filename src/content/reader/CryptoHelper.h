@@ -38,8 +38,7 @@ public:
 
     // SHA-256 of the pass phrase's bytes (UTF-8 as given).
     static std::array<std::uint8_t, 32> PasswordFromPassphrase(std::string_view passphrase);
-    static KeyMaterial DeriveKey(std::span<const std::uint8_t> passwordBytes,
-                                 std::span<const std::uint8_t, 8> salt);
+    static KeyMaterial DeriveKey(std::span<const std::uint8_t> passwordBytes, std::span<const std::uint8_t, 8> salt);
 
     static std::vector<std::uint8_t> Decrypt(std::span<const std::uint8_t> data, const KeyMaterial& material);
     static std::vector<std::uint8_t> Encrypt(std::span<const std::uint8_t> data, const KeyMaterial& material);

@@ -10,9 +10,7 @@ extern const char kContentPassphrase[];
 extern const std::uint8_t kContentSalt[8];
 }  // namespace detail
 
-std::string GlobalKey::GetMidiKey() {
-    return detail::kContentPassphrase;
-}
+std::string GlobalKey::GetMidiKey() { return detail::kContentPassphrase; }
 
 std::array<std::uint8_t, 8> GlobalKey::GetSalt() {
     std::array<std::uint8_t, 8> salt{};

@@ -41,8 +41,8 @@ bool DecodeWav(std::span<const uint8_t> bytes, std::vector<int16_t>& pcm, int& r
     if (!SDL_LoadWAV_RW(rw, 1, &wavFormat, &buffer, &length))
         return Fail(error, std::string("bad WAV: ") + SDL_GetError());
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, wavFormat.format, wavFormat.channels, wavFormat.freq, AUDIO_S16SYS,
-                          wavFormat.channels, wavFormat.freq) < 0) {
+    if (SDL_BuildAudioCVT(&cvt, wavFormat.format, wavFormat.channels, wavFormat.freq, AUDIO_S16SYS, wavFormat.channels,
+                          wavFormat.freq) < 0) {
         SDL_FreeWAV(buffer);
         return Fail(error, std::string("unsupported WAV sample format: ") + SDL_GetError());
     }
@@ -51,7 +51,8 @@ bool DecodeWav(std::span<const uint8_t> bytes, std::vector<int16_t>& pcm, int& r
     SDL_FreeWAV(buffer);
     cvt.buf = work.data();
     cvt.len = static_cast<int>(length);
-    if (cvt.needed && SDL_ConvertAudio(&cvt) < 0) return Fail(error, std::string("cannot convert WAV: ") + SDL_GetError());
+    if (cvt.needed && SDL_ConvertAudio(&cvt) < 0)
+        return Fail(error, std::string("cannot convert WAV: ") + SDL_GetError());
     const size_t outBytes = cvt.needed ? static_cast<size_t>(cvt.len_cvt) : length;
     pcm.resize(outBytes / sizeof(int16_t));
     std::memcpy(pcm.data(), work.data(), pcm.size() * sizeof(int16_t));
@@ -75,7 +76,9 @@ size_t OggRead(void* ptr, size_t size, size_t count, void* source) {
 }
 int OggSeek(void* source, ogg_int64_t offset, int whence) {
     auto* r = static_cast<MemoryReader*>(source);
-    int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<int64_t>(r->pos) : static_cast<int64_t>(r->bytes.size());
+    int64_t base = whence == SEEK_SET   ? 0
+                   : whence == SEEK_CUR ? static_cast<int64_t>(r->pos)
+                                        : static_cast<int64_t>(r->bytes.size());
     const int64_t target = base + offset;
     if (target < 0 || target > static_cast<int64_t>(r->bytes.size())) return -1;
     r->pos = static_cast<size_t>(target);
@@ -136,7 +139,8 @@ bool DecodeMp3(std::span<const uint8_t> bytes, std::vector<int16_t>& pcm, int& r
     const long* rates = nullptr;
     size_t rateCount = 0;
     mpg123_rates(&rates, &rateCount);
-    for (size_t i = 0; i < rateCount; ++i) mpg123_format(mh, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
+    for (size_t i = 0; i < rateCount; ++i)
+        mpg123_format(mh, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
     if (mpg123_open_feed(mh) != MPG123_OK) return Fail(error, "cannot open the MP3 decoder");
     rate = 0;
     channels = 0;

@@ -27,7 +27,9 @@ public:
 
     const std::string& name() const { return m_name; }
     // Seconds.
-    float length() const { return m_frequency > 0 ? static_cast<float>(static_cast<double>(samples()) / m_frequency) : 0; }
+    float length() const {
+        return m_frequency > 0 ? static_cast<float>(static_cast<double>(samples()) / m_frequency) : 0;
+    }
     int frequency() const { return m_frequency; }
     int channels() const { return m_channels; }
     // Sample frames (one sample per channel each).

@@ -15,9 +15,7 @@ AudioMixer::Voice* AudioMixer::Find(VoiceId id) {
     return v.used && v.generation == id.generation ? &v : nullptr;
 }
 
-const AudioMixer::Voice* AudioMixer::Find(VoiceId id) const {
-    return const_cast<AudioMixer*>(this)->Find(id);
-}
+const AudioMixer::Voice* AudioMixer::Find(VoiceId id) const { return const_cast<AudioMixer*>(this)->Find(id); }
 
 VoiceId AudioMixer::Start(std::shared_ptr<const AudioClip> clip, double startClipFrame, int64_t startDeviceFrame,
                           float volume, bool mute, bool loop) {

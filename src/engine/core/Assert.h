@@ -5,10 +5,10 @@
 
 // Asserts are for our own broken contracts, never for outside input. They stay on in
 // Release: a broken contract in a player's game is better stopped than carried on.
-#define ENGINE_ASSERT(cond)                                                                 \
-    do {                                                                                    \
-        if (!(cond)) {                                                                      \
+#define ENGINE_ASSERT(cond)                                                                  \
+    do {                                                                                     \
+        if (!(cond)) {                                                                       \
             std::fprintf(stderr, "%s:%d: contract broken: %s\n", __FILE__, __LINE__, #cond); \
-            std::abort();                                                                   \
-        }                                                                                   \
+            std::abort();                                                                    \
+        }                                                                                    \
     } while (0)

@@ -95,7 +95,8 @@ void DestroyImmediate(GameObject* object) {
 void DestroyImmediate(Component* component) {
     if (!component) return;
     GameObject* go = component->gameObject();
-    ENGINE_ASSERT(component != go->transform() && "DestroyImmediate: a Transform goes with its GameObject; destroy the object");
+    ENGINE_ASSERT(component != go->transform() &&
+                  "DestroyImmediate: a Transform goes with its GameObject; destroy the object");
     component->BeginDestroy();
     component->FinishDestroy();
     auto& list = go->m_components;

@@ -26,9 +26,7 @@ void ObjectRegistry::Unregister(ObjectId id) {
     --s_live;
 }
 
-void ObjectRegistry::AddDestroyListener(DestroyListener listener) {
-    s_destroyListeners.push_back(std::move(listener));
-}
+void ObjectRegistry::AddDestroyListener(DestroyListener listener) { s_destroyListeners.push_back(std::move(listener)); }
 
 void ObjectRegistry::NotifyDestroyed(ObjectId id) {
     for (auto& l : s_destroyListeners) l(id);

@@ -36,9 +36,7 @@ Vector3 Transform::InverseTransformPoint(Vector3 world) const {
     return {safeDiv(p.x, m_localScale.x), safeDiv(p.y, m_localScale.y), safeDiv(p.z, m_localScale.z)};
 }
 
-Vector3 Transform::TransformDirection(Vector3 local) const {
-    return Rotate(local, eulerAngles().z);
-}
+Vector3 Transform::TransformDirection(Vector3 local) const { return Rotate(local, eulerAngles().z); }
 
 Vector3 Transform::position() const {
     const Transform* par = parent();
@@ -69,7 +67,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     GameObject* self = gameObject();
     GameObject* target = newParent ? newParent->gameObject() : nullptr;
     if (target == self->m_parent) return;
-    ENGINE_ASSERT(!(newParent && newParent->IsChildOf(this)) && "Transform::SetParent: a transform cannot become its own descendant");
+    ENGINE_ASSERT(!(newParent && newParent->IsChildOf(this)) &&
+                  "Transform::SetParent: a transform cannot become its own descendant");
     const Vector3 worldPos = position();
     const Vector3 worldEuler = eulerAngles();
     const Vector3 worldScale = lossyScale();

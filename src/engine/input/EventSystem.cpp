@@ -154,14 +154,16 @@ void EventSystem::Down(PointerEventData& e) {
     e.eligibleForClick = true;
     e.dragging = false;
     UpdateHover(e, target);
-    GameObject* pressed = ExecuteHierarchy<IPointerDownHandler>(target, [&](IPointerDownHandler& h) { h.OnPointerDown(e); });
+    GameObject* pressed =
+        ExecuteHierarchy<IPointerDownHandler>(target, [&](IPointerDownHandler& h) { h.OnPointerDown(e); });
     if (!pressed) pressed = GetEventHandler<IPointerClickHandler>(target);
     e.pointerPress = pressed;
     e.rawPointerPress = target;
     GameObject* drag = GetEventHandler<IDragHandler>(target);
     e.pointerDrag = drag;
     if (drag)
-        Execute<IInitializePotentialDragHandler>(drag, [&](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(e); });
+        Execute<IInitializePotentialDragHandler>(
+            drag, [&](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(e); });
 }
 
 void EventSystem::Move(PointerEventData& e) {
@@ -181,8 +183,7 @@ void EventSystem::Move(PointerEventData& e) {
             e.rawPointerPress = nullptr;
         }
     }
-    if (e.dragging && (drag = e.pointerDrag.Get()))
-        Execute<IDragHandler>(drag, [&](IDragHandler& h) { h.OnDrag(e); });
+    if (e.dragging && (drag = e.pointerDrag.Get())) Execute<IDragHandler>(drag, [&](IDragHandler& h) { h.OnDrag(e); });
 }
 
 void EventSystem::Up(PointerEventData& e, bool cancel) {
@@ -217,9 +218,7 @@ void EventSystem::Process(const std::vector<PointerInput>& inputs) {
         e.delta = in.position - e.position;
         e.position = in.position;
         switch (in.type) {
-            case PointerInput::Type::Down:
-                Down(e);
-                break;
+            case PointerInput::Type::Down: Down(e); break;
             case PointerInput::Type::Move:
                 Move(e);
                 // The mouse's other buttons drag with the same motion.

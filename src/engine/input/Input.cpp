@@ -40,7 +40,8 @@ std::vector<PointerInput> Input::BeginFrame() {
     s_keyQueue.clear();
 
     // Touches that ended last frame go; the rest start the frame stationary.
-    std::erase_if(s_touches, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+    std::erase_if(s_touches,
+                  [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
     for (Touch& t : s_touches) {
         t.phase = TouchPhase::Stationary;
         t.deltaPosition = {};
@@ -84,8 +85,7 @@ std::vector<PointerInput> Input::BeginFrame() {
                     it->phase = p.type == PointerInput::Type::Up ? TouchPhase::Ended : TouchPhase::Canceled;
                 }
                 break;
-            case PointerInput::Type::Scroll:
-                break;
+            case PointerInput::Type::Scroll: break;
         }
     }
     return out;

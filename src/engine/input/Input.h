@@ -13,7 +13,7 @@ enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
 struct Touch {
     int fingerId = 0;
-    Vector2 position;       // play-field pixels, origin bottom left, y up
+    Vector2 position;  // play-field pixels, origin bottom left, y up
     Vector2 deltaPosition;
     TouchPhase phase = TouchPhase::Began;
 };
@@ -55,8 +55,12 @@ public:
     static void QueueKey(KeyCode key, bool down);
     static void QueuePointer(PointerInput p);
     // Shorthands for tests and backends.
-    static void QueuePointerDown(int id, Vector2 position) { QueuePointer({PointerInput::Type::Down, id, position, {}}); }
-    static void QueuePointerMove(int id, Vector2 position) { QueuePointer({PointerInput::Type::Move, id, position, {}}); }
+    static void QueuePointerDown(int id, Vector2 position) {
+        QueuePointer({PointerInput::Type::Down, id, position, {}});
+    }
+    static void QueuePointerMove(int id, Vector2 position) {
+        QueuePointer({PointerInput::Type::Move, id, position, {}});
+    }
     static void QueuePointerUp(int id, Vector2 position) { QueuePointer({PointerInput::Type::Up, id, position, {}}); }
     static void QueueScroll(Vector2 position, Vector2 scroll) {
         QueuePointer({PointerInput::Type::Scroll, -1, position, scroll});

@@ -17,10 +17,10 @@ struct PointerEventData {
     Vector2 delta;
     Vector2 pressPosition;
     Vector2 scrollDelta;
-    Ref<GameObject> pointerEnter;    // what the pointer is over
-    Ref<GameObject> pointerPress;    // what received the down (receives up and click)
-    Ref<GameObject> pointerDrag;     // what receives the drag
-    Ref<GameObject> rawPointerPress; // the object under the pointer at the down
+    Ref<GameObject> pointerEnter;     // what the pointer is over
+    Ref<GameObject> pointerPress;     // what received the down (receives up and click)
+    Ref<GameObject> pointerDrag;      // what receives the drag
+    Ref<GameObject> rawPointerPress;  // the object under the pointer at the down
     bool eligibleForClick = false;
     bool dragging = false;
     bool useDragThreshold = true;

@@ -64,8 +64,10 @@ void Network::Update() {
     const auto running = s.running;
     for (const auto& r : running) {
         if (r->isDone()) continue;
-        if (r->m_easy) r->PollProgress();
-        else r->PollFile();
+        if (r->m_easy)
+            r->PollProgress();
+        else
+            r->PollFile();
     }
     std::erase_if(s.running, [](const auto& r) { return r->isDone(); });
 }

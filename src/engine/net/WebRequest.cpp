@@ -52,8 +52,10 @@ std::optional<std::string> FilePath(const std::string& url, std::string& error) 
             error = "file:// URLs must name a local file";
         } else {
             char* path = nullptr;
-            if (curl_url_get(u, CURLUPART_PATH, &path, CURLU_URLDECODE) == CURLUE_OK && path) out = path;
-            else error = "Malformed URL";
+            if (curl_url_get(u, CURLUPART_PATH, &path, CURLU_URLDECODE) == CURLUE_OK && path)
+                out = path;
+            else
+                error = "Malformed URL";
             curl_free(path);
         }
         curl_free(host);
@@ -158,7 +160,8 @@ void WebRequest::FinishHttp(int curlCode) {
     m_easy = nullptr;
     if (curlCode != CURLE_OK) {
         const std::string detail = m_curlError[0] ? m_curlError : curl_easy_strerror(static_cast<CURLcode>(curlCode));
-        Fail(curlCode == CURLE_PARTIAL_FILE || curlCode == CURLE_RECV_ERROR ? Result::DataError : Result::ConnectionError,
+        Fail(curlCode == CURLE_PARTIAL_FILE || curlCode == CURLE_RECV_ERROR ? Result::DataError
+                                                                            : Result::ConnectionError,
              detail);
         return;
     }

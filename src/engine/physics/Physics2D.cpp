@@ -70,8 +70,10 @@ void Tell(Collider2D* self, Collider2D* other, bool enter) {
     for (TriggerReceiver2D* r : self->gameObject()->GetComponents<TriggerReceiver2D>()) {
         const auto* asComponent = dynamic_cast<const Component*>(r);
         if (asComponent && !asComponent->isActiveAndEnabled()) continue;
-        if (enter) r->OnTriggerEnter2D(other);
-        else r->OnTriggerExit2D(other);
+        if (enter)
+            r->OnTriggerEnter2D(other);
+        else
+            r->OnTriggerExit2D(other);
     }
 }
 

@@ -23,7 +23,8 @@ Shape2D BoxCollider2D::WorldShape() const {
     s.circle = false;
     const Vector2 h = m_size * 0.5f;
     const Vector2 o = offset();
-    const Vector2 local[4] = {{o.x - h.x, o.y - h.y}, {o.x + h.x, o.y - h.y}, {o.x + h.x, o.y + h.y}, {o.x - h.x, o.y + h.y}};
+    const Vector2 local[4] = {
+        {o.x - h.x, o.y - h.y}, {o.x + h.x, o.y - h.y}, {o.x + h.x, o.y + h.y}, {o.x - h.x, o.y + h.y}};
     for (int i = 0; i < 4; ++i) s.corners[i] = transform()->TransformPoint(local[i]);
     s.center = transform()->TransformPoint(o);
     s.min = s.max = s.corners[0];

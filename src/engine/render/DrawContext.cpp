@@ -42,8 +42,7 @@ void DrawContext::AddTriangles(const Texture* texture, int rasterWidth, int rast
     std::vector<WorldVertex> out;
     for (size_t t = 0; t + 2 < count; t += 3) {
         geometry::Polygon tri{v[t], v[t + 1], v[t + 2]};
-        if (geometry::SignedArea({tri[0].position, tri[1].position, tri[2].position}) < 0)
-            std::swap(tri[1], tri[2]);
+        if (geometry::SignedArea({tri[0].position, tri[1].position, tri[2].position}) < 0) std::swap(tri[1], tri[2]);
         if (mask == SpriteMaskInteraction::VisibleInsideMask) {
             // Inside mask k but outside the masks before it, so overlaps draw once.
             for (size_t k = 0; k < m_masks.size(); ++k) {

@@ -34,12 +34,11 @@ public:
 
     // Triangles (3 vertices each) with an optional texture; vector textures are rasterised
     // at rasterWidth x rasterHeight pixels.
-    void AddTriangles(const Texture* texture, int rasterWidth, int rasterHeight, const WorldVertex* v,
-                      size_t count, SpriteMaskInteraction mask = SpriteMaskInteraction::None);
+    void AddTriangles(const Texture* texture, int rasterWidth, int rasterHeight, const WorldVertex* v, size_t count,
+                      SpriteMaskInteraction mask = SpriteMaskInteraction::None);
     // A textured or solid quad, corners in order around it.
-    void AddQuad(const Texture* texture, int rasterWidth, int rasterHeight, const WorldVertex& a,
-                 const WorldVertex& b, const WorldVertex& c, const WorldVertex& d,
-                 SpriteMaskInteraction mask = SpriteMaskInteraction::None);
+    void AddQuad(const Texture* texture, int rasterWidth, int rasterHeight, const WorldVertex& a, const WorldVertex& b,
+                 const WorldVertex& c, const WorldVertex& d, SpriteMaskInteraction mask = SpriteMaskInteraction::None);
     // One line of text: its texture's top-left corner at `origin`; `right` and `down` are
     // what one texture pixel spans, in these units, along its rows and columns.
     void AddTextLine(const std::string& line, const TextStyle& style, Color color, Vector2 origin, Vector2 right,

@@ -48,8 +48,8 @@ public:
     void AddTriangles(const Texture* texture, int rasterWidth, int rasterHeight, const DrawVertex* vertices,
                       uint32_t count);
     // A convenience for two triangles a-b-c, a-c-d.
-    void AddQuad(const Texture* texture, int rasterWidth, int rasterHeight, const DrawVertex& a,
-                 const DrawVertex& b, const DrawVertex& c, const DrawVertex& d);
+    void AddQuad(const Texture* texture, int rasterWidth, int rasterHeight, const DrawVertex& a, const DrawVertex& b,
+                 const DrawVertex& c, const DrawVertex& d);
     void SetClip(ClipRect clip) { m_clip = clip; }
     ClipRect clip() const { return m_clip; }
 

@@ -8,9 +8,15 @@ enum class FontStyle { Normal, Bold };
 
 // Where a text sits in its box: Unity-style names, upper row first.
 enum class TextAnchor {
-    UpperLeft, UpperCenter, UpperRight,
-    MiddleLeft, MiddleCenter, MiddleRight,
-    LowerLeft, LowerCenter, LowerRight
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
 };
 
 // The text look that rasterising and measuring depend on. `font` names a file under

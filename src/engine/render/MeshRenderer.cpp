@@ -12,10 +12,13 @@ namespace {
 // Backends clamp texture coordinates, so a repeating texture is drawn as one piece per
 // texture tile the triangle covers, each shifted back into 0..1.
 void AppendWrapped(const WorldVertex (&tri)[3], std::vector<WorldVertex>& out) {
-    float u0 = std::min({tri[0].uv.x, tri[1].uv.x, tri[2].uv.x}), u1 = std::max({tri[0].uv.x, tri[1].uv.x, tri[2].uv.x});
-    float v0 = std::min({tri[0].uv.y, tri[1].uv.y, tri[2].uv.y}), v1 = std::max({tri[0].uv.y, tri[1].uv.y, tri[2].uv.y});
+    float u0 = std::min({tri[0].uv.x, tri[1].uv.x, tri[2].uv.x}),
+          u1 = std::max({tri[0].uv.x, tri[1].uv.x, tri[2].uv.x});
+    float v0 = std::min({tri[0].uv.y, tri[1].uv.y, tri[2].uv.y}),
+          v1 = std::max({tri[0].uv.y, tri[1].uv.y, tri[2].uv.y});
     const int iu0 = static_cast<int>(std::floor(u0)), iv0 = static_cast<int>(std::floor(v0));
-    const int iu1 = std::min(static_cast<int>(std::ceil(u1)), iu0 + 16), iv1 = std::min(static_cast<int>(std::ceil(v1)), iv0 + 16);
+    const int iu1 = std::min(static_cast<int>(std::ceil(u1)), iu0 + 16),
+              iv1 = std::min(static_cast<int>(std::ceil(v1)), iv0 + 16);
     if (iu1 - iu0 <= 1 && iv1 - iv0 <= 1) {
         for (const WorldVertex& w : tri) out.push_back({w.position, {w.uv.x - iu0, w.uv.y - iv0}, w.color});
         return;

@@ -88,8 +88,10 @@ bool ParticleSystem::IsAlive(bool withChildren) const {
     auto family = withChildren ? gameObject()->GetComponentsInChildren<ParticleSystem>(true)
                                : std::vector<ParticleSystem*>{const_cast<ParticleSystem*>(this)};
     for (ParticleSystem* ps : family)
-        if (ps->m_emitting && ps->m_playing) return true;
-        else if (!ps->m_particles.empty()) return true;
+        if (ps->m_emitting && ps->m_playing)
+            return true;
+        else if (!ps->m_particles.empty())
+            return true;
     return false;
 }
 
@@ -100,8 +102,7 @@ void ParticleSystem::EmitOne() {
     std::uniform_real_distribution<float> unit(0.f, 1.f);
     if (shape.enabled) {
         switch (shape.shapeType) {
-            case ParticleShapeType::Point:
-                break;
+            case ParticleShapeType::Point: break;
             case ParticleShapeType::Circle: {
                 float a = unit(m_rng) * shape.arc * Mathf::Deg2Rad;
                 float r = shape.radius * std::sqrt(unit(m_rng));
@@ -214,8 +215,9 @@ Bounds ParticleSystem::bounds() const {
     if (m_particles.empty()) return Renderer::bounds();
     float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
     for (auto& p : m_particles) {
-        Vector2 w = main.simulationSpace == ParticleSimulationSpace::World ? p.position
-                                                                            : Vector2(transform()->TransformPoint(p.position));
+        Vector2 w = main.simulationSpace == ParticleSimulationSpace::World
+                        ? p.position
+                        : Vector2(transform()->TransformPoint(p.position));
         x0 = std::min(x0, w.x - p.startSize), y0 = std::min(y0, w.y - p.startSize);
         x1 = std::max(x1, w.x + p.startSize), y1 = std::max(y1, w.y + p.startSize);
     }

@@ -11,9 +11,9 @@
 namespace engine {
 
 struct ParticleBurst {
-    float time = 0;   // seconds into the cycle
+    float time = 0;  // seconds into the cycle
     int count = 10;
-    int cycles = 1;   // 0: every interval for the whole cycle
+    int cycles = 1;  // 0: every interval for the whole cycle
     float interval = 0.01f;
 };
 
@@ -55,8 +55,8 @@ public:
         bool enabled = true;
         ParticleShapeType shapeType = ParticleShapeType::Cone;
         float radius = 1.f;
-        float angle = 25.f;   // cone half-angle, degrees, around local +y
-        float arc = 360.f;    // circle: degrees of the arc used
+        float angle = 25.f;  // cone half-angle, degrees, around local +y
+        float arc = 360.f;   // circle: degrees of the arc used
         Vector2 boxSize{1, 1};
         bool randomDirection = false;
     };
@@ -74,7 +74,7 @@ public:
     };
 
     struct Particle {
-        Vector2 position;   // world or local, by simulation space
+        Vector2 position;  // world or local, by simulation space
         Vector2 velocity;
         float rotation = 0, angularVelocity = 0;
         float startSize = 1;

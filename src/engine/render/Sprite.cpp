@@ -19,15 +19,15 @@ std::shared_ptr<Sprite> Sprite::Load(const std::string& path, float pixelsPerUni
     if (auto s = slot.lock()) return s;
     auto tex = Texture::Cached(path);
     if (!tex) return nullptr;
-    auto s = Create(tex, Rect{0, 0, static_cast<float>(tex->width()), static_cast<float>(tex->height())},
-                    {0.5f, 0.5f}, pixelsPerUnit);
+    auto s = Create(tex, Rect{0, 0, static_cast<float>(tex->width()), static_cast<float>(tex->height())}, {0.5f, 0.5f},
+                    pixelsPerUnit);
     s->m_name = std::filesystem::path(path).stem().string();
     slot = s;
     return s;
 }
 
-std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture> texture, Rect rect, Vector2 pivot,
-                                       float pixelsPerUnit, SpriteBorder border) {
+std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture> texture, Rect rect, Vector2 pivot, float pixelsPerUnit,
+                                       SpriteBorder border) {
     auto s = std::make_shared<Sprite>();
     s->m_texture = std::move(texture);
     s->m_rect = rect;

@@ -27,8 +27,8 @@ void VectorRasterSize(const Sprite& sprite, float pixelWidth, float pixelHeight,
     outH = std::clamp(static_cast<int>(std::ceil(static_cast<float>(t.height()) * scale)), 1, 4096);
 }
 
-void DrawSpriteBox(DrawContext& ctx, const Sprite& sprite, const LocalFrame& frame, Rect box, Color color,
-                   bool sliced, float pixelsPerUnit, SpriteMaskInteraction mask) {
+void DrawSpriteBox(DrawContext& ctx, const Sprite& sprite, const LocalFrame& frame, Rect box, Color color, bool sliced,
+                   float pixelsPerUnit, SpriteMaskInteraction mask) {
     if (!sprite.texture()) return;
     const Texture* tex = sprite.texture().get();
     float pxW = box.width * frame.axisX.Magnitude() * ctx.pixelsPerUnit();

@@ -28,8 +28,8 @@ void VectorRasterSize(const Sprite& sprite, float pixelWidth, float pixelHeight,
 
 // The sprite stretched over `box` (local units), or nine-sliced with its borders at
 // `unitsPerPixel`-sized pixels.
-void DrawSpriteBox(DrawContext& ctx, const Sprite& sprite, const LocalFrame& frame, Rect box, Color color,
-                   bool sliced, float pixelsPerUnit, SpriteMaskInteraction mask);
+void DrawSpriteBox(DrawContext& ctx, const Sprite& sprite, const LocalFrame& frame, Rect box, Color color, bool sliced,
+                   float pixelsPerUnit, SpriteMaskInteraction mask);
 // A solid polygon (outline in local units, any winding). With featherPx > 0 its edge
 // fades out over that many pixels, which stands in for anti-aliasing.
 void DrawSolidPolygon(DrawContext& ctx, const LocalFrame& frame, const std::vector<Vector2>& outline, Color color,

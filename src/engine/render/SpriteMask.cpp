@@ -17,18 +17,14 @@ std::vector<Vector2> SpriteMask::WorldPolygon() const {
             local = {{x0, y0}, {x0 + s.x, y0}, {x0 + s.x, y0 + s.y}, {x0, y0 + s.y}};
             break;
         }
-        case Shape::Rectangle:
-            local = geometry::RoundedRect(m_size, 0, 1);
-            break;
+        case Shape::Rectangle: local = geometry::RoundedRect(m_size, 0, 1); break;
         case Shape::Circle:
             for (int i = 0; i < 48; ++i) {
                 float a = static_cast<float>(i) / 48.f * 2.f * Mathf::PI;
                 local.push_back({m_radius * std::cos(a), m_radius * std::sin(a)});
             }
             break;
-        case Shape::Polygon:
-            local = m_points;
-            break;
+        case Shape::Polygon: local = m_points; break;
     }
     std::vector<Vector2> world;
     world.reserve(local.size());

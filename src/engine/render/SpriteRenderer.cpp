@@ -64,8 +64,7 @@ Rect LocalBox(const SpriteRenderer& r) {
             }
             return {x0, y0, x1 - x0, y1 - y0};
         }
-        default:
-            return {-r.size().x * 0.5f, -r.size().y * 0.5f, r.size().x, r.size().y};
+        default: return {-r.size().x * 0.5f, -r.size().y * 0.5f, r.size().x, r.size().y};
     }
 }
 }  // namespace
@@ -73,7 +72,9 @@ Rect LocalBox(const SpriteRenderer& r) {
 Bounds SpriteRenderer::bounds() const {
     Rect box = LocalBox(*this);
     const Transform* t = transform();
-    Vector2 corners[4] = {{box.x, box.y}, {box.x + box.width, box.y}, {box.x + box.width, box.y + box.height},
+    Vector2 corners[4] = {{box.x, box.y},
+                          {box.x + box.width, box.y},
+                          {box.x + box.width, box.y + box.height},
                           {box.x, box.y + box.height}};
     float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
     for (auto c : corners) {
@@ -112,15 +113,11 @@ void SpriteRenderer::Draw(DrawContext& ctx) const {
             DrawSolidPolygon(ctx, frame, geometry::RoundedRect(m_size, m_cornerRadius, seg), m_color, mask, kFeatherPx);
             return;
         }
-        case SpriteShape::Circle:
-            DrawEllipse(ctx, frame, m_radius, 0, m_color, mask, kFeatherPx);
-            return;
+        case SpriteShape::Circle: DrawEllipse(ctx, frame, m_radius, 0, m_color, mask, kFeatherPx); return;
         case SpriteShape::Ring:
             DrawEllipse(ctx, frame, m_radius, std::max(0.f, m_radius - m_thickness), m_color, mask, kFeatherPx);
             return;
-        case SpriteShape::Polygon:
-            DrawSolidPolygon(ctx, frame, m_polygon, m_color, mask, kFeatherPx);
-            return;
+        case SpriteShape::Polygon: DrawSolidPolygon(ctx, frame, m_polygon, m_color, mask, kFeatherPx); return;
     }
 }
 

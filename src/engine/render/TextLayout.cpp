@@ -52,8 +52,8 @@ TextLayout TextLayout::Make(const std::string& text, const TextStyle& style, int
     size_t start = 0;
     while (true) {
         size_t nl = text.find('\n', start);
-        WrapParagraph(text.substr(start, nl == std::string::npos ? std::string::npos : nl - start), style,
-                      wrapWidthPx, out);
+        WrapParagraph(text.substr(start, nl == std::string::npos ? std::string::npos : nl - start), style, wrapWidthPx,
+                      out);
         if (nl == std::string::npos) break;
         start = nl + 1;
     }

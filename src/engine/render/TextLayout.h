@@ -17,7 +17,7 @@ struct TextLayout {
     };
     std::vector<Line> lines;
     int lineHeightPx = 0;
-    int widthPx = 0;   // widest line
+    int widthPx = 0;  // widest line
     int heightPx() const { return lineHeightPx * static_cast<int>(lines.size()); }
 
     static TextLayout Make(const std::string& text, const TextStyle& style, int wrapWidthPx = 0);

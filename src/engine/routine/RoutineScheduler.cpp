@@ -37,7 +37,8 @@ void Routine::NestedAwaiter::await_resume() {
     child = {};
 }
 
-std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(std::coroutine_handle<promise_type> h) noexcept {
+std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(
+    std::coroutine_handle<promise_type> h) noexcept {
     promise_type& p = h.promise();
     if (p.parent && p.state && !p.state->failed) return p.parent;
     if (p.state) p.state->done = true;
@@ -97,7 +98,8 @@ RoutineHandle RoutineScheduler::Start(Routine routine, Component* owner) {
 
 RoutineState* RoutineScheduler::Find(uint64_t id) {
     // Ids only grow and compaction keeps the order, so the list stays sorted by id.
-    auto it = std::lower_bound(s_states.begin(), s_states.end(), id, [](const auto& s, uint64_t v) { return s->id < v; });
+    auto it =
+        std::lower_bound(s_states.begin(), s_states.end(), id, [](const auto& s, uint64_t v) { return s->id < v; });
     if (it == s_states.end() || (*it)->id != id) return nullptr;
     return it->get();
 }

@@ -16,8 +16,8 @@ float BezierAxis(float t, float p1, float p2) {
 
 // Index of the last key at or before `time` (0 when time is before the first).
 size_t KeyAt(const std::vector<Timeline::Key>& keys, float time) {
-    auto it = std::upper_bound(keys.begin(), keys.end(), time,
-                               [](float t, const Timeline::Key& k) { return t < k.time; });
+    auto it =
+        std::upper_bound(keys.begin(), keys.end(), time, [](float t, const Timeline::Key& k) { return t < k.time; });
     return it == keys.begin() ? 0 : static_cast<size_t>(it - keys.begin()) - 1;
 }
 

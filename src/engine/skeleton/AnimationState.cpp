@@ -25,9 +25,7 @@ float TrackEntry::AnimationTime() const {
     return std::clamp(m_trackTime, 0.f, d);
 }
 
-bool TrackEntry::IsComplete() const {
-    return m_trackTime >= (m_animation ? m_animation->duration() : 0.f);
-}
+bool TrackEntry::IsComplete() const { return m_trackTime >= (m_animation ? m_animation->duration() : 0.f); }
 
 AnimationState::AnimationState(std::shared_ptr<const SkeletonData> data) : m_data(std::move(data)) {
     ENGINE_ASSERT(m_data && "AnimationState needs skeleton data");
@@ -75,7 +73,8 @@ void AnimationState::RemoveListener(int id) {
     std::erase_if(m_listeners, [id](const Listener& l) { return l.id == id; });
 }
 
-std::shared_ptr<TrackEntry> AnimationState::NewEntry(int track, const Animation* animation, bool loop, TrackEntry* last) {
+std::shared_ptr<TrackEntry> AnimationState::NewEntry(int track, const Animation* animation, bool loop,
+                                                     TrackEntry* last) {
     auto e = std::make_shared<TrackEntry>();
     e->m_animation = animation;
     e->m_trackIndex = track;

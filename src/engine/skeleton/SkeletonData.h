@@ -46,8 +46,8 @@ struct Attachment {
     bool closed = false;          // Polyline: join the last point to the first
     Color fill = Color::white();  // alpha 0: no fill
     Color stroke = Color::clear();
-    float strokeWidth = 0;        // Polyline: the line's width
-    std::string image;            // Image: a path under the assets folder (.png or .svg)
+    float strokeWidth = 0;  // Polyline: the line's width
+    std::string image;      // Image: a path under the assets folder (.png or .svg)
 
     // Triangles in attachment space (before x, y, rotation, scale), three points each,
     // made once when the file is read (ShapeTessellator::Bake) so drawing only transforms.

@@ -33,8 +33,9 @@ std::string Str(const json& j, const char* key, const std::string& fallback = {}
 }
 
 Color ParseColor(const std::string& text) {
-    const bool ok = (text.size() == 7 || text.size() == 9) && text[0] == '#' &&
-                    std::all_of(text.begin() + 1, text.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+    const bool ok =
+        (text.size() == 7 || text.size() == 9) && text[0] == '#' &&
+        std::all_of(text.begin() + 1, text.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
     if (!ok) throw ParseError("colour \"" + text + "\" is not #RRGGBB or #RRGGBBAA");
     uint32_t v = static_cast<uint32_t>(std::stoul(text.substr(1), nullptr, 16));
     if (text.size() == 7) v = (v << 8) | 0xff;
@@ -52,8 +53,10 @@ Curve ParseCurve(const json& key) {
     if (it == key.end() || it->is_null()) return c;
     if (it->is_string()) {
         const auto s = it->get<std::string>();
-        if (s == "stepped") c.type = Curve::Type::Stepped;
-        else if (s != "linear") throw ParseError("unknown curve \"" + s + "\"");
+        if (s == "stepped")
+            c.type = Curve::Type::Stepped;
+        else if (s != "linear")
+            throw ParseError("unknown curve \"" + s + "\"");
         return c;
     }
     if (!it->is_array() || it->size() != 4) throw ParseError("a bezier curve is [cx1, cy1, cx2, cy2]");
@@ -96,7 +99,8 @@ Attachment ParseAttachment(const std::string& name, const json& j) {
     a.image = Str(j, "path");
     if (auto it = j.find("points"); it != j.end()) {
         if (!it->is_array() || it->size() % 2) throw ParseError("\"points\" of \"" + name + "\" is [x, y, x, y, ...]");
-        for (size_t i = 0; i < it->size(); i += 2) a.points.push_back({(*it)[i].get<float>(), (*it)[i + 1].get<float>()});
+        for (size_t i = 0; i < it->size(); i += 2)
+            a.points.push_back({(*it)[i].get<float>(), (*it)[i + 1].get<float>()});
     }
     if (a.type == AttachmentType::Polygon && a.points.size() < 3)
         throw ParseError("polygon \"" + name + "\" needs at least three points");
@@ -113,7 +117,8 @@ void ParseSkin(SkeletonData& data, const std::string& skinName, const json& slot
     for (auto& [slotName, atts] : slots.items()) {
         const int slot = data.FindSlot(slotName);
         if (slot < 0) throw ParseError("skin \"" + skinName + "\" names unknown slot \"" + slotName + "\"");
-        if (!atts.is_object()) throw ParseError("skin \"" + skinName + "\" slot \"" + slotName + "\" must be an object");
+        if (!atts.is_object())
+            throw ParseError("skin \"" + skinName + "\" slot \"" + slotName + "\" must be an object");
         for (auto& [attName, att] : atts.items()) {
             Attachment a = ParseAttachment(attName, att);
             ShapeTessellator::Bake(a);
@@ -172,10 +177,14 @@ Animation ParseAnimation(const SkeletonData& data, const std::string& name, cons
             const int bone = data.FindBone(boneName);
             if (bone < 0) throw ParseError("animation \"" + name + "\" names unknown bone \"" + boneName + "\"");
             for (auto& [channel, arr] : channels.items()) {
-                if (channel == "rotate") add(Timeline::Kind::Rotate, bone, arr);
-                else if (channel == "translate") add(Timeline::Kind::Translate, bone, arr);
-                else if (channel == "scale") add(Timeline::Kind::Scale, bone, arr);
-                else throw ParseError("animation \"" + name + "\": unknown bone channel \"" + channel + "\"");
+                if (channel == "rotate")
+                    add(Timeline::Kind::Rotate, bone, arr);
+                else if (channel == "translate")
+                    add(Timeline::Kind::Translate, bone, arr);
+                else if (channel == "scale")
+                    add(Timeline::Kind::Scale, bone, arr);
+                else
+                    throw ParseError("animation \"" + name + "\": unknown bone channel \"" + channel + "\"");
             }
         }
     }
@@ -184,9 +193,12 @@ Animation ParseAnimation(const SkeletonData& data, const std::string& name, cons
             const int slot = data.FindSlot(slotName);
             if (slot < 0) throw ParseError("animation \"" + name + "\" names unknown slot \"" + slotName + "\"");
             for (auto& [channel, arr] : channels.items()) {
-                if (channel == "color") add(Timeline::Kind::Color, slot, arr);
-                else if (channel == "attachment") add(Timeline::Kind::Attachment, slot, arr);
-                else throw ParseError("animation \"" + name + "\": unknown slot channel \"" + channel + "\"");
+                if (channel == "color")
+                    add(Timeline::Kind::Color, slot, arr);
+                else if (channel == "attachment")
+                    add(Timeline::Kind::Attachment, slot, arr);
+                else
+                    throw ParseError("animation \"" + name + "\": unknown slot channel \"" + channel + "\"");
             }
         }
     }
@@ -209,7 +221,9 @@ std::shared_ptr<SkeletonData> Parse(const json& root) {
         const std::string parent = Str(b, "parent");
         if (!parent.empty()) {
             bd.parent = data->FindBone(parent);
-            if (bd.parent < 0) throw ParseError("bone \"" + bd.name + "\" has parent \"" + parent + "\", which is not defined before it");
+            if (bd.parent < 0)
+                throw ParseError("bone \"" + bd.name + "\" has parent \"" + parent +
+                                 "\", which is not defined before it");
         }
         bd.x = Num(b, "x", 0);
         bd.y = Num(b, "y", 0);
@@ -232,8 +246,10 @@ std::shared_ptr<SkeletonData> Parse(const json& root) {
             sd.color = ColorField(s, "color", Color::white());
             sd.attachment = Str(s, "attachment");
             const std::string blend = Str(s, "blend", "normal");
-            if (blend == "additive") sd.blend = BlendMode::Additive;
-            else if (blend != "normal") throw ParseError("unknown blend \"" + blend + "\"");
+            if (blend == "additive")
+                sd.blend = BlendMode::Additive;
+            else if (blend != "normal")
+                throw ParseError("unknown blend \"" + blend + "\"");
             data->slots.push_back(std::move(sd));
         }
     }

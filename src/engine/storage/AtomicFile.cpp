@@ -15,8 +15,7 @@ bool Fail(std::string* error, const std::string& what) {
 }
 }  // namespace
 
-bool AtomicFile::Write(const std::filesystem::path& target, std::span<const uint8_t> bytes,
-                       std::string* error) {
+bool AtomicFile::Write(const std::filesystem::path& target, std::span<const uint8_t> bytes, std::string* error) {
     // One writer per target at a time is the caller's contract; the pid keeps two
     // processes sharing a folder from tearing each other's temporary file.
     std::filesystem::path temp = target;

@@ -15,8 +15,7 @@ public:
     // False on failure, with a readable reason in `error` (the target is untouched).
     static bool Write(const std::filesystem::path& target, std::span<const uint8_t> bytes,
                       std::string* error = nullptr);
-    static bool Write(const std::filesystem::path& target, const std::string& text,
-                      std::string* error = nullptr);
+    static bool Write(const std::filesystem::path& target, const std::string& text, std::string* error = nullptr);
 };
 
 }  // namespace engine

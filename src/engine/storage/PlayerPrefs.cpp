@@ -55,8 +55,8 @@ void MoveAside(const fs::path& file, const std::string& why) {
                    ") and could not be moved aside: " + ec.message() + "; starting with empty preferences");
         return;
     }
-    Log::Warning("preferences file " + file.string() + " is damaged (" + why + "); moved it to " +
-                 aside.string() + " and started with empty preferences");
+    Log::Warning("preferences file " + file.string() + " is damaged (" + why + "); moved it to " + aside.string() +
+                 " and started with empty preferences");
 }
 
 // The game stores flat values; a file nested deeper than this was not written by it. Saving

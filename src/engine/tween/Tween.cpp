@@ -85,10 +85,10 @@ Tween& Tween::From() {
     return *this;
 }
 
-#define ENGINE_TWEEN_CALLBACK(Name, field)                           \
-    Tween& Tween::Name(std::function<void()> callback) {             \
+#define ENGINE_TWEEN_CALLBACK(Name, field)                            \
+    Tween& Tween::Name(std::function<void()> callback) {              \
         if (auto* d = TM::Get(*this)) d->field = std::move(callback); \
-        return *this;                                                \
+        return *this;                                                 \
     }
 ENGINE_TWEEN_CALLBACK(OnStart, onStart)
 ENGINE_TWEEN_CALLBACK(OnPlay, onPlay)

@@ -17,12 +17,12 @@ class TweenId {
 public:
     TweenId() = default;
     template <class I>
-        requires(std::is_integral_v<I> || std::is_enum_v<I>)
-    TweenId(I value) : m_kind(Kind::Number), m_number(static_cast<int64_t>(value)) {}  // NOLINT
+    requires(std::is_integral_v<I> || std::is_enum_v<I>) TweenId(I value)
+        : m_kind(Kind::Number), m_number(static_cast<int64_t>(value)) {}                     // NOLINT
     TweenId(ObjectId id) : m_kind(id.IsNull() ? Kind::None : Kind::Object), m_object(id) {}  // NOLINT
     template <class T>
-        requires std::derived_from<T, Object>
-    TweenId(const T* object) : TweenId(object ? object->GetInstanceID() : ObjectId{}) {}  // NOLINT
+    requires std::derived_from<T, Object> TweenId(const T* object)
+        : TweenId(object ? object->GetInstanceID() : ObjectId{}) {}                     // NOLINT
     TweenId(std::string value) : m_kind(Kind::String), m_string(std::move(value)) {}    // NOLINT
     TweenId(std::string_view value) : m_kind(Kind::String), m_string(value) {}          // NOLINT
     TweenId(const char* value) : m_kind(Kind::String), m_string(value ? value : "") {}  // NOLINT

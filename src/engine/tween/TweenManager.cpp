@@ -127,10 +127,12 @@ void TweenManager::CaptureStart(Data& d) {
         case Property::Custom:
             if (d.getValue) d.getValue(d.start);
             break;
-        case Property::Position: case Property::Jump: case Property::Path: Store3(d.start, tr->position()); break;
-        case Property::LocalPosition: case Property::LocalJump: case Property::LocalPath:
-            Store3(d.start, tr->localPosition());
-            break;
+        case Property::Position:
+        case Property::Jump:
+        case Property::Path: Store3(d.start, tr->position()); break;
+        case Property::LocalPosition:
+        case Property::LocalJump:
+        case Property::LocalPath: Store3(d.start, tr->localPosition()); break;
         case Property::PositionX: d.start[0] = tr->position().x; break;
         case Property::PositionY: d.start[0] = tr->position().y; break;
         case Property::LocalX: d.start[0] = tr->localPosition().x; break;
@@ -177,14 +179,45 @@ bool TweenManager::ApplyValue(Data& d, float e) {
         }
         case Property::Position: tr->SetPosition(Lerp3(d.start, d.end, e)); break;
         case Property::LocalPosition: tr->SetLocalPosition(Lerp3(d.start, d.end, e)); break;
-        case Property::PositionX: { Vector3 p = tr->position(); p.x = LerpF(d.start[0], d.end[0], e); tr->SetPosition(p); break; }
-        case Property::PositionY: { Vector3 p = tr->position(); p.y = LerpF(d.start[0], d.end[0], e); tr->SetPosition(p); break; }
-        case Property::LocalX: { Vector3 p = tr->localPosition(); p.x = LerpF(d.start[0], d.end[0], e); tr->SetLocalPosition(p); break; }
-        case Property::LocalY: { Vector3 p = tr->localPosition(); p.y = LerpF(d.start[0], d.end[0], e); tr->SetLocalPosition(p); break; }
+        case Property::PositionX: {
+            Vector3 p = tr->position();
+            p.x = LerpF(d.start[0], d.end[0], e);
+            tr->SetPosition(p);
+            break;
+        }
+        case Property::PositionY: {
+            Vector3 p = tr->position();
+            p.y = LerpF(d.start[0], d.end[0], e);
+            tr->SetPosition(p);
+            break;
+        }
+        case Property::LocalX: {
+            Vector3 p = tr->localPosition();
+            p.x = LerpF(d.start[0], d.end[0], e);
+            tr->SetLocalPosition(p);
+            break;
+        }
+        case Property::LocalY: {
+            Vector3 p = tr->localPosition();
+            p.y = LerpF(d.start[0], d.end[0], e);
+            tr->SetLocalPosition(p);
+            break;
+        }
         case Property::Scale: tr->SetLocalScale(Lerp3(d.start, d.end, e)); break;
-        case Property::Rotation: { Vector3 r = tr->localEulerAngles(); r.z = LerpF(d.start[0], d.end[0], e); tr->SetLocalEulerAngles(r); break; }
-        case Property::WorldRotation: { Vector3 r = tr->eulerAngles(); r.z = LerpF(d.start[0], d.end[0], e); tr->SetEulerAngles(r); break; }
-        case Property::Path: case Property::LocalPath: {
+        case Property::Rotation: {
+            Vector3 r = tr->localEulerAngles();
+            r.z = LerpF(d.start[0], d.end[0], e);
+            tr->SetLocalEulerAngles(r);
+            break;
+        }
+        case Property::WorldRotation: {
+            Vector3 r = tr->eulerAngles();
+            r.z = LerpF(d.start[0], d.end[0], e);
+            tr->SetEulerAngles(r);
+            break;
+        }
+        case Property::Path:
+        case Property::LocalPath: {
             if (d.path.empty()) break;
             Vector3 p = d.path.back();
             const float total = d.pathLengths.back();
@@ -205,17 +238,24 @@ bool TweenManager::ApplyValue(Data& d, float e) {
                 const Vector3 dir = n > 1 ? (d.path[n - 1] - d.path[n - 2]).Normalized() : Vector3{};
                 p = d.path[n - 1] + dir * (at - total);
             }
-            if (d.property == Property::Path) tr->SetPosition(p); else tr->SetLocalPosition(p);
+            if (d.property == Property::Path)
+                tr->SetPosition(p);
+            else
+                tr->SetLocalPosition(p);
             break;
         }
-        case Property::Jump: case Property::LocalJump: {
+        case Property::Jump:
+        case Property::LocalJump: {
             Vector3 p = Lerp3(d.start, d.end, e);
             // One parabola per jump over the eased progress, peaking at the given height.
             const float k = std::clamp(e, 0.f, 1.f) * static_cast<float>(d.jumps);
             float f = k - std::floor(k);
             if (k >= static_cast<float>(d.jumps)) f = 0;
             p.y += d.jumpHeight * 4 * f * (1 - f);
-            if (d.property == Property::Jump) tr->SetPosition(p); else tr->SetLocalPosition(p);
+            if (d.property == Property::Jump)
+                tr->SetPosition(p);
+            else
+                tr->SetLocalPosition(p);
             break;
         }
         case Property::Color:
@@ -307,10 +347,14 @@ bool TweenManager::Apply(uint32_t index, double prev, double to, bool callbacks)
     const double loops = finite ? std::max(d.loops, 1) : std::numeric_limits<double>::infinity();
     double steps;
     if (to > prev) {
-        auto done = [&](double x) { return finite && x >= total ? loops : std::min(std::floor(x / dur + 1e-9), loops); };
+        auto done = [&](double x) {
+            return finite && x >= total ? loops : std::min(std::floor(x / dur + 1e-9), loops);
+        };
         steps = done(to) - done(prev);
     } else {
-        auto reached = [&](double x) { return finite && x >= total ? loops : std::min(std::ceil(x / dur - 1e-9), loops); };
+        auto reached = [&](double x) {
+            return finite && x >= total ? loops : std::min(std::ceil(x / dur - 1e-9), loops);
+        };
         steps = reached(prev) - reached(to);
     }
     const int n = static_cast<int>(std::min(steps, static_cast<double>(kMaxStepsPerUpdate)));

@@ -30,8 +30,23 @@ public:
 
     // What a tween writes to.
     enum class Property : uint8_t {
-        None, Custom, Position, LocalPosition, PositionX, PositionY, LocalX, LocalY, Scale,
-        Rotation, WorldRotation, Path, LocalPath, Jump, LocalJump, Color, Alpha,
+        None,
+        Custom,
+        Position,
+        LocalPosition,
+        PositionX,
+        PositionY,
+        LocalX,
+        LocalY,
+        Scale,
+        Rotation,
+        WorldRotation,
+        Path,
+        LocalPath,
+        Jump,
+        LocalJump,
+        Color,
+        Alpha,
     };
 
     struct SequenceItem {

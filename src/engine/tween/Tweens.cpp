@@ -21,13 +21,21 @@ void Pack(float* out, Color v) { out[0] = v.r, out[1] = v.g, out[2] = v.b, out[3
 template <class T>
 T Unpack(const float* in);
 template <>
-float Unpack<float>(const float* in) { return in[0]; }
+float Unpack<float>(const float* in) {
+    return in[0];
+}
 template <>
-Vector2 Unpack<Vector2>(const float* in) { return {in[0], in[1]}; }
+Vector2 Unpack<Vector2>(const float* in) {
+    return {in[0], in[1]};
+}
 template <>
-Vector3 Unpack<Vector3>(const float* in) { return {in[0], in[1], in[2]}; }
+Vector3 Unpack<Vector3>(const float* in) {
+    return {in[0], in[1], in[2]};
+}
 template <>
-Color Unpack<Color>(const float* in) { return {in[0], in[1], in[2], in[3]}; }
+Color Unpack<Color>(const float* in) {
+    return {in[0], in[1], in[2], in[3]};
+}
 
 template <class T>
 Tween MakeCustom(std::function<T()> getter, std::function<void(T)> setter, T end, float durationSec) {
@@ -73,13 +81,25 @@ Tween Tweens::Move(Transform* t, Vector3 end, float sec) { return MakeTransform(
 Tween Tweens::MoveLocal(Transform* t, Vector3 end, float sec) {
     return MakeTransform(TM::Property::LocalPosition, t, end, sec);
 }
-Tween Tweens::MoveX(Transform* t, float x, float sec) { return MakeTransform(TM::Property::PositionX, t, {x, 0, 0}, sec); }
-Tween Tweens::MoveY(Transform* t, float y, float sec) { return MakeTransform(TM::Property::PositionY, t, {y, 0, 0}, sec); }
-Tween Tweens::MoveLocalX(Transform* t, float x, float sec) { return MakeTransform(TM::Property::LocalX, t, {x, 0, 0}, sec); }
-Tween Tweens::MoveLocalY(Transform* t, float y, float sec) { return MakeTransform(TM::Property::LocalY, t, {y, 0, 0}, sec); }
+Tween Tweens::MoveX(Transform* t, float x, float sec) {
+    return MakeTransform(TM::Property::PositionX, t, {x, 0, 0}, sec);
+}
+Tween Tweens::MoveY(Transform* t, float y, float sec) {
+    return MakeTransform(TM::Property::PositionY, t, {y, 0, 0}, sec);
+}
+Tween Tweens::MoveLocalX(Transform* t, float x, float sec) {
+    return MakeTransform(TM::Property::LocalX, t, {x, 0, 0}, sec);
+}
+Tween Tweens::MoveLocalY(Transform* t, float y, float sec) {
+    return MakeTransform(TM::Property::LocalY, t, {y, 0, 0}, sec);
+}
 Tween Tweens::Scale(Transform* t, Vector3 end, float sec) { return MakeTransform(TM::Property::Scale, t, end, sec); }
-Tween Tweens::Scale(Transform* t, float end, float sec) { return MakeTransform(TM::Property::Scale, t, {end, end, end}, sec); }
-Tween Tweens::Rotate(Transform* t, float z, float sec) { return MakeTransform(TM::Property::Rotation, t, {z, 0, 0}, sec); }
+Tween Tweens::Scale(Transform* t, float end, float sec) {
+    return MakeTransform(TM::Property::Scale, t, {end, end, end}, sec);
+}
+Tween Tweens::Rotate(Transform* t, float z, float sec) {
+    return MakeTransform(TM::Property::Rotation, t, {z, 0, 0}, sec);
+}
 Tween Tweens::RotateWorld(Transform* t, float z, float sec) {
     return MakeTransform(TM::Property::WorldRotation, t, {z, 0, 0}, sec);
 }

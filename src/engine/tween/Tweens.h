@@ -32,8 +32,10 @@ class Transform;
 class Tweens {
 public:
     static Tween To(std::function<float()> getter, std::function<void(float)> setter, float end, float durationSec);
-    static Tween To(std::function<Vector2()> getter, std::function<void(Vector2)> setter, Vector2 end, float durationSec);
-    static Tween To(std::function<Vector3()> getter, std::function<void(Vector3)> setter, Vector3 end, float durationSec);
+    static Tween To(std::function<Vector2()> getter, std::function<void(Vector2)> setter, Vector2 end,
+                    float durationSec);
+    static Tween To(std::function<Vector3()> getter, std::function<void(Vector3)> setter, Vector3 end,
+                    float durationSec);
     static Tween To(std::function<Color()> getter, std::function<void(Color)> setter, Color end, float durationSec);
     static Tween Float(float from, float to, float durationSec, std::function<void(float)> onValue);
 
@@ -52,19 +54,22 @@ public:
                       bool local = false);
 
     template <class T>
-        requires(std::derived_from<T, Object> && std::derived_from<T, Colorable>)
-    static Tween ColorTo(T* target, Color end, float durationSec) {
+    requires(std::derived_from<T, Object>&& std::derived_from<T, Colorable>) static Tween
+        ColorTo(T* target, Color end, float durationSec) {
         return ColorTo(static_cast<const Object*>(target), static_cast<Colorable*>(target), end, durationSec);
     }
     template <class T>
-        requires(std::derived_from<T, Object> && std::derived_from<T, Colorable>)
-    static Tween Fade(T* target, float endAlpha, float durationSec) {
+    requires(std::derived_from<T, Object>&& std::derived_from<T, Colorable>) static Tween
+        Fade(T* target, float endAlpha, float durationSec) {
         return Fade(static_cast<const Object*>(target), static_cast<Colorable*>(target), endAlpha, durationSec);
     }
-    static Tween ColorTo(std::function<Color()> getter, std::function<void(Color)> setter, Color end, float durationSec);
-    static Tween Fade(std::function<Color()> getter, std::function<void(Color)> setter, float endAlpha, float durationSec);
+    static Tween ColorTo(std::function<Color()> getter, std::function<void(Color)> setter, Color end,
+                         float durationSec);
+    static Tween Fade(std::function<Color()> getter, std::function<void(Color)> setter, float endAlpha,
+                      float durationSec);
     // For a bare alpha value (a canvas group, say).
-    static Tween Fade(std::function<float()> getter, std::function<void(float)> setter, float endAlpha, float durationSec);
+    static Tween Fade(std::function<float()> getter, std::function<void(float)> setter, float endAlpha,
+                      float durationSec);
 
     // Runs `callback` once `delaySec` of scaled time (or real time) has passed. It is a tween
     // of nothing over delaySec with the callback on completion, so SetId / Kill apply.

@@ -75,7 +75,8 @@ void Canvas::UpdateLayout() {
     }
     t->SetEulerAngles({0, 0, 0});
     rt->SetPivot({0.5f, 0.5f});
-    rt->SetSizeDelta({static_cast<float>(Graphics::screenWidth()) / s, static_cast<float>(Graphics::screenHeight()) / s});
+    rt->SetSizeDelta(
+        {static_cast<float>(Graphics::screenWidth()) / s, static_cast<float>(Graphics::screenHeight()) / s});
     // The canvas's own position is the screen centre whatever its anchors say.
     rt->SetAnchoredPosition(t->localPosition());
     FitSizes(gameObject());

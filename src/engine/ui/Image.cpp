@@ -120,7 +120,9 @@ void Image::DrawUI(DrawContext& ctx) const {
     }
     if (m_type != ImageType::Filled) {
         if (!sprite) {
-            std::vector<Vector2> quad{{box.x, box.y}, {box.x + box.width, box.y}, {box.x + box.width, box.y + box.height},
+            std::vector<Vector2> quad{{box.x, box.y},
+                                      {box.x + box.width, box.y},
+                                      {box.x + box.width, box.y + box.height},
                                       {box.x, box.y + box.height}};
             DrawSolidPolygon(ctx, frame, quad, c, SpriteMaskInteraction::None);
             return;

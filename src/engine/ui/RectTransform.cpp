@@ -101,9 +101,7 @@ void RectTransform::SetSizeDelta(Vector2 v) {
 
 Vector2 RectTransform::offsetMin() const { return anchoredPosition() - Mul(m_sizeDelta, m_pivot); }
 
-Vector2 RectTransform::offsetMax() const {
-    return anchoredPosition() + Mul(m_sizeDelta, Vector2{1, 1} - m_pivot);
-}
+Vector2 RectTransform::offsetMax() const { return anchoredPosition() + Mul(m_sizeDelta, Vector2{1, 1} - m_pivot); }
 
 void RectTransform::SetOffsetMin(Vector2 v) {
     Vector2 offset = v - offsetMin();

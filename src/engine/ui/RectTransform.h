@@ -40,7 +40,10 @@ public:
 
     // The rect in its own local units, relative to the pivot.
     Rect rect() const;
-    Vector2 size() const { auto r = rect(); return {r.width, r.height}; }
+    Vector2 size() const {
+        auto r = rect();
+        return {r.width, r.height};
+    }
     // The four corners in world space: bottom left, top left, top right, bottom right.
     void GetWorldCorners(Vector3 out[4]) const;
     // True when a world (play-field pixel) point falls inside the rect, honouring rotation

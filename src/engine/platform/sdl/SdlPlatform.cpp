@@ -30,8 +30,10 @@ KeyCode MapKey(SDL_Keycode k) {
     if (k >= SDLK_F1 && k <= SDLK_F12) return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (k - SDLK_F1));
     switch (k) {
         case SDLK_SPACE: return KeyCode::Space;
-        case SDLK_RETURN: case SDLK_KP_ENTER: return KeyCode::Return;
-        case SDLK_ESCAPE: case SDLK_AC_BACK: return KeyCode::Escape;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return KeyCode::Return;
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK: return KeyCode::Escape;
         case SDLK_BACKSPACE: return KeyCode::Backspace;
         case SDLK_TAB: return KeyCode::Tab;
         case SDLK_DELETE: return KeyCode::Delete;
@@ -231,8 +233,8 @@ bool SdlPlatform::Init(const Options& o, std::string* error) {
         return false;
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (o.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
-    m_impl->window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
-                                      o.height, flags);
+    m_impl->window =
+        SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
     if (!m_impl->window) {
         if (error) *error = SDL_GetError();
         return false;
@@ -263,9 +265,7 @@ bool SdlPlatform::PollEvents(float) {
     int mx = 0, my = 0;
     while (SDL_PollEvent(&ev)) {
         switch (ev.type) {
-            case SDL_QUIT:
-                keepRunning = false;
-                break;
+            case SDL_QUIT: keepRunning = false; break;
             case SDL_KEYDOWN:
             case SDL_KEYUP:
                 if (!ev.key.repeat) Input::QueueKey(MapKey(ev.key.keysym.sym), ev.type == SDL_KEYDOWN);
@@ -283,7 +283,8 @@ bool SdlPlatform::PollEvents(float) {
             }
             case SDL_MOUSEMOTION:
                 if (ev.motion.which == SDL_TOUCH_MOUSEID) break;
-                Input::QueuePointerMove(-1, m.ToField(static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y)));
+                Input::QueuePointerMove(-1,
+                                        m.ToField(static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y)));
                 break;
             case SDL_MOUSEWHEEL:
                 if (ev.wheel.which == SDL_TOUCH_MOUSEID) break;
@@ -316,8 +317,7 @@ bool SdlPlatform::PollEvents(float) {
                         if (Input::GetKey(static_cast<KeyCode>(k))) Input::QueueKey(static_cast<KeyCode>(k), false);
                 }
                 break;
-            default:
-                break;
+            default: break;
         }
     }
     SceneRenderer::UpdateLayout();
