@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-#include "../tests/engine_audio/SimulatedDevice.h"
+#include "../tests/engine/audio/SimulatedDevice.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "MotionFixture.h"
+#include "support/MotionFixture.h"
 #include "engine/routine/Routine.h"
 
 using namespace engine;
