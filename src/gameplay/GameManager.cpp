@@ -10,6 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/device/Device.h"
 #include "engine/core/Prefab.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/core/Time.h"
 #include "gameplay/InputHandle.h"
@@ -80,6 +81,7 @@ float GameManager::Random01() { return std::uniform_real_distribution<float>(0.f
 
 PlayerController* GameManager::Player() const { return m_player.Get(); }
 GlobalManager* GameManager::Global() const { return m_global.Get(); }
+MusicManager* GameManager::Music() const { return m_global ? m_global->Music() : nullptr; }
 PoolManager* GameManager::Pool() const { return m_pool.Get(); }
 
 // ---------------------------------------------------------------------------------------
@@ -116,7 +118,7 @@ void GameManager::MouseUp(LineIndex /*lane*/) {}
 void GameManager::Start() {
     if (GameDataManager::SongInfoCurrent) m_level = GameDataManager::SongInfoCurrent->Id;
     m_global = GlobalManager::Instance();
-    if (MusicManager* music = m_global ? m_global->Music() : nullptr) music->LoadMusic();
+    if (MusicManager* music = Music()) music->LoadMusic();
     m_lineCurrent = LineIndex::LeftLine;
     m_gameState = GameState::Invalid;
     m_pool = engine::SceneManager::FindObjectOfType<PoolManager>();
@@ -129,7 +131,7 @@ void GameManager::Start() {
     }
     _spawnObjBonus.duration = [ref = engine::Ref<GameManager>(this)] {
         GameManager* gm = ref.Get();
-        MusicManager* music = gm && gm->m_global ? gm->m_global->Music() : nullptr;
+        MusicManager* music = gm ? gm->Music() : nullptr;
         return music ? music->GetMusicDuration() : 0.f;
     };
     if (ReadContent* content = m_readContent.Get()) {
@@ -194,7 +196,7 @@ void GameManager::RestartGame() {
     m_stats = {};
     m_maxScorePerfect = m_maxNode * 270 / 100;
     DeactivateAllObstacles();
-    MusicManager* music = m_global ? m_global->Music() : nullptr;
+    MusicManager* music = Music();
     if (PlayerController* player = m_player.Get()) player->PlayAnimStart();
     if (music) music->StopMusic();
     if (auto* fx = m_fxIdleMusicStart.Get()) fx->Play();
@@ -206,7 +208,7 @@ void GameManager::PlayGame() {
     m_score = 0;
     m_gameState = GameState::Playing;
     if (PlayerController* player = m_player.Get()) player->PlayPreIle();
-    if (MusicManager* music = m_global ? m_global->Music() : nullptr) {
+    if (MusicManager* music = Music()) {
         music->StopMusic();
         // A silent song still plays: its position is the level's clock.
         music->PlayMusic(GamePrefs::MusicEnabled() ? 1.f : 0.f);
@@ -219,7 +221,7 @@ void GameManager::PlayGame() {
 }
 
 void GameManager::Update() {
-    MusicManager* music = m_global ? m_global->Music() : nullptr;
+    MusicManager* music = Music();
     _offsetTime = m_countTimeMusic - (music ? music->TimeCurrent() : 0.f);
     switch (m_gameState) {
         case GameState::Playing:
@@ -249,7 +251,7 @@ void GameManager::Update() {
         case GameState::Tutorial: ProgressInput(); break;
         default: break;
     }
-    if (engine::Input::GetKeyDown(engine::KeyCode::K)) KillObstacle();
+    if (Development::isDeveloperTools && engine::Input::GetKeyDown(engine::KeyCode::K)) KillObstacle();
 }
 
 BackgroundType* GameManager::CurrentBackground() const {
@@ -280,7 +282,7 @@ void GameManager::Gameover() {
     if (auto* dark = m_darkFill.Get()) dark->gameObject()->SetActive(true);
     if (PlayerController* player = m_player.Get()) player->PlayAnimLose();
     StopAllMovement();
-    if (MusicManager* music = m_global ? m_global->Music() : nullptr) music->PauseMusic();
+    if (MusicManager* music = Music()) music->PauseMusic();
     GameObjectHelper::DelayCall(gameObject(), 1.f, [ref = engine::Ref<GameManager>(this)] {
         if (GameManager* gm = ref.Get(); gm && s_openRevivePopup) s_openRevivePopup(*gm);
     });
@@ -314,7 +316,7 @@ void GameManager::Revive() {
     isLose = false;
     m_isDoneHold = true;
     m_gameState = GameState::Playing;
-    if (MusicManager* music = m_global ? m_global->Music() : nullptr) {
+    if (MusicManager* music = Music()) {
         WaitForMusic(music->TimeCurrent());
         music->ResumeMusic();
     }
@@ -324,18 +326,16 @@ void GameManager::Revive() {
 }
 
 void GameManager::DeactivateAllObstacles() {
-    for (auto* list : {&m_listObstacleLeft, &m_listObstacleRight}) {
-        auto copy = *list;
-        for (auto& ref : copy)
-            if (Obstacle* o = ref.Get()) {
-                // Bonus pick-ups are made per use: they go away rather than back to a pool.
-                if (o->isBonus)
-                    engine::Destroy(o->gameObject());
-                else
-                    o->gameObject()->SetActive(false);
-            }
-        list->clear();
-    }
+    std::vector<engine::Ref<Obstacle>> all = m_listObstacleLeft;
+    all.insert(all.end(), m_listObstacleRight.begin(), m_listObstacleRight.end());
+    m_listObstacleLeft.clear();
+    m_listObstacleRight.clear();
+    // A hit hold still runs down its lane and a hit tap still flies, out of the lane
+    // lists: left alone they would finish in the next level (a hit hold ends its hold).
+    if (engine::Scene* scene = gameObject()->scene())
+        for (Obstacle* o : scene->FindObjectsOfType<Obstacle>()) all.push_back(o);
+    for (auto& ref : all)
+        if (Obstacle* o = ref.Get(); o && o->gameObject()->activeSelf()) o->Retire();
 }
 
 void GameManager::RemoveFromLane(Obstacle* obstacle, LineIndex lane) {
@@ -378,7 +378,7 @@ void GameManager::KeepToMusic() {
     // every later obstacle off its note: ease the level clock back to the song, or jump
     // to it after a stall.
     constexpr float kDeadBandSec = 0.005f, kEasePerFrame = 0.1f, kJumpSec = 0.1f;
-    MusicManager* music = m_global ? m_global->Music() : nullptr;
+    MusicManager* music = Music();
     if (!music) return;
     const float heard = music->TimeCurrent();
     const bool moving = heard != m_lastHeardSec;
@@ -401,7 +401,7 @@ bool GameManager::MusicStarted() {
     // its first buffer; a level clock that counted from the request would run ahead of the
     // song by that much for the whole level.
     constexpr float kMaxWaitSec = 0.5f;  // a song that never moves: go on by frames alone
-    MusicManager* music = m_global ? m_global->Music() : nullptr;
+    MusicManager* music = Music();
     const float heard = music ? music->TimeCurrent() : 0.f;
     m_waitMusicSec += engine::Time::deltaTime();
     if (heard <= m_musicStartFrom && m_waitMusicSec < kMaxWaitSec) return false;
@@ -430,7 +430,7 @@ void GameManager::CountTimeInitObstacle() {
     if (notes.empty()) return;
     CheckChangeBackground();
     const NoteData n = notes.front();
-    MusicManager* music = m_global ? m_global->Music() : nullptr;
+    MusicManager* music = Music();
     const float position = music ? music->TimeCurrent() : 0.f;
     if (position < n.timeAppear - _offsetTime) return;
 
@@ -455,16 +455,7 @@ void GameManager::CountTimeInitObstacle() {
             }
     } else if (CanSpawnEnemyBonus() && _countEnemyBonus < _maxEnemyBonus) {
         if (Random01() < _factorSpawnEnemyBonus) {
-            if (m_lastObstacleType == ObstacleType::Hold) {
-                m_lastObstacleType = ObstacleType::Invalid;
-                m_maxScorePerfect -= 3;
-                ++m_stats.skipped;
-                notes.erase(notes.begin());
-                return;
-            }
-            if (!m_canInitTap) {
-                m_maxScorePerfect -= 3;
-                ++m_stats.skipped;
+            if (SkipTap(true)) {
                 notes.erase(notes.begin());
                 return;
             }
@@ -489,6 +480,16 @@ void GameManager::CountTimeInitObstacle() {
         InitObstacle(n);
     }
     if (!notes.empty()) notes.erase(notes.begin());
+}
+
+bool GameManager::SkipTap(bool afterHoldRule) {
+    if (afterHoldRule && m_lastObstacleType == ObstacleType::Hold)
+        m_lastObstacleType = ObstacleType::Invalid;
+    else if (m_canInitTap)
+        return false;
+    m_maxScorePerfect -= 3;
+    ++m_stats.skipped;
+    return true;
 }
 
 void GameManager::InitObstacle(const NoteData& note) {
@@ -524,23 +525,14 @@ uint64_t NextSpawnSerial() {
 
 Obstacle* GameManager::InitEnemyTap(const std::string& name, const NoteData& note, LineIndex lane,
                                     const std::vector<engine::Vector3>& path) {
-    if (m_lastObstacleType == ObstacleType::Hold) {
-        m_lastObstacleType = ObstacleType::Invalid;
-        m_maxScorePerfect -= 3;
-        ++m_stats.skipped;
-        return nullptr;
-    }
+    if (SkipTap(true)) return nullptr;
     return InitEnemyDoubleTap(name, note, lane, path);
 }
 
 // A double-tap half is made as a tap is, without the rule for the tap after a hold.
 Obstacle* GameManager::InitEnemyDoubleTap(const std::string& name, const NoteData& note, LineIndex lane,
                                           const std::vector<engine::Vector3>& path) {
-    if (!m_canInitTap) {
-        m_maxScorePerfect -= 3;
-        ++m_stats.skipped;
-        return nullptr;
-    }
+    if (SkipTap(false)) return nullptr;
     engine::GameObject* go = m_pool ? m_pool->GetFreeObject(name) : nullptr;
     if (!go) {
         ++m_stats.skipped;
@@ -606,16 +598,7 @@ void GameManager::SpawnObstacleBonus(engine::GameObject*& object, bool isScore, 
 
 void GameManager::InitEnemyBonus(Obstacle* obstacle, const NoteData& note, LineIndex lane,
                                  const std::vector<engine::Vector3>& path) {
-    if (!obstacle) return;
-    if (m_lastObstacleType == ObstacleType::Hold) {
-        m_lastObstacleType = ObstacleType::Invalid;
-        m_maxScorePerfect -= 3;
-        return;
-    }
-    if (!m_canInitTap) {
-        m_maxScorePerfect -= 3;
-        return;
-    }
+    if (!obstacle || SkipTap(true)) return;
     LaneList(lane).push_back(obstacle);
     obstacle->SetNoteData(note);
     obstacle->SetLine(lane);
@@ -838,7 +821,10 @@ void GameManager::KillObstacle() {
         GameManager* gm = ref.Get();
         if (!gm) return;
         gm->m_isDoneHold = true;
-        if (gm->NotesLeft() == 0) gm->LevelComplete();
+        // Obstacles the attack did not reach keep the level open; the spawn step then
+        // completes it when the lanes are empty.
+        if (gm->NotesLeft() == 0 && gm->m_listObstacleLeft.empty() && gm->m_listObstacleRight.empty())
+            gm->LevelComplete();
     });
 }
 

@@ -29,6 +29,7 @@ class GlobalManager;
 class HitPoint;
 class LanePath;
 class LineHitManager;
+class MusicManager;
 class Obstacle;
 class PlayerController;
 class PoolManager;
@@ -126,7 +127,7 @@ public:
     void Update() override;
     void OnDestroy() override;
 
-    // --- session (1.1) ---
+    // --- session ---
     void RestartGame();
     void PlayGame();
     void LevelComplete();
@@ -137,7 +138,7 @@ public:
     void MouseDown(LineIndex lane);
     void MouseUp(LineIndex lane);
 
-    // --- spawning (1.2) ---
+    // --- spawning ---
     void CountTimeInitObstacle();
     void InitObstacle(const NoteData& note);
     Obstacle* InitEnemyTap(const std::string& name, const NoteData& note, LineIndex lane,
@@ -155,7 +156,7 @@ public:
     float GetDistancePerSecond() const;
     float PathLength() const;
 
-    // --- input and judgement (1.4) ---
+    // --- input and judgement ---
     void CheckLeft();
     void CheckRight();
     void CheckHit(HitPoint* hitPoint, std::vector<engine::Ref<Obstacle>>& list);
@@ -167,7 +168,7 @@ public:
     float CheckTimeHoldRequest(LineIndex lane) const;
     bool OverHold(float seconds, LineIndex lane) const;
 
-    // --- score and power (1.5) ---
+    // --- score and power ---
     void CalculatorAddUnit(bool isPerfect);
     void KillObstacle();
     void UpdateData();
@@ -196,6 +197,7 @@ public:
     engine::Vector3 PosMoveHandLeft() const { return m_posMoveHandLeft; }
     engine::Vector3 PosMoveHandRight() const { return m_posMoveHandRight; }
     GlobalManager* Global() const;
+    MusicManager* Music() const;
     PoolManager* Pool() const;
     std::vector<engine::Ref<Obstacle>>& LaneList(LineIndex lane) {
         return lane == LineIndex::RightLine ? m_listObstacleRight : m_listObstacleLeft;
@@ -209,6 +211,10 @@ public:
     const std::string& SongName() const;
 
 private:
+    // The spawn rules that drop a tap (also a double-tap half or a pick-up): the first tap
+    // after a hold when `afterHoldRule`, and every tap while a hold's time runs. A dropped
+    // note lowers the all-Perfect score by 3. True when the note is dropped.
+    bool SkipTap(bool afterHoldRule);
     void DeactivateAllObstacles();
     void LogSongEvent(const std::string& suffix) const;
     BackgroundType* CurrentBackground() const;

@@ -41,13 +41,16 @@ void InputHandle::OnUp() {
     m_isPress = false;
     LaneHoldCounter(*gm) = 0;
     LaneHoldFlag(*gm) = false;
+    const bool wasHold = m_isHold;
     if (m_isHold) {
         m_isHold = false;
         if (PlayerController* player = gm->Player()) player->MoveCenter();
-        if (m_countTimeHoldDuration >= gm->CheckTimeHoldRequest(m_lineIndex))
-            if (LineHitManager* lines = gm->m_lineHitManager.Get()) lines->PlayEffectHoldEnd(m_lineIndex);
     }
-    if (LineHitManager* lines = gm->m_lineHitManager.Get()) lines->ResetMe();
+    // The reset stops the hold-end bursts, so it goes before this release's burst starts.
+    LineHitManager* lines = gm->m_lineHitManager.Get();
+    if (lines) lines->ResetMe();
+    if (wasHold && m_countTimeHoldDuration >= gm->CheckTimeHoldRequest(m_lineIndex))
+        if (lines) lines->PlayEffectHoldEnd(m_lineIndex);
 }
 
 void InputHandle::Update() {
@@ -66,8 +69,8 @@ void InputHandle::Update() {
                 LaneHoldFlag(*gm) = false;
                 LineHitManager* lines = gm->m_lineHitManager.Get();
                 if (lines) {
-                    lines->PlayEffectHoldEnd(m_lineIndex);
                     lines->ResetMe();
+                    lines->PlayEffectHoldEnd(m_lineIndex);
                 }
                 if (PlayerController* player = gm->Player()) player->MoveCenter();
                 return;

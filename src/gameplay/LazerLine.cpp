@@ -24,8 +24,10 @@ void LazerLine::LinkObstacle(ObstacleLazer* left, ObstacleLazer* right) {
         return;
     left->m_lazerLine = this;
     left->m_obstacleFriend = right;
+    left->m_friendSerial = right->m_spawnSerial;
     right->m_lazerLine = this;
     right->m_obstacleFriend = left;
+    right->m_friendSerial = left->m_spawnSerial;
     m_left = left;
     m_right = right;
 }

@@ -187,6 +187,15 @@ bool Obstacle::CheckOverPlatform(engine::Vector3 position) const {
     return m_trans && m_trans->position().y < position.y + 0.5f;
 }
 
+void Obstacle::Retire() {
+    if (isBonus) {
+        engine::Destroy(gameObject());
+        return;
+    }
+    m_myTweener.Kill();
+    gameObject()->SetActive(false);
+}
+
 void Obstacle::StopMovement() {
     BaseDisable();
     StopAllCoroutines();

@@ -63,6 +63,9 @@ public:
     virtual void CollisionWithPlatform();
 
     void StopMovement();
+    // Takes the obstacle off the field at once, wherever it is in its life (a restart or
+    // a revive): back to the pool with everything it borrowed, or gone if made per use.
+    virtual void Retire();
     bool IsTapNode() const;
     bool IsHoldNode() const;
     bool CheckOverPlatform(engine::Vector3 position) const;

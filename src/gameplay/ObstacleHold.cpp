@@ -177,6 +177,11 @@ void ObstacleHold::MoveDownComplete() {
     gameObject()->SetActive(false);
 }
 
+void ObstacleHold::Retire() {
+    ReturnDots();
+    Obstacle::Retire();
+}
+
 void ObstacleHold::OnKill() {
     _isKill = true;
     Obstacle::MoveDownComplete();

@@ -36,6 +36,7 @@ public:
     void Update() override;
     void CheckScary() override {}
     void CollisionWithPlatform() override;
+    void Retire() override;
 
 private:
     void ReturnDots();

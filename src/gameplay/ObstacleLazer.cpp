@@ -18,6 +18,13 @@ void ObstacleLazer::OnEnable() {
     SetSorting("Obstacle", 0);
     PlaySkelState(AnimState::Normal);
     m_hitType = HitByType::Double;
+    m_obstacleFriend = nullptr;
+    m_friendSerial = 0;
+}
+
+ObstacleLazer* ObstacleLazer::Friend() const {
+    ObstacleLazer* f = m_obstacleFriend.Get();
+    return f && f->m_spawnSerial == m_friendSerial ? f : nullptr;
 }
 
 void ObstacleLazer::OnDisable() {
@@ -34,7 +41,7 @@ void ObstacleLazer::Update() {
 void ObstacleLazer::Hit() {
     Die();
     // The friend may have gone back to the pool since the pair was linked.
-    ObstacleLazer* friendHalf = m_obstacleFriend.Get();
+    ObstacleLazer* friendHalf = Friend();
     if (friendHalf && friendHalf->IsDie()) {
         if (auto* line = m_lazerLine.Get()) line->gameObject()->SetActive(false);
         friendHalf->gameObject()->SetActive(false);
@@ -80,7 +87,7 @@ void ObstacleLazer::MoveDownComplete() {
 void ObstacleLazer::CollisionWithPlatform() {
     if (isColPlatform) return;
     isColPlatform = true;
-    if (auto* friendHalf = m_obstacleFriend.Get()) friendHalf->CollisionWithPlatform();
+    if (ObstacleLazer* friendHalf = Friend()) friendHalf->CollisionWithPlatform();
     PlaySkelState(AnimState::Lose);
     SetSorting("UI", 100);
 }

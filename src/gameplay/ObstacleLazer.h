@@ -12,6 +12,9 @@ public:
     engine::Ref<engine::GameObject> m_head;
     engine::Ref<LazerLine> m_lazerLine;
     engine::Ref<ObstacleLazer> m_obstacleFriend;
+    // The friend's spawn serial when the pair was linked: a pooled half goes on to other
+    // pairs, and only the life it was linked in is this half's friend.
+    uint64_t m_friendSerial = 0;
 
     void OnEnable() override;
     void OnDisable() override;
@@ -25,4 +28,6 @@ public:
     void CollisionWithPlatform() override;
     void Update() override;
     void Die();
+    // The other half of this pair, or null once that half lives on in another pair.
+    ObstacleLazer* Friend() const;
 };

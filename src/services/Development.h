@@ -11,6 +11,9 @@
 class Development {
 public:
     static inline std::atomic<bool> isActiveLog{true};
+    // Developer shortcuts in play (the K key's power attack): off in a player's build;
+    // start-up turns it on with the build setting that shows the developer console.
+    static inline std::atomic<bool> isDeveloperTools{false};
 
     static void SetActiveLog(bool isActive) { isActiveLog = isActive; }
     // Error, Exception and unknown types go to the engine's error log, Warning to its

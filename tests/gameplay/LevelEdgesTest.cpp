@@ -1,0 +1,117 @@
+#include <functional>
+
+#include "LevelFixture.h"
+#include "engine/render/ParticleSystem.h"
+#include "gameplay/LineHitManager.h"
+#include "gameplay/NodeDecor.h"
+#include "gameplay/ObstacleHold.h"
+#include "gameplay/ObstacleLazer.h"
+#include "services/Development.h"
+
+namespace {
+
+using LevelEdges = LevelFixture;
+
+template <class T>
+int Active() {
+    return static_cast<int>(engine::SceneManager::GetActiveScene().FindObjectsOfType<T>().size());
+}
+
+// A pooled half keeps its object between pairs: the half of an old pair that lands must
+// not mark the new pair that reuses its partner, and each missed pair costs its own life.
+TEST_F(LevelEdges, APairReusingAHitHalfStillCostsALifeWhenMissed) {
+    Load({Tap(3.f, 0), Tap(3.f, 1), Tap(5.6f, 0), Tap(5.6f, 1)}, 12.f);
+    UntilAt(LineIndex::LeftLine, 0);
+    auto* hitHalf = dynamic_cast<ObstacleLazer*>(First(LineIndex::LeftLine));
+    ASSERT_NE(hitHalf, nullptr);
+    Press(LineIndex::LeftLine);
+    Release(LineIndex::LeftLine);
+    ASSERT_TRUE(hitHalf->IsDie());
+    FramesUntil([&] { return gm->NotesLeft() == 0; });
+    ASSERT_EQ(First(LineIndex::LeftLine), hitHalf);  // the pool handed the hit half out again
+    FramesUntil([&] { return gm->m_gameState == GameState::Finish; }, 60 * 20);
+    EXPECT_EQ(gm->m_stats.missed, 2);
+    EXPECT_EQ(gm->LifePlayer(), 1);
+}
+
+TEST_F(LevelEdges, ReleasingAHoldAfterNinetyPercentShowsTheHoldEndBurst) {
+    struct Case {
+        float heldSec;
+        bool burst;
+    };
+    for (Case c : {Case{0.95f, true}, Case{0.5f, false}}) {
+        SCOPED_TRACE(c.heldSec);
+        Load({Hold(3.f, 0, 1.f)}, 10.f);
+        UntilAt(LineIndex::LeftLine, 0);
+        Press(LineIndex::LeftLine);
+        Frames(static_cast<int>(c.heldSec / kDt + 0.5f));
+        Release(LineIndex::LeftLine);
+        engine::ParticleSystem* end = gm->m_lineHitManager->m_fxHoldLeftEnd.Get();
+        ASSERT_NE(end, nullptr);
+        EXPECT_EQ(end->isPlaying(), c.burst);
+        TearDown();
+        SetUp();
+    }
+}
+
+// A restart or a revive takes every obstacle off the field, also a hit hold still running
+// down its lane (out of the lane list) and its dots, which go back to the pool.
+TEST_F(LevelEdges, RestartAndReviveLeaveNoHoldNorDotsBehind) {
+    const std::pair<const char*, std::function<void(GameManager&)>> cases[] = {
+        {"restart", [](GameManager& g) { g.RestartGame(); }},
+        {"revive", [](GameManager& g) { g.Revive(); }},
+    };
+    for (const auto& [name, reset] : cases) {
+        SCOPED_TRACE(name);
+        Load({Hold(3.f, 0, 2.f), Hold(3.2f, 1, 2.f), Hold(8.f, 0, 1.f)}, 12.f);
+        UntilAt(LineIndex::LeftLine, 0);
+        Press(LineIndex::LeftLine);
+        FramesUntil([&] { return First(LineIndex::RightLine) != nullptr; });
+        Frames(10);
+        ASSERT_GT(Active<NodeDecor>(), 0);
+        ASSERT_TRUE(gm->LaneList(LineIndex::LeftLine).empty());  // the hit hold left its list
+        reset(*gm);
+        Release(LineIndex::LeftLine);
+        EXPECT_EQ(Active<ObstacleHold>(), 0);
+        EXPECT_EQ(Active<NodeDecor>(), 0);
+        // The next hold of the level is not done until its own tail passes.
+        FramesUntil([&] { return First(LineIndex::LeftLine) != nullptr || First(LineIndex::RightLine) != nullptr; });
+        Frames(120);
+        EXPECT_FALSE(gm->IsDoneHold());
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(LevelEdges, ThePowerAttackCompletesTheLevelOnlyWhenTheLanesAreEmpty) {
+    Load({Tap(3.f, 0), Tap(4.f, 1)}, 10.f);
+    FramesUntil([&] { return First(LineIndex::LeftLine) != nullptr; });
+    Frames(12);
+    gm->KillObstacle();  // the second note spawns after the attack, before its 1.5 s are up
+    Frames(static_cast<int>(1.5f / kDt) + 2);
+    EXPECT_EQ(gm->NotesLeft(), 0u);
+    EXPECT_EQ(gm->m_gameState, GameState::Playing);
+    ASSERT_NE(First(LineIndex::RightLine), nullptr);
+    FramesUntil([&] { return gm->m_gameState == GameState::Finish; }, 60 * 10);
+    EXPECT_EQ(gm->m_gameState, GameState::Finish);
+    EXPECT_EQ(gm->LifePlayer(), 2);  // the one the attack missed landed
+}
+
+TEST_F(LevelEdges, TheKKeyAttacksOnlyWithTheDeveloperTools) {
+    for (bool developer : {false, true}) {
+        SCOPED_TRACE(developer);
+        Development::isDeveloperTools = developer;
+        Load({Tap(3.f, 0)}, 10.f);
+        FramesUntil([&] { return First(LineIndex::LeftLine) != nullptr; });
+        engine::Input::QueueKey(engine::KeyCode::K, true);
+        Frames(1);
+        engine::Input::QueueKey(engine::KeyCode::K, false);
+        Frames(60);
+        EXPECT_EQ(First(LineIndex::LeftLine) == nullptr, developer);
+        Development::isDeveloperTools = false;
+        TearDown();
+        SetUp();
+    }
+}
+
+}  // namespace
