@@ -6,20 +6,22 @@
 // SDL_VIDEODRIVER to use another); every frame is timed whole (App::Frame). The scene's
 // first frame, its load, is printed apart and left out of the figures.
 // With --game it times the real "Game" scene on the song Ember instead, played by the
-// built-in player, for the same number of frames or as many as the next argument says.
+// built-in player; --frames N sets the number of frames in either case.
 // The last line is one JSON object: {"max_frame_ms": ..., "p99_frame_ms": ...}.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <unistd.h>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "app/CommandLine.h"
+#include "app/LevelRun.h"
 #include "app/scenes/GameLaunch.h"
-#include "app/scenes/GameScene.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/App.h"
 #include "engine/core/Component.h"
@@ -32,8 +34,6 @@
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/storage/AppPaths.h"
-#include "gameplay/AutoPlayer.h"
-#include "gameplay/GameManager.h"
 
 namespace {
 
@@ -65,13 +65,23 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool game = argc > 1 && std::string(argv[1]) == "--game";
-    const int frames = game && argc > 2 ? std::max(1, std::atoi(argv[2])) : kDefaultFrames;
+    std::string error;
+    const auto parsed = ParseCommandLine({argv + 1, argv + argc}, &error, CommandLineProgram::FrameHitch);
+    if (!parsed) {
+        std::fprintf(stderr, "bench_frame_hitch: %s\n%s", error.c_str(),
+                     CommandLineUsage(CommandLineProgram::FrameHitch).c_str());
+        return kUsageExitCode;
+    }
+    if (parsed->help) {
+        std::printf("%s", CommandLineUsage(CommandLineProgram::FrameHitch).c_str());
+        return 0;
+    }
+    const bool game = parsed->gameScene;
+    const int64_t frames = parsed->frames > 0 ? parsed->frames : kDefaultFrames;
     engine::Log::SetConsole(false);
     if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "dummy", 1);
     engine::SdlPlatform platform;
     const auto o = engine::SdlPlatform::Options::Offscreen();
-    std::string error;
     if (!platform.Init(o, &error)) {
         std::fprintf(stderr, "bench_frame_hitch: no renderer: %s\n", error.c_str());
         return 1;
@@ -80,6 +90,7 @@ int main(int argc, char** argv) {
     const auto dataDir =
         std::filesystem::temp_directory_path() / ("strumline-bench-hitch-" + std::to_string(::getpid()));
     engine::App app(&platform);
+    std::optional<LevelRun> level;
     if (game) {
         engine::AppPaths::SetAssetsDir(STRUMLINE_TEST_ASSETS_DIR);
         engine::AppPaths::SetDataDir(dataDir);
@@ -88,12 +99,11 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "bench_frame_hitch: %s\n", error.c_str());
             return 1;
         }
-        GameScene::Register();
-        GameManager::SetSeed(1);
-        GameManager::s_openResultPopup = [&app](GameManager&) { app.Quit(); };
-        GameManager::s_openRevivePopup = [&app](GameManager&) { app.Quit(); };
-        engine::SceneManager::LoadSceneNow("Game");
-        engine::SceneManager::CreateGameObject("AutoPlayer")->AddComponent<AutoPlayer>();
+        level.emplace(app, LevelRun::Options{});
+        if (!level->Load(&error)) {
+            std::fprintf(stderr, "bench_frame_hitch: %s\n", error.c_str());
+            return 1;
+        }
     } else {
         engine::SceneManager::RegisterScene("Hitch", [&files](engine::Scene& scene) {
             auto* cam = scene.CreateGameObject("camera")->AddComponent<engine::Camera>();
@@ -113,7 +123,7 @@ int main(int argc, char** argv) {
     std::vector<double> ms;
     ms.reserve(static_cast<size_t>(frames));
     double loadMs = 0;
-    for (int f = 0; f <= frames && !app.quitRequested(); ++f) {
+    for (int64_t f = 0; f <= frames && !app.quitRequested(); ++f) {
         const auto t0 = Clock::now();
         app.Frame(1.f / 60.f);
         const double d = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();

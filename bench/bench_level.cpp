@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/LevelRun.h"
 #include "app/scenes/GameScene.h"
 #include "app/scenes/GameTuning.h"
 #include "content/ReadContent.h"
@@ -25,7 +26,6 @@
 #include "engine/core/Time.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/storage/AppPaths.h"
-#include "gameplay/AutoPlayer.h"
 #include "gameplay/GameManager.h"
 #include "progress/GameDataManager.h"
 
@@ -80,27 +80,20 @@ Run PlayOnce(const GameTuning& tuning, const std::vector<NoteData>& chart) {
     Run run;
     engine::HeadlessPlatform platform;
     engine::App app(&platform);
-    GameManager::SetSeed(1);
-    int64_t start = 0;
-    GameManager::s_openResultPopup = [&](GameManager& gm) {
-        gm.UpdateData();
-        run.report = "complete";
-        run.frames = engine::Time::frameCount() - start;
-        app.Quit();
-    };
-    GameManager::s_openRevivePopup = [&](GameManager&) {
-        run.report = "gameover";
-        run.frames = engine::Time::frameCount() - start;
-        app.Quit();
-    };
-    engine::SceneManager::RegisterScene("Game", [&](engine::Scene& s) { GameScene::Build(s, tuning); });
-    engine::SceneManager::LoadSceneNow("Game");
+    LevelRun::Options options;
+    options.build = [&](engine::Scene& s) { GameScene::Build(s, tuning); };
+    LevelRun level(app, options);
+    std::string why;
+    if (!level.Load(&why)) {
+        run.report = why;
+        return run;
+    }
     GameManager::Instance()->m_readContent->m_listNodeInfoSave = chart;
-    engine::SceneManager::CreateGameObject("AutoPlayer")->AddComponent<AutoPlayer>();
-    start = engine::Time::frameCount();
     const double cpu0 = CpuSeconds();
-    app.RunFrames(static_cast<int64_t>((kSongSec + 30.f) / kDt), kDt);
+    level.Run(static_cast<int64_t>((kSongSec + 30.f) / kDt), kDt);
     run.cpuSec = CpuSeconds() - cpu0;
+    run.report = level.result();
+    run.frames = level.frames();
     engine::SceneManager::Shutdown();
     engine::Time::Reset();
     return run;
@@ -116,7 +109,7 @@ void BM_DenseLevel(benchmark::State& state) {
     for (auto _ : state) {
         g_last = PlayOnce(tuning, chart);
         if (g_last.report != "complete") {
-            state.SkipWithError(("the level ended with " + g_last.report).c_str());
+            state.SkipWithError(("the level did not complete: " + g_last.report).c_str());
             break;
         }
         g_totalFrames += g_last.frames;

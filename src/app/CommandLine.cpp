@@ -1,89 +1,157 @@
 #include "app/CommandLine.h"
 
 #include <charconv>
+#include <cstdio>
 #include <functional>
+#include <limits>
 
 namespace {
 
-// A flag: its name, the name of its value ("" for a switch), its help line, and what it
-// does to the options (returns an error text, empty when fine).
+using Program = CommandLineProgram;
+
+constexpr unsigned Bit(Program p) { return 1u << static_cast<unsigned>(p); }
+constexpr unsigned kGame = Bit(Program::Game), kSync = Bit(Program::SyncCheck), kHitch = Bit(Program::FrameHitch);
+
+enum class Takes {
+    Nothing,
+    Value,          // --flag V or --flag=V
+    InlineOptional  // --flag or --flag=V only (a following argument is not its value)
+};
+
+// A flag: its name, the name of its value, its help line, the programs that accept it, and
+// what it does to the options (returns an error text, empty when fine).
 struct Flag {
     const char* name;
+    Takes takes;
     const char* value;
     const char* help;
+    unsigned programs;
     std::function<std::string(CommandLineOptions&, const std::string&)> apply;
 };
 
+std::string Quoted(const std::string& v) {
+    std::string out = "\"";
+    out += ConsoleText(v, 40);
+    out += '"';
+    return out;
+}
+
 template <class T>
-bool ParseInt(const std::string& text, T& out, T lo, T hi) {
+std::string ParseNumber(const char* flag, const std::string& text, T& out, T lo, T hi) {
     T v{};
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc() || end != text.data() + text.size() || v < lo || v > hi) return false;
+    if (ec != std::errc() || end != text.data() + text.size() || v < lo || v > hi)
+        return std::string(flag) + " needs a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) +
+               ", not " + Quoted(text);
     out = v;
-    return true;
+    return {};
 }
+
+// An empty folder or file name would quietly mean the default one (a script's unset variable).
+std::function<std::string(CommandLineOptions&, const std::string&)> Text(std::string CommandLineOptions::*field,
+                                                                         const char* flag, const char* what) {
+    return [=](CommandLineOptions& o, const std::string& v) {
+        if (v.empty()) return std::string(flag) + " needs " + what + ", not an empty value";
+        o.*field = v;
+        return std::string();
+    };
+}
+
+std::function<std::string(CommandLineOptions&, const std::string&)> Switch(bool CommandLineOptions::*field) {
+    return [=](CommandLineOptions& o, const std::string&) {
+        o.*field = true;
+        return std::string();
+    };
+}
+
+// The largest frame count anyone means: a day at 1000 fps.
+constexpr int64_t kMaxFrames = 86'400'000;
 
 const std::vector<Flag>& Flags() {
     static const std::vector<Flag> flags = {
-        {"--headless", "", "no window and no audio device; fixed frame time, as fast as the CPU allows",
-         [](CommandLineOptions& o, const std::string&) {
-             o.headless = true;
-             return std::string();
-         }},
-        {"--fps", "N", "frames per second (default 60; the headless frame time is 1/N)",
+        {"--song", Takes::Value, "NAME", "play the catalog song NAME (default Ember)", kGame | kSync,
+         Text(&CommandLineOptions::song, "--song", "a song name")},
+        {"--autoplay", Takes::InlineOptional, "[=MODE]",
+         "the built-in player plays (with --headless or --screenshot; MODE miss or sloppy); one JSON line", kGame,
          [](CommandLineOptions& o, const std::string& v) {
-             return ParseInt(v, o.fps, 1, 1000) ? std::string()
-                                                : "--fps needs a number from 1 to 1000, not \"" + v + "\"";
+             o.autoplay = true;
+             if (v.empty() || v == "perfect")
+                 o.autoplayMode = AutoPlayer::Mode::Perfect;
+             else if (v == "miss")
+                 o.autoplayMode = AutoPlayer::Mode::Miss;
+             else if (v == "sloppy")
+                 o.autoplayMode = AutoPlayer::Mode::Sloppy;
+             else
+                 return "--autoplay takes =miss or =sloppy, not =" + ConsoleText(v, 40);
+             return std::string();
          }},
-        {"--frames", "N", "stop after N frames",
+        {"--seed", Takes::Value, "N", "random draws of the level and of sloppy presses (default 1)", kGame,
          [](CommandLineOptions& o, const std::string& v) {
-             return ParseInt<int64_t>(v, o.frames, 0, INT64_MAX) ? std::string()
-                                                                 : "--frames needs a whole number, not \"" + v + "\"";
+             uint32_t seed = 0;
+             std::string e = ParseNumber<uint32_t>("--seed", v, seed, 0, std::numeric_limits<uint32_t>::max());
+             if (e.empty()) o.seed = seed;
+             return e;
          }},
-        {"--screenshot", "FILE", "render through the real renderer and write the last frame as a PNG, then exit",
+        {"--list-songs", Takes::Nothing, "", "print the catalog's song names and exit", kGame,
+         Switch(&CommandLineOptions::listSongs)},
+        {"--headless", Takes::Nothing, "", "no window and no audio device; fixed frame time, as fast as the CPU allows",
+         kGame | kSync, Switch(&CommandLineOptions::headless)},
+        {"--fps", Takes::Value, "N", "frames per second, 1 to 1000 (default 60; the headless frame time is 1/N)", kGame,
+         [](CommandLineOptions& o, const std::string& v) { return ParseNumber("--fps", v, o.fps, 1, 1000); }},
+        {"--frames", Takes::Value, "N", "stop after N frames", kGame | kHitch,
          [](CommandLineOptions& o, const std::string& v) {
-             o.screenshot = v;
-             return std::string();
+             return ParseNumber<int64_t>("--frames", v, o.frames, 0, kMaxFrames);
          }},
-        {"--data-dir", "DIR", "the writable folder (preferences, downloads, logs)",
-         [](CommandLineOptions& o, const std::string& v) {
-             o.dataDir = v;
-             return std::string();
-         }},
-        {"--assets-dir", "DIR", "the read-only assets folder",
-         [](CommandLineOptions& o, const std::string& v) {
-             o.assetsDir = v;
-             return std::string();
-         }},
-        {"--dump-prefs", "", "print the stored preferences as JSON and exit",
-         [](CommandLineOptions& o, const std::string&) {
-             o.dumpPrefs = true;
-             return std::string();
-         }},
-        // Songs: GameLaunch::RunIfAsked acts on these before the rest is parsed.
-        {"--list-songs", "", "print the catalog's song names and exit",
-         [](CommandLineOptions&, const std::string&) { return std::string(); }},
-        {"--song", "NAME", "play the catalog song NAME (default Ember; --autoplay[=miss|=sloppy] with --headless)",
-         [](CommandLineOptions&, const std::string&) { return std::string(); }},
-        {"--seed", "N", "random draws of the level (with --song)",
-         [](CommandLineOptions&, const std::string&) { return std::string(); }},
-        {"--demo", "", "show the engine demo scene instead of the level",
-         [](CommandLineOptions& o, const std::string&) {
-             o.demo = true;
-             return std::string();
-         }},
-        {"--help", "", "print this text and exit",
-         [](CommandLineOptions& o, const std::string&) {
-             o.help = true;
-             return std::string();
-         }},
+        {"--screenshot", Takes::Value, "FILE",
+         "render through the real renderer and write the last frame as a PNG, then exit (the level: after 240 frames)",
+         kGame, Text(&CommandLineOptions::screenshot, "--screenshot", "a file name")},
+        {"--demo", Takes::Nothing, "", "show the engine demo scene instead of the level", kGame,
+         Switch(&CommandLineOptions::demo)},
+        {"--contact-sheet", Takes::Value, "FILE",
+         "draw every character, skin, obstacle and effect into one PNG and exit", kGame,
+         Text(&CommandLineOptions::contactSheet, "--contact-sheet", "a file name")},
+        {"--dump-prefs", Takes::Nothing, "", "print the stored preferences as JSON and exit", kGame,
+         Switch(&CommandLineOptions::dumpPrefs)},
+        {"--trace", Takes::Value, "FILE", "write every frame's clocks and every note's offset as CSV", kSync,
+         Text(&CommandLineOptions::trace, "--trace", "a file name")},
+        {"--game", Takes::Nothing, "", "time the Game scene on Ember with the built-in player", kHitch,
+         Switch(&CommandLineOptions::gameScene)},
+        {"--data-dir", Takes::Value, "DIR",
+         "the writable folder (preferences, downloads, logs); runs with --autoplay use a fresh temporary one without "
+         "it",
+         kGame | kSync, Text(&CommandLineOptions::dataDir, "--data-dir", "a folder")},
+        {"--assets-dir", Takes::Value, "DIR", "the read-only assets folder", kGame | kSync,
+         Text(&CommandLineOptions::assetsDir, "--assets-dir", "a folder")},
+        {"--verbose", Takes::Nothing, "", "every log line on the console, not only warnings and errors", kGame | kSync,
+         Switch(&CommandLineOptions::verbose)},
+        {"--help", Takes::Nothing, "", "print this text and exit", kGame | kSync | kHitch,
+         Switch(&CommandLineOptions::help)},
     };
     return flags;
 }
 
+// Flags that parse alone but do not go together.
+std::string CheckCombination(const CommandLineOptions& o, Program program) {
+    if (program != Program::Game) return {};
+    if (o.autoplay && o.demo) return "--autoplay plays a song, not --demo";
+    if (o.autoplay && !o.headless && o.screenshot.empty())
+        return "--autoplay runs with --headless (or --screenshot FILE)";
+    if (o.seed && o.demo) return "--seed draws a song's level, not --demo";
+    return {};
+}
+
+const char* ProgramName(Program p) {
+    switch (p) {
+        case Program::SyncCheck: return "strumline-sync-check";
+        case Program::FrameHitch: return "bench_frame_hitch";
+        default: return "strumline";
+    }
+}
+
 }  // namespace
 
-std::optional<CommandLineOptions> ParseCommandLine(const std::vector<std::string>& args, std::string* error) {
+std::optional<CommandLineOptions> ParseCommandLine(const std::vector<std::string>& args, std::string* error,
+                                                   CommandLineProgram program) {
     CommandLineOptions o;
     auto fail = [&](std::string message) -> std::optional<CommandLineOptions> {
         if (error) *error = std::move(message);
@@ -100,33 +168,71 @@ std::optional<CommandLineOptions> ParseCommandLine(const std::vector<std::string
         }
         const Flag* flag = nullptr;
         for (const Flag& f : Flags())
-            if (arg == f.name) flag = &f;
-        if (!flag) return fail("unknown argument \"" + args[i] + "\"");
-        const bool takesValue = *flag->value != '\0';
-        if (takesValue && !inlineValue) {
+            if (arg == f.name && (f.programs & Bit(program))) flag = &f;
+        if (!flag) return fail("unknown argument " + Quoted(args[i]));
+        if (flag->takes == Takes::Value && !inlineValue) {
             if (i + 1 >= args.size()) return fail(std::string(flag->name) + " needs " + flag->value);
             value = args[++i];
-        } else if (!takesValue && inlineValue) {
+        } else if (flag->takes == Takes::Nothing && inlineValue) {
             return fail(std::string(flag->name) + " takes no value");
         }
         if (std::string e = flag->apply(o, value); !e.empty()) return fail(e);
     }
+    if (std::string e = CheckCombination(o, program); !e.empty()) return fail(e);
     return o;
 }
 
-std::string CommandLineUsage() {
-    std::string out = "usage: strumline";
+std::string CommandLineUsage(CommandLineProgram program) {
+    std::string out = std::string("usage: ") + ProgramName(program) + " [flags]\n";
     for (const Flag& f : Flags()) {
-        out += " [";
-        out += f.name;
-        if (*f.value) out += std::string(" ") + f.value;
-        out += "]";
-    }
-    out += "\n";
-    for (const Flag& f : Flags()) {
-        std::string left = std::string("  ") + f.name + (*f.value ? std::string(" ") + f.value : "");
-        if (left.size() < 22) left.resize(22, ' ');
+        if (!(f.programs & Bit(program))) continue;
+        std::string left = std::string("  ") + f.name;
+        if (f.takes == Takes::Value) left += std::string(" ") + f.value;
+        if (f.takes == Takes::InlineOptional) left += f.value;
+        if (left.size() < 24) left.resize(24, ' ');
         out += left + " " + f.help + "\n";
     }
+    out += "A usage error exits with " + std::to_string(kUsageExitCode) + ".\n";
+    return out;
+}
+
+std::string ConsoleText(std::string_view text, size_t maxBytes) {
+    std::string out;
+    auto escape = [&out](unsigned char c) {
+        char buf[8];
+        std::snprintf(buf, sizeof buf, "\\x%02x", c);
+        out += buf;
+    };
+    size_t i = 0;
+    for (; i < text.size() && out.size() < maxBytes;) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            if (c < 0x20 || c == 0x7f || c == '\\')
+                escape(c);
+            else
+                out += static_cast<char>(c);
+            ++i;
+            continue;
+        }
+        // A whole, shortest-form UTF-8 sequence passes; C1 controls (U+0080..U+009F) and
+        // anything broken are escaped byte by byte.
+        const size_t len = c >= 0xf0 && c <= 0xf4 ? 4 : c >= 0xe0 ? 3 : c >= 0xc2 && c < 0xe0 ? 2 : 0;
+        bool whole = len > 0 && i + len <= text.size();
+        for (size_t k = 1; whole && k < len; ++k) whole = (static_cast<unsigned char>(text[i + k]) & 0xc0) == 0x80;
+        if (whole) {
+            const auto c1 = static_cast<unsigned char>(text[i + 1]);
+            if ((c == 0xc2 && c1 < 0xa0) || (c == 0xe0 && c1 < 0xa0) || (c == 0xf0 && c1 < 0x90) ||
+                (c == 0xf4 && c1 >= 0x90) || (c == 0xed && c1 >= 0xa0))
+                whole = false;
+        }
+        if (!whole) {
+            escape(c);
+            ++i;
+            continue;
+        }
+        out.append(text.substr(i, len));
+        i += len;
+    }
+    if (i < text.size()) out += "... (" + std::to_string(text.size()) + " bytes)";
     return out;
 }

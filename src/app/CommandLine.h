@@ -3,24 +3,55 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
-// What `strumline` was asked to do. Add a field here and a row to the flag table in
-// CommandLine.cpp to add a flag; every flag shows in Usage().
+#include "gameplay/AutoPlayer.h"
+
+// The programs that read a command line; each accepts its own set of the flags.
+enum class CommandLineProgram { Game, SyncCheck, FrameHitch };
+
+// What a program was asked to do, parsed once from its whole command line. Add a field
+// here and a row to the flag table in CommandLine.cpp to add a flag; every flag shows in
+// CommandLineUsage().
 struct CommandLineOptions {
+    bool help = false;
+    bool verbose = false;  // Info lines on the console too
     bool headless = false;
     int fps = 60;
-    int64_t frames = -1;  // -1: until quit
+    int64_t frames = -1;  // -1: until quit (or the mode's own default)
     std::string screenshot;
     std::string dataDir;
     std::string assetsDir;
+    // Modes other than the level.
     bool dumpPrefs = false;
-    bool help = false;
-    bool demo = false;  // the engine demo instead of the level
+    std::string contactSheet;
+    bool listSongs = false;
+    bool demo = false;
+    // The level.
+    std::string song;  // empty: kDefaultSong
+    bool autoplay = false;
+    AutoPlayer::Mode autoplayMode = AutoPlayer::Mode::Perfect;
+    std::optional<uint32_t> seed;
+    // strumline-sync-check
+    std::string trace;
+    // bench_frame_hitch
+    bool gameScene = false;
+
+    float frameSec() const { return 1.f / static_cast<float>(fps); }
 };
 
-// Parses the arguments after the program name. An unknown flag, a missing value or a
-// value out of range gives nullopt and a one-line `error`.
-std::optional<CommandLineOptions> ParseCommandLine(const std::vector<std::string>& args, std::string* error);
-// The usage text: one line per flag.
-std::string CommandLineUsage();
+// The exit code of every usage error, in every program.
+inline constexpr int kUsageExitCode = 64;
+
+// Parses the arguments after the program name. An unknown flag, a missing, empty or
+// out-of-range value, or flags that do not go together give nullopt and a one-line
+// `error` that names the flag.
+std::optional<CommandLineOptions> ParseCommandLine(const std::vector<std::string>& args, std::string* error,
+                                                   CommandLineProgram program = CommandLineProgram::Game);
+// The usage text: one line per flag the program accepts.
+std::string CommandLineUsage(CommandLineProgram program = CommandLineProgram::Game);
+
+// Outside text made safe to print: control characters and broken UTF-8 escaped as \xNN,
+// cut to about `maxBytes` with the full length noted.
+std::string ConsoleText(std::string_view text, size_t maxBytes = 80);

@@ -1,8 +1,8 @@
 #include "app/ContactSheet.h"
 
-#include <cstring>
 #include <vector>
 
+#include "app/Screenshot.h"
 #include "engine/core/App.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
@@ -190,37 +190,22 @@ void Build(engine::Scene& scene) {
 }  // namespace
 
 int Render(const std::string& path, std::ostream& err) {
-    engine::SdlPlatform platform;
-    const auto options = engine::SdlPlatform::Options::Offscreen(kWidthPx, kHeightPx);
-    std::string error;
-    if (!platform.Init(options, &error)) {
-        err << "contact sheet: " << error << "\n";
-        return 1;
-    }
     engine::SceneManager::RegisterScene("ContactSheet", Build);
-    engine::SceneManager::LoadSceneNow("ContactSheet");
-    engine::App app(&platform);
-    app.RunFrames(2, 1.f / 60.f);
-    const bool ok = platform.SaveScreenshot(path, &error);
+    Screenshot::Options options;
+    options.path = path;
+    options.widthPx = kWidthPx;
+    options.heightPx = kHeightPx;
+    const int code = Screenshot::Write(
+        options,
+        [](engine::App&, std::string* error) {
+            if (engine::SceneManager::LoadSceneNow("ContactSheet")) return true;
+            *error = "the sheet cannot be built";
+            return false;
+        },
+        err, "contact sheet");
     engine::SceneManager::Shutdown();
     engine::FontEngine::Shutdown();
-    if (!ok) {
-        err << "contact sheet: " << error << "\n";
-        return 1;
-    }
-    return 0;
-}
-
-std::optional<int> RunIfAsked(int argc, char** argv, std::ostream& err) {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--contact-sheet") != 0) continue;
-        if (i + 1 >= argc) {
-            err << "usage: strumline --contact-sheet FILE.png\n";
-            return 2;
-        }
-        return Render(argv[i + 1], err);
-    }
-    return std::nullopt;
+    return code;
 }
 
 }  // namespace ContactSheet

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <optional>
 #include <ostream>
 #include <string>
 
@@ -11,8 +10,5 @@ namespace ContactSheet {
 
 // Builds the sheet and writes it. Returns the process exit code; errors go to `err`.
 int Render(const std::string& path, std::ostream& err);
-
-// When the arguments hold --contact-sheet FILE: renders it and returns the exit code.
-std::optional<int> RunIfAsked(int argc, char** argv, std::ostream& err);
 
 }  // namespace ContactSheet

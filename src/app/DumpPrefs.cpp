@@ -1,7 +1,6 @@
 #include "app/DumpPrefs.h"
 
 #include <chrono>
-#include <cstring>
 #include <cstdio>
 #include <string>
 
@@ -90,27 +89,6 @@ int Print(const std::filesystem::path& dataDir, std::ostream& out) {
     view["TutorialData"] = ParseRecord<TutorialData>(prefs, Keys::Tutorial);
     out << view.dump(2) << '\n';
     return view.contains("error") ? 1 : 0;
-}
-
-std::optional<int> RunIfAsked(int argc, char** argv, std::ostream& out, std::ostream& err) {
-    bool asked = false, dataDirMissing = false;
-    std::optional<std::filesystem::path> dataDir;
-    for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--dump-prefs")) asked = true;
-        if (!std::strcmp(argv[i], "--data-dir")) {
-            if (i + 1 < argc)
-                dataDir = argv[++i];
-            else
-                dataDirMissing = true;
-        }
-    }
-    if (!asked) return std::nullopt;
-    if (dataDirMissing) {
-        err << "--data-dir needs a folder\n";
-        return 2;
-    }
-    if (dataDir) engine::AppPaths::SetDataDir(*dataDir);
-    return Print(engine::AppPaths::DataDir(), out);
 }
 
 }  // namespace DumpPrefs

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <filesystem>
-#include <optional>
 #include <ostream>
 
 // The developer view of the stored preferences (`strumline --data-dir DIR --dump-prefs`):
@@ -12,9 +11,5 @@ namespace DumpPrefs {
 
 // Prints the view of the preferences file in `dataDir`. Returns the process exit code.
 int Print(const std::filesystem::path& dataDir, std::ostream& out);
-
-// When the arguments hold --dump-prefs: applies --data-dir DIR if given, prints the view
-// and returns the exit code; nothing otherwise.
-std::optional<int> RunIfAsked(int argc, char** argv, std::ostream& out, std::ostream& err);
 
 }  // namespace DumpPrefs

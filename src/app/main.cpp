@@ -1,13 +1,17 @@
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/CommandLine.h"
 #include "app/ContactSheet.h"
 #include "app/DumpPrefs.h"
+#include "app/ScratchDataDir.h"
+#include "app/Screenshot.h"
 #include "app/scenes/DemoScene.h"
 #include "app/scenes/GameLaunch.h"
 #include "engine/audio/AudioSystem.h"
@@ -26,29 +30,71 @@ namespace {
 // Frames a headless run takes when there is no display and none were asked for.
 constexpr int64_t kNoDisplayFrames = 300;
 
-int64_t RunHeadless(const CommandLineOptions& o, int64_t frames) {
-    engine::HeadlessPlatform platform;
-    engine::App app(&platform);
-    return app.RunFrames(frames < 0 ? INT64_MAX : frames, 1.f / static_cast<float>(o.fps));
+bool LoadDemo(engine::App&, std::string* error) {
+    if (engine::SceneManager::LoadSceneNow("Demo")) return true;
+    *error = "the Demo scene cannot be built";
+    return false;
 }
 
-int Screenshot(const CommandLineOptions& o) {
-    engine::SdlPlatform platform;
-    const auto po = engine::SdlPlatform::Options::Offscreen();
-    std::string error;
-    if (!platform.Init(po, &error)) {
-        std::cerr << "strumline: cannot open a renderer for the screenshot: " << error << "\n";
-        return 1;
-    }
+int RunHeadless(const CommandLineOptions& o, int64_t frames) {
+    engine::HeadlessPlatform platform;
     engine::App app(&platform);
-    const int64_t frames = o.frames < 0 ? 2 : std::max<int64_t>(o.frames, 1);
-    app.RunFrames(frames, 1.f / static_cast<float>(o.fps));
-    if (!platform.SaveScreenshot(o.screenshot, &error)) {
-        std::cerr << "strumline: cannot write " << o.screenshot << ": " << error << "\n";
+    std::string why;
+    if (!LoadDemo(app, &why)) {
+        std::cerr << "strumline: " << why << "\n";
         return 1;
     }
-    engine::Log::Info("screenshot: wrote " + o.screenshot + " after " + std::to_string(frames) + " frames");
+    const auto ran = app.RunFrames(frames < 0 ? INT64_MAX : frames, o.frameSec());
+    engine::Log::Info("headless: ran " + std::to_string(ran) + " frames");
     return 0;
+}
+
+int RunDemo(const CommandLineOptions& o) {
+    DemoScene::Register();
+    if (!o.screenshot.empty()) {
+        Screenshot::Options so;
+        so.path = o.screenshot;
+        so.frames = o.frames < 0 ? 2 : std::max<int64_t>(o.frames, 1);
+        so.frameSec = o.frameSec();
+        return Screenshot::Write(so, LoadDemo, std::cerr);
+    }
+    if (o.headless) return RunHeadless(o, o.frames);
+    engine::SdlPlatform platform;
+    std::string why;
+    if (!platform.Init({}, &why)) {
+        const int64_t frames = o.frames < 0 ? kNoDisplayFrames : o.frames;
+        engine::Log::Warning("no display (" + why + "): running headless for " + std::to_string(frames) +
+                             " frames instead");
+        return RunHeadless(o, frames);
+    }
+    engine::AudioSystem::UseHeadless(false);
+    engine::App app(&platform);
+    if (!LoadDemo(app, &why)) {
+        std::cerr << "strumline: " << why << "\n";
+        return 1;
+    }
+    for (int64_t n = 0; !app.quitRequested() && (o.frames < 0 || n < o.frames); ++n) app.Frame(platform.PaceFrame());
+    return 0;
+}
+
+// A player's session keeps its log in the writable folder, headed with what a bug report
+// needs; headless and screenshot runs (tests, tools, many at once) log to the console only.
+void OpenSessionLog(const std::vector<std::string>& args) {
+    const auto logPath = engine::AppPaths::DataDir() / "logs" / "strumline.log";
+    std::error_code ec;
+    std::filesystem::create_directories(logPath.parent_path(), ec);
+    if (!engine::Log::OpenFile(logPath.string())) {
+        engine::Log::Warning("cannot open the log file " + logPath.string());
+        return;
+    }
+    std::string line = "strumline " STRUMLINE_VERSION " started:";
+    for (const auto& a : args) {
+        line += ' ';
+        line += ConsoleText(a);
+    }
+    engine::Log::Info(line);
+    engine::Log::Info("data folder " + engine::AppPaths::DataDir().string() + ", assets folder " +
+                      engine::AppPaths::AssetsDir().string());
 }
 
 // What the engine opened, closed before exit, on the game's path and the demo's alike.
@@ -62,79 +108,58 @@ void ShutDownEngine() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (auto code = DumpPrefs::RunIfAsked(argc, argv, std::cout, std::cerr)) return *code;
-    if (auto code = ContactSheet::RunIfAsked(argc, argv, std::cerr)) return *code;
-    std::vector<std::string> args(argv + 1, argv + argc);
-    // --autoplay[=MODE] is the level's own flag (GameLaunch); everything else is checked here.
-    std::vector<std::string> checked;
-    for (const auto& a : args)
-        if (a != "--autoplay" && a.rfind("--autoplay=", 0) != 0) checked.push_back(a);
+    const std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
-    auto parsed = ParseCommandLine(checked, &error);
+    const auto parsed = ParseCommandLine(args, &error);
     if (!parsed) {
-        std::cerr << "strumline: " << error << "\n" << CommandLineUsage();
-        return 2;
+        std::cerr << "strumline: " << error << " (strumline --help lists every flag)\n";
+        return kUsageExitCode;
     }
-    const CommandLineOptions o = *parsed;
+    const CommandLineOptions& o = *parsed;
     if (o.help) {
         std::cout << CommandLineUsage();
         return 0;
     }
+    engine::Log::SetConsoleLevel(o.verbose ? engine::Log::Level::Info : engine::Log::Level::Warning);
+    // An error logged anywhere (a failed save, a damaged record or content) fails the run,
+    // whatever the level's own result was.
+    static std::atomic<int> errors{0};
+    engine::Log::AddListener([](engine::Log::Level level, const std::string&) {
+        if (level == engine::Log::Level::Error) ++errors;
+    });
     engine::Device::SetTargetFrameRate(o.fps);
     if (!o.dataDir.empty()) engine::AppPaths::SetDataDir(o.dataDir);
     if (!o.assetsDir.empty()) engine::AppPaths::SetAssetsDir(o.assetsDir);
-    // A player's session keeps its log in the writable folder; headless and screenshot runs
-    // (tests, tools, many at once) log to the console only.
-    if (!o.headless && o.screenshot.empty()) {
-        const auto logPath = engine::AppPaths::DataDir() / "logs" / "strumline.log";
-        std::error_code ec;
-        std::filesystem::create_directories(logPath.parent_path(), ec);
-        if (!engine::Log::OpenFile(logPath.string()))
-            engine::Log::Warning("cannot open the log file " + logPath.string());
-    }
-    if (!o.demo) {
-        // The level, on the tutorial song unless another is named.
-        std::vector<std::string> gameArgs = args;
-        if (std::find(args.begin(), args.end(), "--song") == args.end() &&
-            std::find(args.begin(), args.end(), "--list-songs") == args.end()) {
-            gameArgs.push_back("--song");
-            gameArgs.push_back(GameLaunch::kDefaultSong);
-        }
-        std::vector<char*> gameArgv{argv[0]};
-        for (auto& a : gameArgs) gameArgv.push_back(a.data());
-        if (auto code =
-                GameLaunch::RunIfAsked(static_cast<int>(gameArgv.size()), gameArgv.data(), std::cout, std::cerr)) {
-            ShutDownEngine();
-            return *code;
-        }
-    }
-    DemoScene::Register();
-    engine::SceneManager::LoadSceneNow("Demo");
 
     int code = 0;
-    if (!o.screenshot.empty()) {
-        code = Screenshot(o);
-    } else if (o.headless) {
-        const auto ran = RunHeadless(o, o.frames);
-        engine::Log::Info("headless: ran " + std::to_string(ran) + " frames");
+    std::optional<ScratchDataDir> scratch;
+    if (o.dumpPrefs) {
+        code = DumpPrefs::Print(engine::AppPaths::DataDir(), std::cout);
+    } else if (!o.contactSheet.empty()) {
+        code = ContactSheet::Render(o.contactSheet, std::cerr);
+    } else if (o.listSongs) {
+        code = GameLaunch::ListSongs(std::cout, std::cerr);
     } else {
-        engine::SdlPlatform platform;
-        engine::SdlPlatform::Options po;
-        std::string why;
-        if (!platform.Init(po, &why)) {
-            engine::Log::Warning("no display (" + why + "): running headless for " +
-                                 std::to_string(o.frames < 0 ? kNoDisplayFrames : o.frames) + " frames instead");
-            RunHeadless(o, o.frames < 0 ? kNoDisplayFrames : o.frames);
-        } else {
-            engine::AudioSystem::UseHeadless(false);
-            engine::App app(&platform);
-            int64_t n = 0;
-            while (!app.quitRequested() && (o.frames < 0 || n < o.frames)) {
-                app.Frame(platform.PaceFrame());
-                ++n;
+        // The built-in player never plays into the player's record.
+        if (o.autoplay && o.dataDir.empty()) {
+            scratch.emplace("strumline-autoplay");
+            if (scratch->path().empty()) {
+                std::cerr << "strumline: --autoplay needs a writable folder: " << scratch->error()
+                          << "; give one with --data-dir DIR\n";
+                return 1;
             }
+            engine::AppPaths::SetDataDir(scratch->path());
+            std::cerr << "strumline: --autoplay without --data-dir plays in a fresh temporary folder ("
+                      << scratch->path().string() << ", removed at exit), not in the player's record\n";
         }
+        if (!o.headless && o.screenshot.empty()) OpenSessionLog(args);
+        code = o.demo ? RunDemo(o) : GameLaunch::Run(o, std::cout, std::cerr);
     }
     ShutDownEngine();
+    if (code == 0 && errors > 0) {
+        std::cerr << "strumline: " << errors << (errors == 1 ? " error was" : " errors were")
+                  << " logged (see above); exiting with 1\n";
+        code = 1;
+    }
     return code;
 }

@@ -23,11 +23,12 @@ void ReadContent::LoadContent(std::span<const uint8_t> data) {
     Korvalin::Data::NoteGeneration::LoadFileContent(
         data, Korvalin::Data::Difficulty::Easy,
         [this](std::vector<NoteData> notes) {
-            Development::Log("Here is the result of Content Tool", LogType::Warning);
+            // The chart is a developer's reading, not a fault: Log level, off the console by default.
+            Development::Log("Here is the result of Content Tool", LogType::Log);
             Development::Log(
                 "Each Note of content 2 important key are: <timeAppear>: Time It Appeare and  <stingIndex>: line index "
                 "(max=5 line)",
-                LogType::Warning);
+                LogType::Log);
             std::ostringstream table;
             table << "ID\tIndex\t TimeAppear \t Duration:";
             for (const auto& n : notes)
@@ -35,7 +36,7 @@ void ReadContent::LoadContent(std::span<const uint8_t> data) {
             m_listNodeInfoSave.clear();
             m_listNodeInfoSave = std::move(notes);
             ConfigListNodeByDurationMusic();
-            Development::Log(table.str(), LogType::Warning);
+            Development::Log(table.str(), LogType::Log);
         },
         [](const std::string& error) { Development::Log("Error:" + error, LogType::Error); });
 }

@@ -37,12 +37,3 @@ TEST(ContactSheet, RendersEveryPoseIntoOnePng) {
     EXPECT_GT(lit, image->rgba.size() / 4 / 20);
     engine::AppPaths::Reset();
 }
-
-TEST(ContactSheet, AsksForAFileName) {
-    const char* argv[] = {"strumline", "--contact-sheet"};
-    std::ostringstream err;
-    EXPECT_EQ(ContactSheet::RunIfAsked(2, const_cast<char**>(argv), err), 2);
-    EXPECT_NE(err.str().find("usage"), std::string::npos);
-    const char* other[] = {"strumline", "--frames", "3"};
-    EXPECT_FALSE(ContactSheet::RunIfAsked(3, const_cast<char**>(other), err));
-}

@@ -62,12 +62,6 @@ TEST_F(DumpPrefsTest, ADamagedRecordIsReportedAndLeftAsItIs) {
     std::ostringstream bad;
     EXPECT_EQ(DumpPrefs::Print(m_dir, bad), 1);
     EXPECT_EQ(nlohmann::json::parse(bad.str())["error"], "the preferences file is not a JSON object");
-
-    const char* argv[] = {"strumline", "--dump-prefs", "--data-dir"};
-    std::ostringstream o, e;
-    EXPECT_EQ(DumpPrefs::RunIfAsked(3, const_cast<char**>(argv), o, e), 2);
-    const char* plain[] = {"strumline", "--frames", "3"};
-    EXPECT_FALSE(DumpPrefs::RunIfAsked(3, const_cast<char**>(plain), o, e));
 }
 
 }  // namespace

@@ -23,13 +23,16 @@
 #include <iostream>
 #include <map>
 #include <numeric>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "app/CommandLine.h"
+#include "app/LevelRun.h"
+#include "app/ScratchDataDir.h"
 #include "app/scenes/GameLaunch.h"
-#include "app/scenes/GameScene.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
@@ -169,25 +172,33 @@ double FindClipStart(const std::vector<float>& out, int rate, const engine::Audi
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string song = GameLaunch::kDefaultSong, diskFile, tracePath;
-    bool headless = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--song" && i + 1 < argc)
-            song = argv[++i];
-        else if (a == "--headless")
-            headless = true;
-        else if (a == "--trace" && i + 1 < argc)
-            tracePath = argv[++i];
-        else if (a == "--assets-dir" && i + 1 < argc)
-            engine::AppPaths::SetAssetsDir(argv[++i]);
-        else if (a == "--data-dir" && i + 1 < argc)
-            engine::AppPaths::SetDataDir(argv[++i]);
-        else {
-            std::cerr << "usage: strumline-sync-check [--song NAME] [--headless] [--trace FILE] [--assets-dir DIR] "
-                         "[--data-dir DIR]\n";
-            return 64;
+    std::string error;
+    const auto parsed = ParseCommandLine({argv + 1, argv + argc}, &error, CommandLineProgram::SyncCheck);
+    if (!parsed) {
+        std::cerr << "strumline-sync-check: " << error << "\n" << CommandLineUsage(CommandLineProgram::SyncCheck);
+        return kUsageExitCode;
+    }
+    const CommandLineOptions& o = *parsed;
+    if (o.help) {
+        std::cout << CommandLineUsage(CommandLineProgram::SyncCheck);
+        return 0;
+    }
+    const std::string song = o.song.empty() ? GameLaunch::kDefaultSong : o.song;
+    const bool headless = o.headless;
+    std::string diskFile;
+    engine::Log::SetConsoleLevel(o.verbose ? engine::Log::Level::Info : engine::Log::Level::Warning);
+    if (!o.assetsDir.empty()) engine::AppPaths::SetAssetsDir(o.assetsDir);
+    // The built-in player plays: never into the player's record.
+    std::optional<ScratchDataDir> scratch;
+    if (o.dataDir.empty()) {
+        scratch.emplace("strumline-sync-check");
+        if (scratch->path().empty()) {
+            std::cerr << "strumline-sync-check: " << scratch->error() << "; give a folder with --data-dir DIR\n";
+            return 1;
         }
+        engine::AppPaths::SetDataDir(scratch->path());
+    } else {
+        engine::AppPaths::SetDataDir(o.dataDir);
     }
     const char* driver = std::getenv("SDL_AUDIODRIVER");
     const bool disk = !headless && driver && std::string(driver) == "disk";
@@ -200,7 +211,6 @@ int main(int argc, char** argv) {
         }
         diskFile = std::getenv("SDL_DISKAUDIOFILE");
     }
-    engine::Log::SetConsole(false);
     engine::AudioSystem::AllowUntimedDrivers(true);
     engine::AudioSystem::UseHeadless(headless);
 
@@ -220,19 +230,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     engine::App app(headless ? static_cast<engine::Platform*>(&headlessPlatform) : &window);
-    std::string result;
-    GameManager::s_openResultPopup = [&](GameManager& level) {
-        level.UpdateData();
-        result = "complete";
-        app.Quit();
-    };
-    GameManager::s_openRevivePopup = [&](GameManager&) { result = "gameover", app.Quit(); };
-    GameScene::Register();
-    if (!engine::SceneManager::LoadSceneNow("Game")) {
-        std::cerr << "strumline-sync-check: the Game scene cannot be built\n";
+    LevelRun run(app, {});
+    if (!run.Load(&why)) {
+        std::cerr << "strumline-sync-check: " << why << "\n";
         return 1;
     }
-    engine::SceneManager::CreateGameObject("AutoPlayer")->AddComponent<AutoPlayer>();
     auto* recorder = engine::SceneManager::CreateGameObject("SyncRecorder")->AddComponent<SyncRecorder>();
     GameManager* gm = GameManager::Instance();
     const float hitY = gm ? gm->GetPosHit(LineIndex::RightLine).y : -4.f;
@@ -242,13 +244,11 @@ int main(int argc, char** argv) {
                           : 1.5f;
     const auto songSec = static_cast<double>(GameDataManager::Audio->length());
     const auto limit = static_cast<int64_t>((songSec + 30.0) * 60.0);
-    int64_t frames = 0;
-    for (; frames < limit && !app.quitRequested(); ++frames) app.Frame(headless ? 1.f / 60.f : window.PaceFrame(60));
+    const int64_t frames = run.Run(limit, 1.f / 60.f, [&] { return headless ? 1.f / 60.f : window.PaceFrame(60); });
+    const std::string result = run.result();
     const int rate = engine::AudioSystem::sampleRate();
     const engine::AudioMode mode = engine::AudioSystem::mode();
     const auto clip = GameDataManager::Audio;
-    GameManager::s_openResultPopup = nullptr;
-    GameManager::s_openRevivePopup = nullptr;
 
     // 1. Crossings.
     std::vector<double> crossing;
@@ -304,7 +304,7 @@ int main(int argc, char** argv) {
     if (paceFirst >= 0 && wallLast > wallFirst)
         report["musicSecondsPerWallSecond"] = std::round((paceLast - paceFirst) / (wallLast - wallFirst) * 1e5) / 1e5;
 
-    if (!tracePath.empty()) {
+    if (const std::string& tracePath = o.trace; !tracePath.empty()) {
         // Every frame, then every crossing: for plotting drift and jitter.
         std::ofstream trace(tracePath);
         trace << "frame,wallSec,musicSec,playedFrames,playing\n";

@@ -1,20 +1,13 @@
 #pragma once
 
-#include <cstdint>
 #include <iosfwd>
-#include <optional>
 #include <string>
 
-#include "gameplay/AutoPlayer.h"
-
-namespace engine {
-class App;
-}
-class GameManager;
+struct CommandLineOptions;
 
 // What the command line does with songs until the loading screen and the menus exist:
 // lists the catalog, makes a catalog song the session's current song (audio and content
-// bytes from the assets), and plays a level headless with the built-in player.
+// bytes from the assets), and plays its level in a window, headless or into a screenshot.
 namespace GameLaunch {
 
 // The catalog's song names, one a line, in catalog order. Returns the exit code.
@@ -25,16 +18,6 @@ int ListSongs(std::ostream& out, std::ostream& err);
 // files cannot be read.
 bool PrepareSong(const std::string& name, std::string* error);
 
-struct AutoplayOptions {
-    AutoPlayer::Mode mode = AutoPlayer::Mode::Perfect;
-    uint32_t seed = 1;
-    float frameSec = 1.f / 60.f;
-};
-
-// Loads "Game" (PrepareSong first), plays it with the built-in player until the level
-// ends, and prints one JSON line with the result. Returns the exit code.
-int RunAutoplay(engine::App& app, const AutoplayOptions& options, std::ostream& out, std::ostream& err);
-
 // Until the result and revive popups exist: what opening them means in a normal run (the
 // level restarts, as the result popup's replay would).
 void InstallInteractivePopups();
@@ -42,16 +25,9 @@ void InstallInteractivePopups();
 // The song the game opens when none is named: the tutorial song, which is built in.
 inline constexpr const char* kDefaultSong = "Ember";
 
-// When the arguments hold --list-songs or --song NAME: does it and returns the exit code.
-//   --list-songs                       the catalog's song names
-//   --song NAME [--headless]           plays the song (a window unless --headless)
-//     --autoplay[=miss|=sloppy]        with the built-in player; prints one JSON line
-//     --seed N                         random draws of the level and of sloppy presses
-//     --screenshot FILE [--frames N]   the level after N frames (240) as a PNG
-//   --assets-dir DIR, --data-dir DIR   the folders (as for every command)
-std::optional<int> RunIfAsked(int argc, char** argv, std::ostream& out, std::ostream& err);
-
-// The one-line JSON report of a finished level.
-std::string ResultJson(const GameManager& gm, const std::string& result, int64_t frames);
+// Plays the level of `options.song` (kDefaultSong when empty): into a screenshot, headless
+// (with the built-in player: until it ends, then one JSON line on `out`), or in a window.
+// Returns the exit code.
+int Run(const CommandLineOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace GameLaunch

@@ -15,6 +15,7 @@ struct LogState {
     std::shared_ptr<spdlog::logger> console;
     std::shared_ptr<spdlog::logger> file;
     bool consoleOn = true;
+    Log::Level consoleLeast = Log::Level::Warning;
     std::map<int, Log::Listener> listeners;
     int nextHandle = 1;
 };
@@ -36,7 +37,7 @@ void Log::Write(Level level, std::string_view message) {
     std::map<int, Listener> listeners;
     {
         std::lock_guard lock(s.mutex);
-        if (s.consoleOn) {
+        if (s.consoleOn && level >= s.consoleLeast) {
             if (!s.console) {
                 s.console = spdlog::stderr_color_mt("strumline");
                 s.console->set_pattern("[%H:%M:%S.%e] [%^%l%$] %v");
@@ -67,6 +68,12 @@ void Log::SetConsole(bool on) {
     auto& s = State();
     std::lock_guard lock(s.mutex);
     s.consoleOn = on;
+}
+
+void Log::SetConsoleLevel(Level least) {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    s.consoleLeast = least;
 }
 
 int Log::AddListener(Listener listener) {

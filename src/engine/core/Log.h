@@ -21,6 +21,9 @@ public:
     static bool OpenFile(const std::string& path);
     // Console output on or off (tests and benchmarks keep it quiet).
     static void SetConsole(bool on);
+    // The least level the console shows (Warning unless asked); the file and the
+    // listeners get every line.
+    static void SetConsoleLevel(Level least);
 
     using Listener = std::function<void(Level, const std::string&)>;
     // Returns a handle for RemoveListener.

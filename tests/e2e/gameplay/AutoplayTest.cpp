@@ -31,8 +31,14 @@ protected:
 
     // Runs the game with these arguments (each quoted), stdout captured, stderr dropped.
     Result Run(const std::string& args) {
-        const std::string cmd = std::string("'") + STRUMLINE_BINARY_DIR + "/strumline' --data-dir '" + m_data.string() +
-                                "' --assets-dir '" + STRUMLINE_TEST_ASSETS_DIR + "' " + args + " 2>/dev/null";
+        return Shell(std::string("'") + STRUMLINE_BINARY_DIR + "/strumline' --data-dir '" + m_data.string() +
+                     "' --assets-dir '" + STRUMLINE_TEST_ASSETS_DIR + "' " + args + " 2>/dev/null");
+    }
+    // The game with exactly these arguments and environment before it; stderr captured too.
+    Result RunBare(const std::string& env, const std::string& args) {
+        return Shell(env + " '" + STRUMLINE_BINARY_DIR + "/strumline' " + args + " 2>&1");
+    }
+    Result Shell(const std::string& cmd) {
         Result r;
         FILE* p = ::popen(cmd.c_str(), "r");
         if (!p) return r;
@@ -131,9 +137,59 @@ TEST_F(AutoplayTest, FpsSetsTheHeadlessFrameTime) {
 
 TEST_F(AutoplayTest, BadCommandLinesSayWhatIsWrong) {
     EXPECT_EQ(Run("--headless --song 'No Such Song' --autoplay").code, 1);
-    EXPECT_NE(Run("--headless --song 'Test Click' --autoplay=wild").code, 0);
-    EXPECT_NE(Run("--headless --song 'Test Click' --autoplay --seed x").code, 0);
-    EXPECT_NE(Run("--autoplay").code, 0);
+    // Every usage error, whichever mode it belongs to, exits with the one code.
+    for (const char* args :
+         {"--headless --song 'Test Click' --autoplay=wild", "--headless --song 'Test Click' --autoplay --seed x",
+          "--autoplay", "--dump-prefs --bogus", "--contact-sheet", "--headless --frames abc"}) {
+        SCOPED_TRACE(args);
+        EXPECT_EQ(Run(args).code, 64);
+    }
+    // An outside song name reaches the terminal escaped and bounded.
+    const Result r =
+        RunBare("", "--headless --autoplay --data-dir '" + m_data.string() + "' --assets-dir '" +
+                        STRUMLINE_TEST_ASSETS_DIR + "' --song \"$(printf 'a\\033[2Jb\\nc%.0s' $(seq 2000))\"");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out.find('\x1b'), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("a\\x1b[2Jb\\x0ac"), std::string::npos) << r.out;
+    EXPECT_LT(r.out.size(), 400u);
+}
+
+// The built-in player never plays into the player's record: without --data-dir it plays
+// in a fresh folder it names on the console and removes.
+TEST_F(AutoplayTest, AutoplayWithoutADataFolderLeavesThePlayersRecordAlone) {
+    const std::filesystem::path home = m_data / "home";
+    std::filesystem::create_directories(home);
+    const std::string env = "HOME='" + home.string() + "' XDG_DATA_HOME='" + (home / "data").string() + "'";
+    const Result r = RunBare(
+        env, "--headless --song 'Test Click' --autoplay --assets-dir '" + std::string(STRUMLINE_TEST_ASSETS_DIR) + "'");
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("fresh temporary folder"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"result\":\"complete\""), std::string::npos) << r.out;
+    EXPECT_TRUE(std::filesystem::is_empty(home)) << "the run wrote into the player's folders";
+    const auto at = r.out.find("fresh temporary folder (") + 24;
+    const std::string scratch = r.out.substr(at, r.out.find(',', at) - at);
+    EXPECT_FALSE(std::filesystem::exists(scratch)) << scratch;
+}
+
+// Headless runs keep warnings and errors on the console, the chart off it, and a run that
+// logged an error (damaged content here) does not pass for a clean one.
+TEST_F(AutoplayTest, ErrorsReachTheConsoleAndFailTheRun) {
+    const Result clean = RunBare("", "--headless --song 'Test Click' --autoplay --data-dir '" + m_data.string() +
+                                         "' --assets-dir '" + STRUMLINE_TEST_ASSETS_DIR + "'");
+    ASSERT_EQ(clean.code, 0) << clean.out;
+    EXPECT_EQ(clean.out.find("Time It Appeare"), std::string::npos) << clean.out;
+    const Result verbose = RunBare("", "--headless --song 'Test Click' --autoplay --verbose --data-dir '" +
+                                           m_data.string() + "' --assets-dir '" + STRUMLINE_TEST_ASSETS_DIR + "'");
+    EXPECT_NE(verbose.out.find("Time It Appeare"), std::string::npos);
+
+    const std::filesystem::path assets = m_data / "assets";
+    std::filesystem::copy(STRUMLINE_TEST_ASSETS_DIR, assets, std::filesystem::copy_options::recursive);
+    std::ofstream(assets / "songs" / "test_click.bin", std::ios::trunc) << "not a content file";
+    const Result damaged = RunBare("", "--headless --song 'Test Click' --autoplay --data-dir '" +
+                                           (m_data / "d").string() + "' --assets-dir '" + assets.string() + "'");
+    EXPECT_EQ(damaged.code, 1) << damaged.out;
+    EXPECT_NE(damaged.out.find("[error]"), std::string::npos) << damaged.out;
+    EXPECT_NE(damaged.out.find("exiting with 1"), std::string::npos) << damaged.out;
 }
 
 }  // namespace
