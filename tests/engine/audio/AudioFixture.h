@@ -41,8 +41,10 @@ protected:
                                           rate, 1, "constant");
     }
     static std::vector<uint8_t> ReadFixture(const std::string& name) {
-        // CMake hands the compiler absolute source paths, so the fixtures sit beside this file.
-        std::ifstream in(std::filesystem::path(__FILE__).parent_path() / "fixtures" / name, std::ios::binary);
+        // Not __FILE__: ccache's base_dir makes it relative to the build folder.
+        std::ifstream in(
+            std::filesystem::path(STRUMLINE_TEST_ASSETS_DIR) / ".." / "tests" / "engine" / "audio" / "fixtures" / name,
+            std::ios::binary);
         return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
     }
 };
