@@ -45,7 +45,8 @@ std::vector<std::string> ArtFiles() {
     std::vector<std::string> out;
     const fs::path art = fs::path(STRUMLINE_TEST_ASSETS_DIR) / "art";
     for (const auto& e : fs::recursive_directory_iterator(art))
-        if (e.is_regular_file() && e.path().extension() == ".svg") out.push_back(e.path().string());
+        if (e.is_regular_file() && e.path().extension() == ".svg")
+            out.push_back(fs::relative(e.path(), art.parent_path()).string());
     std::sort(out.begin(), out.end());
     return out;
 }

@@ -65,7 +65,7 @@ void BuildScene() {
         auto* cam = scene.CreateGameObject("camera")->AddComponent<engine::Camera>();
         cam->SetOrthographicSize(8);
         cam->SetBackgroundColor({0.1f, 0.1f, 0.2f, 1});
-        auto sprite = engine::Sprite::Load(AssetPath("demo/pick.png"));
+        auto sprite = engine::Sprite::Load("demo/pick.png");
         for (const SpriteSpec& s : g_sprites) {
             auto* go = scene.CreateGameObject("sprite");
             go->transform()->SetPosition({s.x, s.y, 0});

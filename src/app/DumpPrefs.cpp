@@ -65,7 +65,7 @@ int Print(const std::filesystem::path& dataDir, std::ostream& out) {
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) {
         view["note"] = "no preferences file yet";
-    } else if (auto bytes = engine::AppPaths::ReadFile(file); !bytes) {
+    } else if (auto bytes = engine::AppPaths::ReadFile(file, engine::PlayerPrefs::kMaxFileBytes); !bytes) {
         view["error"] = "the preferences file cannot be read";
     } else {
         prefs = nlohmann::json::parse(bytes->begin(), bytes->end(), nullptr, false);

@@ -1,6 +1,5 @@
 #include "content/SongsFactory.h"
 
-#include <fstream>
 #include <random>
 #include <sstream>
 #include <stdexcept>
@@ -9,6 +8,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Files.h"
 #include "engine/storage/AppPaths.h"
 #include "progress/UserDataHelper.h"
 
@@ -93,15 +93,13 @@ std::unique_ptr<SongsFactory> SongsFactory::FromJson(const std::string& text) {
 }
 
 std::unique_ptr<SongsFactory> SongsFactory::FromFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        engine::Log::Error("catalog: cannot read " + path);
+    engine::FileBytes read = engine::Files::Read(path);
+    if (!read) {
+        engine::Log::Error("catalog: cannot read " + read.message);
         return nullptr;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
     try {
-        return FromJson(ss.str());
+        return FromJson(std::string(read.bytes.begin(), read.bytes.end()));
     } catch (const std::exception& e) {
         engine::Log::Error(std::string(e.what()) + " (" + path + ")");
         return nullptr;

@@ -1,4 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+
+#include "engine/storage/TempDir.h"
 
 #include "content/ReadContent.h"
 #include "engine/core/GameObject.h"
@@ -90,6 +95,19 @@ TEST_F(ReadContentTest, ContentThatCannotBeReadReachesTheCallerAndKeepsTheChart)
     EXPECT_ANY_THROW(content->LoadContent({}));
     EXPECT_ANY_THROW(content->LoadContent(garbage));
     EXPECT_EQ(content->ListNodeSave().size(), 1u);
+}
+
+// Whatever sits at the path, the read returns: a folder or a FIFO gives no bytes.
+TEST(ReadContentFile, LoadFileReadsRegularFilesOnly) {
+    TempDir dir;
+    std::ofstream(dir.path() / "song.bin", std::ios::binary) << "abc";
+    ASSERT_EQ(::mkfifo((dir.path() / "fifo").c_str(), 0600), 0);
+    EXPECT_EQ(ReadContent::LoadFile((dir.path() / "song.bin").string()), (std::vector<uint8_t>{'a', 'b', 'c'}));
+    for (const char* name : {"", "fifo", "missing"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(ReadContent::LoadFile(*name ? (dir.path() / name).string() : dir.path().string()).empty());
+    }
+    EXPECT_TRUE(ReadContent::LoadFile("").empty());
 }
 
 }  // namespace

@@ -1,9 +1,6 @@
 #include "engine/render/Graphics.h"
 
-#include <filesystem>
-
 #include "engine/device/Device.h"
-#include "engine/storage/AppPaths.h"
 
 namespace engine {
 
@@ -25,12 +22,6 @@ Rect Graphics::Letterbox(int drawableWidth, int drawableHeight) {
     fieldW = std::max(1.f, std::floor(fieldW + 0.5f));
     fieldH = std::max(1.f, std::floor(fieldH + 0.5f));
     return {std::floor((w - fieldW) / 2), std::floor((h - fieldH) / 2), fieldW, fieldH};
-}
-
-std::string Graphics::ResolveAsset(const std::string& path) {
-    std::filesystem::path p(path);
-    if (p.is_absolute()) return path;
-    return (AppPaths::AssetsDir() / p).string();
 }
 
 void Graphics::Reset() {

@@ -32,9 +32,6 @@ public:
     // The largest 9:16 rectangle centred in a drawable of this size.
     static Rect Letterbox(int drawableWidth, int drawableHeight);
 
-    // `path` itself when absolute; otherwise under AppPaths::AssetsDir().
-    static std::string ResolveAsset(const std::string& path);
-
     static void Reset();
 
 private:

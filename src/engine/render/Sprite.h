@@ -19,7 +19,7 @@ struct SpriteBorder {
 // it keeps its texture alive. Sprite::Load caches by path, so loading twice is cheap.
 class Sprite {
 public:
-    // A PNG or SVG file; relative paths are under the assets folder (AppPaths).
+    // A PNG or SVG file by its path under the assets folder (AppPaths::ReadAsset).
     // Null (and one logged line) when the file is missing or unreadable.
     static std::shared_ptr<Sprite> Load(const std::string& path, float pixelsPerUnit = 100.f);
     // `rect` in texture pixels with y up from the bottom (as sprite editors give it);

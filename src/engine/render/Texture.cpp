@@ -1,13 +1,11 @@
 #include "engine/render/Texture.h"
 
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <mutex>
 
 #include "engine/core/Log.h"
 #include "engine/platform/ImageCodec.h"
-#include "engine/render/Graphics.h"
+#include "engine/storage/AppPaths.h"
 
 namespace engine {
 
@@ -23,12 +21,6 @@ std::map<std::string, std::weak_ptr<Texture>>& Cache() {
     return *cache;
 }
 
-bool ReadFile(const std::string& path, std::vector<uint8_t>& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), {});
-    return true;
-}
 }  // namespace
 
 Texture::~Texture() { Released().push_back(m_id); }
@@ -44,15 +36,17 @@ void Texture::ReleasePixels() const {
 }
 
 std::shared_ptr<Texture> Texture::LoadFile(const std::string& path) {
+    auto bytes = AppPaths::ReadAsset(path);
+    if (!bytes) {
+        Log::Warning("Texture: cannot read " + path);
+        return nullptr;
+    }
     std::string error;
     std::shared_ptr<Texture> t(new Texture());
     t->m_id = g_nextId++;
     t->m_path = path;
     if (ImageCodec::IsSvg(path)) {
-        if (!ReadFile(path, t->m_fileBytes)) {
-            Log::Warning("Texture: cannot read " + path);
-            return nullptr;
-        }
+        t->m_fileBytes = std::move(*bytes);
         auto img = ImageCodec::DecodeSvg(t->m_fileBytes, 0, 0, &error);
         if (!img) {
             Log::Warning("Texture: cannot decode " + path + ": " + error);
@@ -63,7 +57,7 @@ std::shared_ptr<Texture> Texture::LoadFile(const std::string& path) {
         t->m_height = img->height;
         return t;
     }
-    auto img = ImageCodec::DecodeFile(path, &error);
+    auto img = ImageCodec::DecodeRaster(*bytes, &error);
     if (!img) {
         Log::Warning("Texture: cannot decode " + path + ": " + error);
         return nullptr;
@@ -87,10 +81,9 @@ std::shared_ptr<Texture> Texture::FromPixels(int width, int height, std::vector<
 }
 
 std::shared_ptr<Texture> Texture::Cached(const std::string& path) {
-    const std::string resolved = Graphics::ResolveAsset(path);
-    auto& slot = Cache()[resolved];
+    auto& slot = Cache()[path];
     if (auto t = slot.lock()) return t;
-    auto t = LoadFile(resolved);
+    auto t = LoadFile(path);
     slot = t;
     return t;
 }

@@ -16,11 +16,13 @@ public:
     enum class Kind { Raster, Vector, Pixels };
 
     // Reads the image's size (and for raster images its pixels, kept until the first
-    // upload). An unreadable file gives nullptr and logs once.
+    // upload). `path` is relative to the assets folder and read by AppPaths::ReadAsset, so
+    // absolute paths, ".." and links out of the folder are refused. An unreadable or
+    // oversized image gives nullptr and logs once.
     static std::shared_ptr<Texture> LoadFile(const std::string& path);
     // `rgba` holds width * height * 4 bytes, rows top first.
     static std::shared_ptr<Texture> FromPixels(int width, int height, std::vector<uint8_t> rgba);
-    // A cached file texture by path (resolved as Sprite::Load does).
+    // A cached file texture by its path under the assets folder.
     static std::shared_ptr<Texture> Cached(const std::string& path);
     static void ClearCache();
 

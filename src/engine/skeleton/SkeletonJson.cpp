@@ -1,9 +1,9 @@
 #include "engine/skeleton/SkeletonJson.h"
 
+#include "engine/platform/Files.h"
 #include "engine/skeleton/SkeletonGeometry.h"
 
 #include <algorithm>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <stdexcept>
@@ -284,15 +284,13 @@ std::shared_ptr<SkeletonData> SkeletonJson::ReadText(const std::string& text, st
 }
 
 std::shared_ptr<SkeletonData> SkeletonJson::ReadFile(const std::string& path, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (error) *error = "cannot open " + path;
+    FileBytes read = Files::Read(path);
+    if (!read) {
+        if (error) *error = "cannot open " + read.message;
         return nullptr;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
     std::string inner;
-    auto data = ReadText(ss.str(), &inner);
+    auto data = ReadText(std::string(read.bytes.begin(), read.bytes.end()), &inner);
     if (!data && error) *error = path + ": " + inner;
     return data;
 }

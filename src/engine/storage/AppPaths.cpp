@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <mutex>
 #include <system_error>
 
@@ -92,37 +91,20 @@ fs::path AppPaths::AssetsDir() {
     return s.assetsDir;
 }
 
-bool AppPaths::IsSafeRelativePath(std::string_view relativePath) {
-    if (relativePath.empty() || relativePath.find('\0') != std::string_view::npos) return false;
-    const fs::path p(relativePath);
-    if (p.is_absolute() || p.has_root_name()) return false;
-    for (const auto& part : p) {
-        if (part == "..") return false;
-    }
-    return true;
+std::optional<std::vector<uint8_t>> AppPaths::ReadFile(const fs::path& path, size_t maxBytes) {
+    FileBytes read = Files::Read(path, maxBytes);
+    if (!read) return std::nullopt;
+    return std::move(read.bytes);
 }
 
-std::optional<std::vector<uint8_t>> AppPaths::ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size < 0) return std::nullopt;
-    in.seekg(0, std::ios::beg);
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size)) return std::nullopt;
-    return bytes;
-}
-
-std::optional<std::vector<uint8_t>> AppPaths::ReadAsset(std::string_view relativePath) {
-    if (!IsSafeRelativePath(relativePath)) {
+std::optional<std::vector<uint8_t>> AppPaths::ReadAsset(std::string_view relativePath, size_t maxBytes) {
+    FileBytes read = Files::ReadInside(AssetsDir(), relativePath, maxBytes);
+    if (read) return std::move(read.bytes);
+    if (read.error == FileError::OutsideFolder)
         Log::Warning("refused an asset path outside the assets folder: " + std::string(relativePath));
-        return std::nullopt;
-    }
-    std::error_code ec;
-    const fs::path path = AssetsDir() / fs::path(relativePath);
-    if (!fs::is_regular_file(path, ec)) return std::nullopt;
-    return ReadFile(path);
+    else if (read.error != FileError::Missing)
+        Log::Warning("cannot read the asset " + read.message);
+    return std::nullopt;
 }
 
 }  // namespace engine

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/platform/Files.h"
+
 namespace engine {
 
 // The app's two folders: the read-only assets folder and the private writable folder.
@@ -29,12 +31,15 @@ public:
     static std::filesystem::path AssetsDir();
 
     // The bytes of an asset given by a path relative to the assets folder, or nothing if it
-    // is missing, unreadable, or the path would leave the assets folder (absolute, "..").
-    static std::optional<std::vector<uint8_t>> ReadAsset(std::string_view relativePath);
-    // Whole-file read of any path; nothing if it cannot be read.
-    static std::optional<std::vector<uint8_t>> ReadFile(const std::filesystem::path& path);
+    // is missing, not a regular file, larger than `maxBytes`, unreadable, or the path would
+    // leave the assets folder (absolute, "..", a link out of it). All but a missing file log.
+    static std::optional<std::vector<uint8_t>> ReadAsset(std::string_view relativePath,
+                                                         size_t maxBytes = Files::kDefaultMaxBytes);
+    // Whole-file read of any path through Files::Read; nothing if it cannot be read.
+    static std::optional<std::vector<uint8_t>> ReadFile(const std::filesystem::path& path,
+                                                        size_t maxBytes = Files::kDefaultMaxBytes);
     // True for a path that stays inside the folder it is joined to.
-    static bool IsSafeRelativePath(std::string_view relativePath);
+    static bool IsSafeRelativePath(std::string_view relativePath) { return Files::IsSafeRelativePath(relativePath); }
 };
 
 }  // namespace engine

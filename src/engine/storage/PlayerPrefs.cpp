@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "engine/core/Log.h"
+#include "engine/platform/Files.h"
 #include "engine/storage/AppPaths.h"
 #include "engine/storage/AtomicFile.h"
 
@@ -75,12 +76,17 @@ void LoadLocked(PrefsState& s) {
     for (const auto& entry : fs::directory_iterator(s.loadedFrom.parent_path(), ec)) {
         if (entry.path().filename().string().starts_with(tempPrefix)) fs::remove(entry.path(), ec);
     }
-    if (!fs::exists(s.loadedFrom, ec)) return;
-    auto bytes = AppPaths::ReadFile(s.loadedFrom);
-    if (!bytes) {
-        Log::Error("cannot read the preferences file " + s.loadedFrom.string() + "; starting with empty preferences");
+    FileBytes read = Files::Read(s.loadedFrom, PlayerPrefs::kMaxFileBytes);
+    if (read.error == FileError::Missing) return;
+    if (read.error == FileError::TooLarge) {
+        MoveAside(s.loadedFrom, "larger than " + std::to_string(PlayerPrefs::kMaxFileBytes) + " bytes");
         return;
     }
+    if (!read) {
+        Log::Error("cannot read the preferences file " + read.message + "; starting with empty preferences");
+        return;
+    }
+    const std::vector<uint8_t>* bytes = &read.bytes;
     int deepest = 0;
     json parsed = json::parse(
         bytes->begin(), bytes->end(),

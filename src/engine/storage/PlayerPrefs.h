@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 
@@ -12,6 +13,10 @@ namespace engine {
 // preferences. Safe from any thread.
 class PlayerPrefs {
 public:
+    // The game stores a few small records; a file larger than this is damaged and is moved
+    // aside without being read.
+    static constexpr size_t kMaxFileBytes = size_t{16} << 20;
+
     static void SetString(const std::string& key, const std::string& value);
     static std::string GetString(const std::string& key, const std::string& defaultValue = "");
     static void SetInt(const std::string& key, int value);

@@ -189,7 +189,7 @@ TEST_F(ScreenshotTest, SvgIsRasterisedAtTheDrawnSize) {
     // and its stroke must still have a clean edge (no blown-up raster steps).
     auto* go = SceneManager::CreateGameObject("ring");
     auto* sr = go->AddComponent<SpriteRenderer>();
-    sr->SetSprite(Sprite::Load(std::string(STRUMLINE_TEST_ASSETS_DIR) + "/demo/ring.svg", 16.f));
+    sr->SetSprite(Sprite::Load("demo/ring.svg", 16.f));
     ASSERT_TRUE(sr->sprite());
     EXPECT_NEAR(sr->sprite()->size().x, 6.f, 1e-4f);
     DecodedImage img = Shoot();

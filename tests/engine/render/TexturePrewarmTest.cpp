@@ -24,16 +24,13 @@ using namespace engine;
 
 namespace {
 
-std::string Asset(const char* rel) { return std::string(STRUMLINE_TEST_ASSETS_DIR) + "/" + rel; }
-
 // A skeleton whose only slot shows an SVG image in its default pose and another in a
 // second skin.
 std::string SkeletonWithImages() {
     return R"({"skeleton": {"name": "art"}, "bones": [{"name": "root"}],
       "slots": [{"name": "pic", "bone": "root", "attachment": "a"}],
       "skins": [{"name": "default", "attachments": {"pic": {"a": {"type": "image", "width": 2, "height": 2,
-                  "path": ")" +
-           Asset("demo/guitar.svg") + R"("}}}}]})";
+                  "path": "demo/guitar.svg"}}}}]})";
 }
 
 // SDL's software renderer on the dummy driver; the scene "Art" is whatever `build` makes.
@@ -67,7 +64,7 @@ protected:
 
 GameObject* SvgSprite(Scene& s, const char* rel, Transform* parent = nullptr) {
     GameObject* go = s.CreateGameObject("art", parent);
-    go->AddComponent<SpriteRenderer>()->SetSprite(Sprite::Load(Asset(rel), 60.f));
+    go->AddComponent<SpriteRenderer>()->SetSprite(Sprite::Load(rel, 60.f));
     return go;
 }
 
@@ -101,7 +98,7 @@ TEST_F(TexturePrewarmTest, ArtShownLaterIsRasterisedWhenTheSceneLoads) {
         canvas->AddComponent<Canvas>();
         uiImage = CreateUIObject("icon", canvas->transform());
         uiImage->GetComponent<RectTransform>()->SetSizeDelta({120, 120});
-        uiImage->AddComponent<Image>()->SetSprite(Sprite::Load(Asset("demo/ring.svg")));
+        uiImage->AddComponent<Image>()->SetSprite(Sprite::Load("demo/ring.svg"));
         uiImage->SetActive(false);
         std::string error;
         auto data = SkeletonJson::ReadText(SkeletonWithImages(), &error);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -118,6 +119,47 @@ TEST_F(PlayerPrefsTest, ADamagedFileIsKeptAsideAndTheGameStartsEmpty) {
         Restart();
         EXPECT_EQ(PlayerPrefs::GetInt("coins"), 5);
     }
+}
+
+// What sits at the file's path may be anything: nothing there may abort or hang the game.
+TEST_F(PlayerPrefsTest, APrefsPathThatIsNoFileIsLeftAloneAndTheGameStartsEmpty) {
+    struct Case {
+        const char* name;
+        void (*make)(const fs::path&);
+    };
+    const Case cases[] = {
+        {"a folder", [](const fs::path& p) { fs::create_directory(p); }},
+        {"a FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& e : fs::directory_iterator(m_dir.path())) fs::remove_all(e.path());
+        c.make(PlayerPrefs::FilePath());
+        const auto type = fs::symlink_status(PlayerPrefs::FilePath()).type();
+        std::string error;
+        const int handle =
+            engine::Log::AddListener([&](engine::Log::Level, const std::string& line) { error += line; });
+        Restart();
+        engine::Log::RemoveListener(handle);
+        EXPECT_FALSE(PlayerPrefs::HasKey("coins"));
+        EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+        EXPECT_EQ(fs::symlink_status(PlayerPrefs::FilePath()).type(), type);
+    }
+}
+
+// Refused by its size before it is read, and kept aside like any other damaged file.
+TEST_F(PlayerPrefsTest, AnOversizedFileIsMovedAsideUnread) {
+    const std::string padding(PlayerPrefs::kMaxFileBytes, 'x');
+    WriteFile(PlayerPrefs::FilePath(), "{\"coins\": 12, \"pad\": \"" + padding + "\"}");
+    const auto size = fs::file_size(PlayerPrefs::FilePath());
+    Restart();
+    EXPECT_FALSE(PlayerPrefs::HasKey("coins"));
+    EXPECT_FALSE(fs::exists(PlayerPrefs::FilePath()));
+    std::vector<fs::path> aside;
+    for (const auto& e : fs::directory_iterator(m_dir.path())) aside.push_back(e.path());
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_NE(aside[0].filename().string().find("prefs.json.corrupt-"), std::string::npos);
+    EXPECT_EQ(fs::file_size(aside[0]), size);
 }
 
 TEST_F(PlayerPrefsTest, NestedValuesUpToTheDepthLimitAreKeptThroughASave) {

@@ -71,7 +71,7 @@ TEST_F(UiTest, FillAmountCoversThatShareOfTheRect) {
 }
 
 TEST_F(UiTest, NativeSizeFollowsTheSpritePixels) {
-    auto sprite = engine::Sprite::Load(std::string(STRUMLINE_TEST_ASSETS_DIR) + "/demo/pick.png", 50.f);
+    auto sprite = engine::Sprite::Load("demo/pick.png", 50.f);
     ASSERT_TRUE(sprite);
     auto* rt = Rect("icon", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
     auto* img = rt->gameObject()->AddComponent<engine::Image>();
