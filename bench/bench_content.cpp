@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ConsoleOptions.h"
 #include "content/reader/CryptoHelper.h"
 #include "content/reader/GlobalKey.h"
 #include "content/reader/NoteGeneration.h"
@@ -228,6 +229,7 @@ BENCHMARK(BM_StressLibsmf)->Unit(benchmark::kMicrosecond);
 // Keeps each benchmark's time per iteration for the closing JSON line.
 class CapturingReporter : public benchmark::ConsoleReporter {
 public:
+    CapturingReporter() : ConsoleReporter(ConsoleOptions()) {}
     std::map<std::string, double> microseconds;
 
     void ReportRuns(const std::vector<Run>& runs) override {

@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 
+#include "ConsoleOptions.h"
 #include "engine/core/Log.h"
 #include "engine/skeleton/AnimationState.h"
 #include "engine/skeleton/Skeleton.h"
@@ -78,6 +79,7 @@ BENCHMARK(BM_GeometryCreature);
 
 class Recorder : public benchmark::ConsoleReporter {
 public:
+    Recorder() : ConsoleReporter(ConsoleOptions()) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const auto& r : runs)
             if (r.run_type == Run::RT_Iteration && r.iterations > 0)
