@@ -190,6 +190,15 @@ TEST_F(AutoplayTest, ErrorsReachTheConsoleAndFailTheRun) {
     EXPECT_EQ(damaged.code, 1) << damaged.out;
     EXPECT_NE(damaged.out.find("[error]"), std::string::npos) << damaged.out;
     EXPECT_NE(damaged.out.find("exiting with 1"), std::string::npos) << damaged.out;
+
+    // A data folder that cannot be made: the level completes, its save fails, the run fails.
+    std::ofstream(m_data / "a-file") << "x";
+    const Result unsaved =
+        RunBare("", "--headless --song 'Test Click' --autoplay --data-dir '" + (m_data / "a-file" / "d").string() +
+                        "' --assets-dir '" + STRUMLINE_TEST_ASSETS_DIR + "'");
+    EXPECT_EQ(unsaved.code, 1) << unsaved.out;
+    EXPECT_NE(unsaved.out.find("\"result\":\"complete\""), std::string::npos) << unsaved.out;
+    EXPECT_NE(unsaved.out.find("cannot save"), std::string::npos) << unsaved.out;
 }
 
 }  // namespace
