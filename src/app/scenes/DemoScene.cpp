@@ -112,24 +112,27 @@ Text* Label(Transform* parent, const std::string& text, float size, Color color,
     return t;
 }
 
-void Build(Scene& scene) {
+void BuildCamera(Scene& scene) {
     SortingLayer::SetLayers({"Background", "Default", "Game", "Effects", "UI"});
     auto* camGo = scene.CreateGameObject("Main Camera");
     camGo->transform()->SetPosition({0, 0, -10});
     auto* cam = camGo->AddComponent<Camera>();
     cam->SetOrthographicSize(8);
     cam->SetBackgroundColor(Color::FromHex(0x1b1f3aff));
+}
 
-    auto* director = scene.CreateGameObject("Director")->AddComponent<DemoDirector>();
-
-    // Backdrop: a rounded panel and a ring behind the guitar.
+// A rounded panel and a ring behind the guitar.
+void BuildBackdrop(Scene& scene) {
     auto* panel = Shape(scene, "Panel", {0, 1.2f, 0}, Color::FromHex(0x2a3163ff));
     panel->GetComponent<SpriteRenderer>()->SetRoundedRectangle({8, 7.6f}, 0.6f);
     panel->GetComponent<SpriteRenderer>()->SetSortingLayerName("Background");
     auto* halo = Shape(scene, "Halo", {-1.6f, 2.2f, 0}, Color::FromHex(0xf3a71266));
     halo->GetComponent<SpriteRenderer>()->SetRing(2.1f, 0.25f);
     halo->GetComponent<SpriteRenderer>()->SetSortingLayerName("Background");
+}
 
+// The guitar (SVG), the pick (PNG) and a flipped copy, and a pulsing star.
+void BuildSprites(Scene& scene, DemoDirector* director) {
     director->guitar = Sprite2D(scene, "Guitar (SVG)", {-1.6f, 2.2f, 0}, "demo/guitar.svg", 60.f);
     director->guitar->GetComponent<SpriteRenderer>()->SetSortingLayerName("Game");
     director->pick = Sprite2D(scene, "Pick (PNG)", {2.2f, 3.3f, 0}, "demo/pick.png", 80.f);
@@ -147,8 +150,10 @@ void Build(Scene& scene) {
     }
     star->GetComponent<SpriteRenderer>()->SetPolygon(points);
     director->star = star;
+}
 
-    // Hit line with a mask: the note body shows only above it (visible outside the mask).
+// A hit line with a mask: the note body shows only above it (visible outside the mask).
+void BuildHitLine(Scene& scene, DemoDirector* director) {
     auto* line = Shape(scene, "Hit line", {-1.2f, -1.0f, 0}, Color::FromHex(0x06d6a0ff));
     line->GetComponent<SpriteRenderer>()->SetRectangle({3.4f, 0.08f});
     auto* maskGo = scene.CreateGameObject("Hit mask");
@@ -161,8 +166,10 @@ void Build(Scene& scene) {
     noteHolder->transform()->SetPosition({-1.2f, 0, 0});
     noteGo->transform()->SetParent(noteHolder->transform(), false);
     director->note = noteGo;
+}
 
-    // A laser between two dots.
+// A laser between two dots.
+void BuildLaser(Scene& scene, DemoDirector* director) {
     director->leftEnd = Shape(scene, "Laser A", {-3.2f, -2, 0}, Color::FromHex(0x118ab2ff));
     director->leftEnd->GetComponent<SpriteRenderer>()->SetCircle(0.25f);
     director->rightEnd = Shape(scene, "Laser B", {3.2f, -2, 0}, Color::FromHex(0xef476fff));
@@ -172,8 +179,10 @@ void Build(Scene& scene) {
     laser->SetEndColor(Color::FromHex(0xef476fff));
     laser->SetWidth(0.08f);
     director->laser = laser;
+}
 
-    // Sparks rising all the time, and a burst system for the button.
+// Sparks rising all the time, and a burst system (with its click) for the button.
+void BuildParticles(Scene& scene, DemoDirector* director) {
     auto* sparksGo = scene.CreateGameObject("Sparks");
     sparksGo->transform()->SetPosition({-1.6f, -0.6f, 0});
     auto* sparks = sparksGo->AddComponent<ParticleSystem>();
@@ -213,7 +222,9 @@ void Build(Scene& scene) {
         director->click = AudioClip::Decode(*bytes, "buttonDefault.wav", &why);
         if (!director->click) Log::Warning("demo: cannot decode sounds/buttonDefault.wav: " + why);
     }
+}
 
+void BuildTitle(Scene& scene) {
     auto* title = scene.CreateGameObject("World text");
     title->transform()->SetPosition({0, 5.8f, 0});
     auto* tr = title->AddComponent<TextRenderer>();
@@ -221,12 +232,10 @@ void Build(Scene& scene) {
     tr->SetCharacterSize(0.5f);
     tr->SetFontStyle(FontStyle::Bold);
     tr->SetColor(Color::FromHex(0xf8f9faff));
+}
 
-    // The canvas: a header, a fill ring, a button and a scrolling list.
-    GameObject* canvasGo = CreateUIObject("Canvas", nullptr);
-    canvasGo->AddComponent<Canvas>();
-    Transform* root = canvasGo->transform();
-
+// The canvas header: the burst counter and a fill ring.
+void BuildHeader(Transform* root, DemoDirector* director) {
     auto* header = UIRect(root, "Header", {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 130});
     header->gameObject()->AddComponent<Image>()->SetColor(Color::FromHex(0x111427dd));
     director->counter = Label(header->transform(), "Bursts: 0", 48, Color::white(), TextAnchor::MiddleLeft);
@@ -243,7 +252,9 @@ void Build(Scene& scene) {
     ring->SetFillMethod(FillMethod::Radial360);
     ring->SetFillOrigin(FillOrigin::Radial360Top);
     director->ring = ring;
+}
 
+void BuildButton(Transform* root, DemoDirector* director) {
     auto* buttonRt = UIRect(root, "Burst button", {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 690}, {420, 110});
     auto* buttonImg = buttonRt->gameObject()->AddComponent<Image>();
     buttonImg->SetColor(Color::FromHex(0xef476fff));
@@ -257,7 +268,10 @@ void Build(Scene& scene) {
         if (DemoDirector* d = dref.Get()) d->Burst();
     });
     Label(buttonRt->transform(), "Burst!", 56, Color::white(), TextAnchor::MiddleCenter)->SetFontStyle(FontStyle::Bold);
+}
 
+// A scrolling list of rows with a scrollbar.
+void BuildSongList(Transform* root) {
     auto* scrollRt = UIRect(root, "Song list", {0, 0}, {1, 0}, {0.5f, 0}, {0, 40}, {-80, 620});
     scrollRt->gameObject()->AddComponent<Image>()->SetColor(Color::FromHex(0x111427cc));
     scrollRt->gameObject()->AddComponent<RectMask2D>();
@@ -283,6 +297,24 @@ void Build(Scene& scene) {
     handle->gameObject()->AddComponent<Image>()->SetColor(Color::FromHex(0xffffffaa));
     bar->SetHandleRect(handle);
     scroll->SetVerticalScrollbar(bar);
+}
+
+void Build(Scene& scene) {
+    BuildCamera(scene);
+    auto* director = scene.CreateGameObject("Director")->AddComponent<DemoDirector>();
+    BuildBackdrop(scene);
+    BuildSprites(scene, director);
+    BuildHitLine(scene, director);
+    BuildLaser(scene, director);
+    BuildParticles(scene, director);
+    BuildTitle(scene);
+    // The canvas: a header, a fill ring, a button and a scrolling list.
+    GameObject* canvasGo = CreateUIObject("Canvas", nullptr);
+    canvasGo->AddComponent<Canvas>();
+    Transform* root = canvasGo->transform();
+    BuildHeader(root, director);
+    BuildButton(root, director);
+    BuildSongList(root);
 }
 
 }  // namespace
