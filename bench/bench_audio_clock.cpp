@@ -11,6 +11,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/World.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ BENCHMARK(BM_OneSecondOfPlayback)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+    engine::World world;
     engine::Log::SetConsole(false);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -21,6 +21,7 @@
 #include "engine/routine/RoutineScheduler.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/Tweens.h"
+#include "engine/core/World.h"
 
 namespace {
 std::atomic<long> g_allocations{0};
@@ -140,6 +141,7 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
+    engine::World world;
     engine::Log::SetConsole(false);
     benchmark::Initialize(&argc, argv);
     Recorder recorder;

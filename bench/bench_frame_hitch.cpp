@@ -34,6 +34,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/storage/AppPaths.h"
+#include "engine/core/World.h"
 
 namespace {
 
@@ -66,6 +67,7 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
+    engine::World world;
     std::string error;
     const auto parsed = ParseCommandLine({argv + 1, argv + argc}, &error, CommandLineProgram::FrameHitch);
     if (!parsed) {

@@ -26,6 +26,7 @@
 #include "engine/core/Time.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/storage/AppPaths.h"
+#include "engine/core/World.h"
 #include "gameplay/GameManager.h"
 #include "progress/GameDataManager.h"
 
@@ -124,6 +125,7 @@ BENCHMARK(BM_DenseLevel)->Unit(benchmark::kMillisecond)->Iterations(3);
 }  // namespace
 
 int main(int argc, char** argv) {
+    engine::World world;
     engine::Log::SetConsole(false);
     const auto dataDir =
         std::filesystem::temp_directory_path() / ("strumline-bench-level-" + std::to_string(::getpid()));

@@ -31,6 +31,7 @@
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextRenderer.h"
+#include "engine/core/World.h"
 
 namespace {
 
@@ -204,6 +205,7 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
+    engine::World world;
     engine::Log::SetConsole(false);
     if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "dummy", 1);
     benchmark::Initialize(&argc, argv);

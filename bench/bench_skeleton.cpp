@@ -15,6 +15,7 @@
 #include "engine/skeleton/SkeletonDataCache.h"
 #include "engine/skeleton/SkeletonGeometry.h"
 #include "engine/storage/AppPaths.h"
+#include "engine/core/World.h"
 
 namespace {
 
@@ -92,6 +93,7 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
+    engine::World world;
     engine::Log::SetConsole(false);
     engine::AppPaths::SetAssetsDir(STRUMLINE_TEST_ASSETS_DIR);
     benchmark::Initialize(&argc, argv);

@@ -18,6 +18,7 @@
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/World.h"
 #include "engine/device/Device.h"
 #include "engine/net/Network.h"
 #include "engine/platform/FontEngine.h"
@@ -108,6 +109,8 @@ void ShutDownEngine() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Everything the run keeps lives here and goes, in order, when main returns.
+    engine::World world;
     const std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
     const auto parsed = ParseCommandLine(args, &error);

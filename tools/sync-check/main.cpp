@@ -47,6 +47,7 @@
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/storage/AppPaths.h"
+#include "engine/core/World.h"
 #include "gameplay/AutoPlayer.h"
 #include "gameplay/GameConfig.h"
 #include "gameplay/GameManager.h"
@@ -172,6 +173,7 @@ double FindClipStart(const std::vector<float>& out, int rate, const engine::Audi
 }  // namespace
 
 int main(int argc, char** argv) {
+    engine::World world;
     std::string error;
     const auto parsed = ParseCommandLine({argv + 1, argv + argc}, &error, CommandLineProgram::SyncCheck);
     if (!parsed) {

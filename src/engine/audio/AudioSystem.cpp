@@ -13,6 +13,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Assert.h"
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 
 namespace engine {
 
@@ -40,16 +41,23 @@ struct AudioState {
     std::vector<AudioSource*> sources;
     bool fallbackLogged = false;
     bool allowUntimed = false;
+
+    AudioState() = default;
+    AudioState(const AudioState&) = delete;
+    AudioState& operator=(const AudioState&) = delete;
+    // The device's thread reads the mixer: stop it before the mixer goes.
+    ~AudioState() {
+        if (device) SDL_CloseAudioDevice(device);
+        if (sdlAudioStarted) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
 };
 
-// Never destroyed: sources in scenes torn down at exit may still unregister.
-AudioState& State() {
-    static auto* s = new AudioState;
-    return *s;
-}
+AudioState& State() { return CurrentWorld().Get<AudioState>(); }
 
-void SDLCALL DeviceCallback(void*, Uint8* stream, int len) {
-    State().mixer->Render(reinterpret_cast<float*>(stream), len / static_cast<int>(2 * sizeof(float)), SteadyNow());
+// Runs on the device's thread, which must not look up the current world.
+void SDLCALL DeviceCallback(void* state, Uint8* stream, int len) {
+    static_cast<AudioState*>(state)->mixer->Render(reinterpret_cast<float*>(stream),
+                                                   len / static_cast<int>(2 * sizeof(float)), SteadyNow());
 }
 
 }  // namespace
@@ -99,6 +107,7 @@ void AudioSystem::StartDevice() {
     want.channels = 2;
     want.samples = kBufferFrames;
     want.callback = DeviceCallback;
+    want.userdata = &s;
     SDL_AudioSpec have{};
     s.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have,
                                    SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);

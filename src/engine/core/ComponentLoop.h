@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <vector>
+#include "engine/core/World.h"
 
 namespace engine {
 
@@ -28,10 +29,13 @@ private:
     static void RunList(int list);
     static void Compact(int list);
 
-    static inline std::vector<Component*> s_lists[3];
-    static inline bool s_holes[3] = {false, false, false};
-    static inline std::vector<Component*> s_pendingStart;
-    static inline int s_running = -1;
+    struct State {
+        std::vector<Component*> lists[3];
+        bool holes[3] = {false, false, false};
+        std::vector<Component*> pendingStart;
+        int running = -1;
+    };
+    static State& S() { return CurrentWorld().Get<State>(); }
 };
 
 }  // namespace engine

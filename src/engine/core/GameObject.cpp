@@ -35,11 +35,11 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
     for (size_t i = 0; i < m_components.size(); ++i) m_components[i]->Refresh();
     for (size_t i = 0; i < m_children.size(); ++i) m_children[i]->UpdateActiveInHierarchy(m_activeInHierarchy);
     if (!now)
-        for (size_t i = 0; i < s_deactivateListeners.size(); ++i) s_deactivateListeners[i](this);
+        for (size_t i = 0; i < S().deactivateListeners.size(); ++i) S().deactivateListeners[i](this);
 }
 
 void GameObject::AddDeactivateListener(DeactivateListener listener) {
-    s_deactivateListeners.push_back(std::move(listener));
+    S().deactivateListeners.push_back(std::move(listener));
 }
 
 void GameObject::SetSceneRecursive(Scene* scene) {

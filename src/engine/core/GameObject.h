@@ -8,6 +8,7 @@
 #include "engine/core/Assert.h"
 #include "engine/core/Component.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 
 namespace engine {
 
@@ -125,7 +126,10 @@ private:
     bool m_destroying = false;
     std::vector<std::unique_ptr<Component>> m_components;
     std::vector<std::unique_ptr<GameObject>> m_children;
-    static inline std::vector<DeactivateListener> s_deactivateListeners;
+    struct State {
+        std::vector<DeactivateListener> deactivateListeners;
+    };
+    static State& S() { return CurrentWorld().Get<State>(); }
 };
 
 template <class T>

@@ -4,6 +4,9 @@
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
+#include "engine/core/World.h"
+
+#include <cstdio>
 #include <map>
 #include <mutex>
 
@@ -19,10 +22,7 @@ struct LogState {
     std::map<int, Log::Listener> listeners;
     int nextHandle = 1;
 };
-LogState& State() {
-    static LogState s;
-    return s;
-}
+LogState& State() { return CurrentWorld().Get<LogState>(); }
 spdlog::level::level_enum ToSpd(Log::Level l) {
     switch (l) {
         case Log::Level::Info: return spdlog::level::info;
@@ -33,13 +33,20 @@ spdlog::level::level_enum ToSpd(Log::Level l) {
 }  // namespace
 
 void Log::Write(Level level, std::string_view message) {
+    // Before the first world or after the last (start-up errors, exit) there is only stderr.
+    if (!World::HasCurrent()) {
+        std::fprintf(stderr, "%.*s\n", static_cast<int>(message.size()), message.data());
+        return;
+    }
     auto& s = State();
     std::map<int, Listener> listeners;
     {
         std::lock_guard lock(s.mutex);
         if (s.consoleOn && level >= s.consoleLeast) {
             if (!s.console) {
-                s.console = spdlog::stderr_color_mt("strumline");
+                // Kept out of spdlog's registry: every world makes its own under this name.
+                s.console = std::make_shared<spdlog::logger>("strumline",
+                                                             std::make_shared<spdlog::sinks::stderr_color_sink_mt>());
                 s.console->set_pattern("[%H:%M:%S.%e] [%^%l%$] %v");
             }
             s.console->log(ToSpd(level), "{}", message);
@@ -55,7 +62,8 @@ bool Log::OpenFile(const std::string& path) {
     auto& s = State();
     std::lock_guard lock(s.mutex);
     try {
-        s.file = spdlog::rotating_logger_mt("strumline-file", path, 4 * 1024 * 1024, 3);
+        s.file = std::make_shared<spdlog::logger>(
+            "strumline-file", std::make_shared<spdlog::sinks::rotating_file_sink_mt>(path, 4 * 1024 * 1024, 3));
         s.file->flush_on(spdlog::level::warn);
         return true;
     } catch (const spdlog::spdlog_ex&) {

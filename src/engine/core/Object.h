@@ -4,6 +4,9 @@
 #include <functional>
 #include <vector>
 
+#include "engine/core/SlotPool.h"
+#include "engine/core/World.h"
+
 namespace engine {
 
 // Identifies a live engine object without owning it: the slot index in the registry and
@@ -18,18 +21,17 @@ struct ObjectId {
 
 class Object;
 
-// The table of live objects behind ObjectId and Ref<T>. One per process; the main thread
-// is its only user.
+// The table of live objects behind ObjectId and Ref<T>. One per world; the main thread is
+// its only user.
 class ObjectRegistry {
 public:
     static ObjectId Register(Object* object);
     static void Unregister(ObjectId id);
     static Object* Resolve(ObjectId id) {
-        if (id.index >= s_slots.size()) return nullptr;
-        const Slot& s = s_slots[id.index];
-        return s.generation == id.generation ? s.object : nullptr;
+        Object* const* object = S().slots.Find(id.index, id.generation);
+        return object ? *object : nullptr;
     }
-    static size_t LiveCount() { return s_live; }
+    static size_t LiveCount() { return S().slots.LiveCount(); }
 
     // Called for every object just before its memory goes: subsystems that key work by
     // object (routines, tweens, delayed calls) drop it here.
@@ -38,14 +40,11 @@ public:
     static void NotifyDestroyed(ObjectId id);
 
 private:
-    struct Slot {
-        Object* object = nullptr;
-        uint32_t generation = 1;
+    struct State {
+        SlotPool<Object*> slots;
+        std::vector<DestroyListener> destroyListeners;
     };
-    static inline std::vector<Slot> s_slots;
-    static inline std::vector<uint32_t> s_free;
-    static inline size_t s_live = 0;
-    static inline std::vector<DestroyListener> s_destroyListeners;
+    static State& S() { return CurrentWorld().Get<State>(); }
 };
 
 // Base of GameObject and Component: something with an id that references can follow.

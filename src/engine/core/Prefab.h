@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include "engine/core/World.h"
 
 namespace engine {
 
@@ -32,7 +33,10 @@ public:
     static void Clear();
 
 private:
-    static inline std::map<std::string, Prefab> s_prefabs;
+    struct State {
+        std::map<std::string, Prefab> prefabs;
+    };
+    static State& S() { return CurrentWorld().Get<State>(); }
 };
 
 // Builds a copy of `prefab` under `parent` (or at the active scene's root). Returns null

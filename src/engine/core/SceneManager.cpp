@@ -6,14 +6,14 @@
 
 namespace engine {
 
-void SceneManager::RegisterScene(const std::string& name, Builder builder) { s_builders[name] = std::move(builder); }
+void SceneManager::RegisterScene(const std::string& name, Builder builder) { S().builders[name] = std::move(builder); }
 
-bool SceneManager::HasScene(const std::string& name) { return s_builders.count(name) > 0; }
+bool SceneManager::HasScene(const std::string& name) { return S().builders.count(name) > 0; }
 
 bool SceneManager::LoadScene(const std::string& name) {
     if (!HasScene(name)) return false;
-    s_pendingLoad = name;
-    s_hasPendingLoad = true;
+    S().pendingLoad = name;
+    S().hasPendingLoad = true;
     return true;
 }
 
@@ -24,13 +24,13 @@ bool SceneManager::LoadSceneNow(const std::string& name) {
 }
 
 Scene& SceneManager::GetActiveScene() {
-    if (!s_active) s_active = std::make_unique<Scene>("");
-    return *s_active;
+    if (!S().active) S().active = std::make_unique<Scene>("");
+    return *S().active;
 }
 
 Scene& SceneManager::PersistentScene() {
-    if (!s_persistent) s_persistent = std::make_unique<Scene>("DontDestroyOnLoad");
-    return *s_persistent;
+    if (!S().persistent) S().persistent = std::make_unique<Scene>("DontDestroyOnLoad");
+    return *S().persistent;
 }
 
 GameObject* SceneManager::Find(std::string_view name) {
@@ -52,11 +52,11 @@ void SceneManager::DontDestroyOnLoad(GameObject* object) {
 void SceneManager::QueueDestroy(GameObject* object, float delaySec) {
     if (!object || object->IsDestroying()) return;
     if (delaySec > 0) {
-        s_delayed.push_back({Ref<GameObject>(object), delaySec});
+        S().delayed.push_back({Ref<GameObject>(object), delaySec});
         return;
     }
     object->MarkDestroying();
-    s_destroyObjects.emplace_back(object);
+    S().destroyObjects.emplace_back(object);
 }
 
 void SceneManager::QueueDestroy(Component* component) {
@@ -65,14 +65,14 @@ void SceneManager::QueueDestroy(Component* component) {
         QueueDestroy(component->gameObject());
         return;
     }
-    s_destroyComponents.emplace_back(component);
+    S().destroyComponents.emplace_back(component);
 }
 
 void SceneManager::EndFrame(float scaledDeltaTime) {
-    if (!s_delayed.empty()) {
+    if (!S().delayed.empty()) {
         std::vector<Delayed> keep;
         std::vector<GameObject*> due;
-        for (auto& d : s_delayed) {
+        for (auto& d : S().delayed) {
             if (!d.object) continue;
             d.remaining -= scaledDeltaTime;
             if (d.remaining <= 0)
@@ -80,47 +80,47 @@ void SceneManager::EndFrame(float scaledDeltaTime) {
             else
                 keep.push_back(d);
         }
-        s_delayed.swap(keep);
+        S().delayed.swap(keep);
         for (auto* g : due) QueueDestroy(g);
     }
     // OnDestroy hooks may queue more destroys: drain until quiet.
-    while (!s_destroyObjects.empty() || !s_destroyComponents.empty()) {
-        auto components = std::move(s_destroyComponents);
-        s_destroyComponents.clear();
+    while (!S().destroyObjects.empty() || !S().destroyComponents.empty()) {
+        auto components = std::move(S().destroyComponents);
+        S().destroyComponents.clear();
         for (auto& c : components)
             if (Component* p = c.Get()) DestroyImmediate(p);
-        auto objects = std::move(s_destroyObjects);
-        s_destroyObjects.clear();
+        auto objects = std::move(S().destroyObjects);
+        S().destroyObjects.clear();
         for (auto& o : objects)
             if (GameObject* p = o.Get()) DestroyImmediate(p);
     }
-    if (s_hasPendingLoad) {
-        s_hasPendingLoad = false;
-        DoLoad(s_pendingLoad);
+    if (S().hasPendingLoad) {
+        S().hasPendingLoad = false;
+        DoLoad(S().pendingLoad);
     }
 }
 
 void SceneManager::DoLoad(const std::string& name) {
-    auto it = s_builders.find(name);
-    if (it == s_builders.end()) return;
-    if (s_active) s_active->Clear();
-    s_active = std::make_unique<Scene>(name);
-    it->second(*s_active);
-    ++s_loadCount;
-    if (sceneLoaded) sceneLoaded(name);
+    auto it = S().builders.find(name);
+    if (it == S().builders.end()) return;
+    if (S().active) S().active->Clear();
+    S().active = std::make_unique<Scene>(name);
+    it->second(*S().active);
+    ++S().loadCount;
+    if (S().sceneLoaded) S().sceneLoaded(name);
 }
 
 void SceneManager::Shutdown() {
-    if (s_active) s_active->Clear();
-    if (s_persistent) s_persistent->Clear();
-    s_active.reset();
-    s_persistent.reset();
-    s_builders.clear();
-    s_destroyObjects.clear();
-    s_destroyComponents.clear();
-    s_delayed.clear();
-    s_hasPendingLoad = false;
-    sceneLoaded = nullptr;
+    if (S().active) S().active->Clear();
+    if (S().persistent) S().persistent->Clear();
+    S().active.reset();
+    S().persistent.reset();
+    S().builders.clear();
+    S().destroyObjects.clear();
+    S().destroyComponents.clear();
+    S().delayed.clear();
+    S().hasPendingLoad = false;
+    S().sceneLoaded = nullptr;
     // Routines and tweens with no object behind them would otherwise outlive the scenes.
     RoutineScheduler::Reset();
     TweenManager::Reset();

@@ -9,6 +9,7 @@
 
 #include "engine/core/Ref.h"
 #include "engine/core/Scene.h"
+#include "engine/core/World.h"
 
 namespace engine {
 
@@ -51,9 +52,9 @@ public:
     static void QueueDestroy(Component* component);
 
     // Called when a scene has been built; the name of the new scene.
-    static inline std::function<void(const std::string&)> sceneLoaded;
+    static std::function<void(const std::string&)>& sceneLoaded() { return S().sceneLoaded; }
     // How many scenes have been built so far: a renderer compares it to notice a new scene.
-    static uint64_t loadCount() { return s_loadCount; }
+    static uint64_t loadCount() { return S().loadCount; }
 
     // Destroys every scene, stops every routine, kills every tween and forgets the builders
     // (tests, shutdown).
@@ -61,20 +62,23 @@ public:
 
 private:
     static void DoLoad(const std::string& name);
-    static inline uint64_t s_loadCount = 0;
-
-    static inline std::map<std::string, Builder> s_builders;
-    static inline std::unique_ptr<Scene> s_active;
-    static inline std::unique_ptr<Scene> s_persistent;
-    static inline std::string s_pendingLoad;
-    static inline bool s_hasPendingLoad = false;
-    static inline std::vector<Ref<GameObject>> s_destroyObjects;
-    static inline std::vector<Ref<Component>> s_destroyComponents;
     struct Delayed {
         Ref<GameObject> object;
         float remaining;
     };
-    static inline std::vector<Delayed> s_delayed;
+    struct State {
+        std::function<void(const std::string&)> sceneLoaded;
+        uint64_t loadCount = 0;
+        std::map<std::string, Builder> builders;
+        std::unique_ptr<Scene> active;
+        std::unique_ptr<Scene> persistent;
+        std::string pendingLoad;
+        bool hasPendingLoad = false;
+        std::vector<Ref<GameObject>> destroyObjects;
+        std::vector<Ref<Component>> destroyComponents;
+        std::vector<Delayed> delayed;
+    };
+    static State& S() { return CurrentWorld().Get<State>(); }
 };
 
 }  // namespace engine

@@ -4,19 +4,19 @@ namespace engine {
 
 void Time::BeginFrame(float unscaledDt) {
     if (unscaledDt < 0) unscaledDt = 0;
-    s_unscaledDeltaTime = unscaledDt;
-    s_deltaTime = unscaledDt * s_timeScale;
-    s_unscaledTime += unscaledDt;
-    s_time += s_deltaTime;
-    ++s_frameCount;
+    S().unscaledDeltaTime = unscaledDt;
+    S().deltaTime = unscaledDt * S().timeScale;
+    S().unscaledTime += unscaledDt;
+    S().time += S().deltaTime;
+    ++S().frameCount;
 }
 
 void Time::Reset() {
-    s_deltaTime = s_unscaledDeltaTime = 0;
-    s_timeScale = 1;
-    s_time = s_unscaledTime = s_fixedTime = 0;
-    s_frameCount = 0;
-    s_inFixedStep = false;
+    S().deltaTime = S().unscaledDeltaTime = 0;
+    S().timeScale = 1;
+    S().time = S().unscaledTime = S().fixedTime = 0;
+    S().frameCount = 0;
+    S().inFixedStep = false;
 }
 
 }  // namespace engine

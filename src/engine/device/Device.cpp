@@ -18,6 +18,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/net/Network.h"
+#include "engine/core/World.h"
 
 namespace engine {
 
@@ -31,10 +32,7 @@ struct DeviceState {
     int targetFrameRate = -1;
     int vSyncCount = 1;
 };
-DeviceState& State() {
-    static DeviceState s;
-    return s;
-}
+DeviceState& State() { return CurrentWorld().Get<DeviceState>(); }
 
 std::string ReadLine(const char* path) {
     std::ifstream in(path);

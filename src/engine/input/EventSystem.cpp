@@ -120,7 +120,7 @@ bool EventSystem::IsPointerOverUI(Vector2 screenPoint) {
 }
 
 PointerEventData& EventSystem::Pointer(int id) {
-    auto& e = s_pointers[id];
+    auto& e = S().pointers[id];
     e.pointerId = id;
     return e;
 }
@@ -224,7 +224,8 @@ void EventSystem::Process(const std::vector<PointerInput>& inputs) {
                 // The mouse's other buttons drag with the same motion.
                 if (in.id == -1)
                     for (int other : {-2, -3})
-                        if (auto it = s_pointers.find(other); it != s_pointers.end() && it->second.pointerDrag.Get()) {
+                        if (auto it = S().pointers.find(other);
+                            it != S().pointers.end() && it->second.pointerDrag.Get()) {
                             it->second.delta = in.position - it->second.position;
                             it->second.position = in.position;
                             Move(it->second);
@@ -233,7 +234,7 @@ void EventSystem::Process(const std::vector<PointerInput>& inputs) {
             case PointerInput::Type::Up:
             case PointerInput::Type::Cancel:
                 Up(e, in.type == PointerInput::Type::Cancel);
-                if (in.id >= 0) s_pointers.erase(in.id);
+                if (in.id >= 0) S().pointers.erase(in.id);
                 break;
             case PointerInput::Type::Scroll:
                 e.scrollDelta = in.scroll;
@@ -244,6 +245,6 @@ void EventSystem::Process(const std::vector<PointerInput>& inputs) {
     }
 }
 
-void EventSystem::Reset() { s_pointers.clear(); }
+void EventSystem::Reset() { S().pointers.clear(); }
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include "engine/core/Ref.h"
 #include "engine/input/Input.h"
 #include "engine/input/PointerEventData.h"
+#include "engine/core/World.h"
 
 namespace engine {
 
@@ -42,7 +43,10 @@ private:
     static void Up(PointerEventData& e, bool cancel);
     static void Scroll(PointerEventData& e);
     static void UpdateHover(PointerEventData& e, GameObject* target);
-    static inline std::map<int, PointerEventData> s_pointers;
+    struct State {
+        std::map<int, PointerEventData> pointers;
+    };
+    static State& S() { return CurrentWorld().Get<State>(); }
 };
 
 }  // namespace engine

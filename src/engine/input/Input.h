@@ -6,6 +6,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/input/KeyCode.h"
+#include "engine/core/World.h"
 
 namespace engine {
 
@@ -35,9 +36,9 @@ struct PointerInput {
 // the frame (Platform::PollEvents) calls BeginFrame, which applies them.
 class Input {
 public:
-    static bool GetKey(KeyCode key) { return s_held[Index(key)]; }
-    static bool GetKeyDown(KeyCode key) { return s_down[Index(key)]; }
-    static bool GetKeyUp(KeyCode key) { return s_up[Index(key)]; }
+    static bool GetKey(KeyCode key) { return S().held[Index(key)]; }
+    static bool GetKeyDown(KeyCode key) { return S().down[Index(key)]; }
+    static bool GetKeyUp(KeyCode key) { return S().up[Index(key)]; }
     static bool anyKey();
     static bool anyKeyDown();
 
@@ -45,12 +46,12 @@ public:
     static bool GetMouseButton(int button);
     static bool GetMouseButtonDown(int button);
     static bool GetMouseButtonUp(int button);
-    static Vector2 mousePosition() { return s_mousePosition; }
-    static Vector2 mouseScrollDelta() { return s_scrollDelta; }
-    static bool mousePresent() { return s_mousePresent; }
+    static Vector2 mousePosition() { return S().mousePosition; }
+    static Vector2 mouseScrollDelta() { return S().scrollDelta; }
+    static bool mousePresent() { return S().mousePresent; }
 
-    static int touchCount() { return static_cast<int>(s_touches.size()); }
-    static Touch GetTouch(int index) { return s_touches.at(static_cast<size_t>(index)); }
+    static int touchCount() { return static_cast<int>(S().touches.size()); }
+    static Touch GetTouch(int index) { return S().touches.at(static_cast<size_t>(index)); }
 
     static void QueueKey(KeyCode key, bool down);
     static void QueuePointer(PointerInput p);
@@ -82,14 +83,17 @@ private:
         KeyCode key;
         bool down;
     };
-    static inline std::array<bool, kKeys> s_held{}, s_down{}, s_up{};
-    static inline std::vector<QueuedKey> s_keyQueue;
-    static inline std::vector<PointerInput> s_pointerQueue;
-    static inline std::array<bool, 3> s_mouseHeld{}, s_mouseDown{}, s_mouseUp{};
-    static inline Vector2 s_mousePosition;
-    static inline Vector2 s_scrollDelta;
-    static inline bool s_mousePresent = false;
-    static inline std::vector<Touch> s_touches;
+    struct State {
+        std::array<bool, kKeys> held{}, down{}, up{};
+        std::vector<QueuedKey> keyQueue;
+        std::vector<PointerInput> pointerQueue;
+        std::array<bool, 3> mouseHeld{}, mouseDown{}, mouseUp{};
+        Vector2 mousePosition;
+        Vector2 scrollDelta;
+        bool mousePresent = false;
+        std::vector<Touch> touches;
+    };
+    static State& S() { return CurrentWorld().Get<State>(); }
 };
 
 }  // namespace engine

@@ -12,7 +12,7 @@ bool TouchArea::ContainsWorldPoint(Vector2 world) const {
     return std::fabs(local.x) <= m_size.x * 0.5f && std::fabs(local.y) <= m_size.y * 0.5f;
 }
 
-void TouchArea::OnEnable() { s_all.push_back(this); }
-void TouchArea::OnDisable() { std::erase(s_all, this); }
+void TouchArea::OnEnable() { S().all.push_back(this); }
+void TouchArea::OnDisable() { std::erase(S().all, this); }
 
 }  // namespace engine

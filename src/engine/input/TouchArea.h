@@ -6,6 +6,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/input/EventHandlers.h"
+#include "engine/core/World.h"
 
 namespace engine {
 
@@ -45,7 +46,7 @@ public:
         if (onPointerUp) onPointerUp(e);
     }
 
-    static const std::vector<TouchArea*>& All() { return s_all; }
+    static const std::vector<TouchArea*>& All() { return S().all; }
     void OnEnable() override;
     void OnDisable() override;
 
@@ -54,7 +55,10 @@ private:
     Vector2 m_size{1, 1};
     float m_radius = 0.5f;
     Vector2 m_offset;
-    static inline std::vector<TouchArea*> s_all;
+    struct State {
+        std::vector<TouchArea*> all;
+    };
+    static State& S() { return CurrentWorld().Get<State>(); }
 };
 
 }  // namespace engine

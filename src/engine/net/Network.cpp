@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/net/WebRequest.h"
+#include "engine/core/World.h"
 
 namespace engine {
 
@@ -18,11 +19,16 @@ struct NetState {
     CURLM* multi = nullptr;
     std::vector<std::shared_ptr<WebRequest>> running;
     std::optional<bool> reachableOverride;
+
+    NetState() = default;
+    NetState(const NetState&) = delete;
+    NetState& operator=(const NetState&) = delete;
+    ~NetState() {
+        for (const auto& r : std::vector(running)) r->Abort();
+        if (multi) curl_multi_cleanup(multi);
+    }
 };
-NetState& State() {
-    static auto* s = new NetState;
-    return *s;
-}
+NetState& State() { return CurrentWorld().Get<NetState>(); }
 }  // namespace
 
 void* Network::Multi() {

@@ -90,18 +90,18 @@ bool Physics2D::Overlap(const Shape2D& a, const Shape2D& b) {
     return QuadQuad(a, b);
 }
 
-void Physics2D::Register(Collider2D* collider) { s_colliders.push_back(collider); }
+void Physics2D::Register(Collider2D* collider) { S().colliders.push_back(collider); }
 
 void Physics2D::Unregister(Collider2D* collider) {
-    std::erase(s_colliders, collider);
+    std::erase(S().colliders, collider);
     const uint64_t key = Key(collider);
-    std::erase_if(s_touching, [key](const auto& p) { return p.first == key || p.second == key; });
+    std::erase_if(S().touching, [key](const auto& p) { return p.first == key || p.second == key; });
 }
 
 void Physics2D::Step(float) {
     std::vector<Collider2D*> live;
     std::vector<Shape2D> shapes;
-    for (Collider2D* c : s_colliders) {
+    for (Collider2D* c : S().colliders) {
         if (!Live(c)) continue;
         live.push_back(c);
         shapes.push_back(c->WorldShape());
@@ -116,12 +116,12 @@ void Physics2D::Step(float) {
             if (!Overlap(shapes[i], shapes[j])) continue;
             const std::pair<uint64_t, uint64_t> key = std::minmax(Key(a), Key(b));
             touching.insert(key);
-            if (!s_touching.contains(key)) began.emplace_back(Ref<Collider2D>(a), Ref<Collider2D>(b));
+            if (!S().touching.contains(key)) began.emplace_back(Ref<Collider2D>(a), Ref<Collider2D>(b));
         }
     }
     // Pairs that ended: both still live but apart. A collider that went away ends silently.
     std::vector<std::pair<Ref<Collider2D>, Ref<Collider2D>>> ended;
-    for (const auto& key : s_touching) {
+    for (const auto& key : S().touching) {
         if (touching.contains(key)) continue;
         Collider2D* a = nullptr;
         Collider2D* b = nullptr;
@@ -131,7 +131,7 @@ void Physics2D::Step(float) {
         }
         if (a && b) ended.emplace_back(Ref<Collider2D>(a), Ref<Collider2D>(b));
     }
-    s_touching = std::move(touching);
+    S().touching = std::move(touching);
     // Receivers may deactivate or destroy objects: look each pair up again before telling it.
     auto deliver = [](const auto& pairs, bool enter) {
         for (const auto& [ra, rb] : pairs) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/physics/Collider2D.h"
+#include "engine/core/World.h"
 
 namespace engine {
 
@@ -23,9 +24,12 @@ private:
     static void Register(Collider2D* collider);
     static void Unregister(Collider2D* collider);
 
-    static inline std::vector<Collider2D*> s_colliders;
+    struct State {
+        std::vector<Collider2D*> colliders;
+        std::set<std::pair<uint64_t, uint64_t>> touching;
+    };
+    static State& S() { return CurrentWorld().Get<State>(); }
     // Pairs that overlapped at the last step, by collider ids (smaller first).
-    static inline std::set<std::pair<uint64_t, uint64_t>> s_touching;
 };
 
 }  // namespace engine

@@ -30,13 +30,13 @@ Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
 }
 
 Camera* Camera::main() {
-    for (Camera* c : s_all)
+    for (Camera* c : S().all)
         if (c->m_isMain) return c;
     return nullptr;
 }
 
-void Camera::OnEnable() { s_all.push_back(this); }
+void Camera::OnEnable() { S().all.push_back(this); }
 
-void Camera::OnDisable() { std::erase(s_all, this); }
+void Camera::OnDisable() { std::erase(S().all, this); }
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/World.h"
 
 namespace engine {
 
@@ -40,7 +41,7 @@ public:
     float pixelsPerUnit() const;
 
     static Camera* main();
-    static const std::vector<Camera*>& allCameras() { return s_all; }
+    static const std::vector<Camera*>& allCameras() { return S().all; }
 
     void OnEnable() override;
     void OnDisable() override;
@@ -52,7 +53,10 @@ private:
     float m_depth = -1.f;
     uint32_t m_cullingMask = 0x7fffffffu;  // every layer but the overlay one (31)
     bool m_isMain = true;
-    static inline std::vector<Camera*> s_all;
+    struct State {
+        std::vector<Camera*> all;
+    };
+    static State& S() { return CurrentWorld().Get<State>(); }
 };
 
 }  // namespace engine

@@ -5,9 +5,9 @@
 namespace engine {
 
 void Graphics::SetScreenSize(int width, int height) {
-    s_width = width > 0 ? width : 1;
-    s_height = height > 0 ? height : 1;
-    Device::SetScreenSize(s_width, s_height);
+    S().width = width > 0 ? width : 1;
+    S().height = height > 0 ? height : 1;
+    Device::SetScreenSize(S().width, S().height);
 }
 
 Rect Graphics::Letterbox(int drawableWidth, int drawableHeight) {
@@ -25,10 +25,10 @@ Rect Graphics::Letterbox(int drawableWidth, int drawableHeight) {
 }
 
 void Graphics::Reset() {
-    s_width = kDefaultWidth;
-    s_height = kDefaultHeight;
-    s_density = 1.f;
-    s_viewport = {0, 0, kDefaultWidth, kDefaultHeight};
+    S().width = kDefaultWidth;
+    S().height = kDefaultHeight;
+    S().density = 1.f;
+    S().viewport = {0, 0, kDefaultWidth, kDefaultHeight};
 }
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/Math.h"
+#include "engine/core/World.h"
 
 namespace engine {
 
@@ -12,18 +13,18 @@ namespace engine {
 class Graphics {
 public:
     // Size of the play field in device pixels.
-    static int screenWidth() { return s_width; }
-    static int screenHeight() { return s_height; }
-    static Vector2 screenSize() { return {static_cast<float>(s_width), static_cast<float>(s_height)}; }
+    static int screenWidth() { return S().width; }
+    static int screenHeight() { return S().height; }
+    static Vector2 screenSize() { return {static_cast<float>(S().width), static_cast<float>(S().height)}; }
     // Device pixels per window point (2 on a typical high-DPI screen).
-    static float pixelDensity() { return s_density; }
+    static float pixelDensity() { return S().density; }
     // Where the play field sits in the drawable, in device pixels (the letterbox offset).
-    static Rect viewportInDrawable() { return s_viewport; }
+    static Rect viewportInDrawable() { return S().viewport; }
 
     // Also what Device::screenWidth / screenHeight report.
     static void SetScreenSize(int width, int height);
-    static void SetPixelDensity(float density) { s_density = density > 0 ? density : 1.f; }
-    static void SetViewport(Rect viewport) { s_viewport = viewport; }
+    static void SetPixelDensity(float density) { S().density = density > 0 ? density : 1.f; }
+    static void SetViewport(Rect viewport) { S().viewport = viewport; }
 
     // The aspect the play field keeps: width / height.
     static constexpr float kAspect = 9.f / 16.f;
@@ -35,10 +36,13 @@ public:
     static void Reset();
 
 private:
-    static inline int s_width = kDefaultWidth;
-    static inline int s_height = kDefaultHeight;
-    static inline float s_density = 1.f;
-    static inline Rect s_viewport{0, 0, kDefaultWidth, kDefaultHeight};
+    struct State {
+        int width = kDefaultWidth;
+        int height = kDefaultHeight;
+        float density = 1.f;
+        Rect viewport{0, 0, kDefaultWidth, kDefaultHeight};
+    };
+    static State& S() { return CurrentWorld().Get<State>(); }
 };
 
 }  // namespace engine

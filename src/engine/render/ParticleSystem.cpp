@@ -7,6 +7,7 @@
 #include "engine/core/Transform.h"
 #include "engine/render/DrawContext.h"
 #include "engine/render/SpriteDraw.h"
+#include "engine/core/World.h"
 
 namespace engine {
 
@@ -14,24 +15,25 @@ namespace {
 constexpr float kGravity = 9.81f;
 
 // A soft-edged white disc, the look of a particle without a sprite.
-const SpritePtr& DefaultParticleSprite() {
-    static SpritePtr sprite = [] {
-        constexpr int n = 32;
-        std::vector<uint8_t> px(n * n * 4);
-        for (int y = 0; y < n; ++y)
-            for (int x = 0; x < n; ++x) {
-                float dx = (static_cast<float>(x) + 0.5f) / n * 2.f - 1.f;
-                float dy = (static_cast<float>(y) + 0.5f) / n * 2.f - 1.f;
-                float d = std::sqrt(dx * dx + dy * dy);
-                float a = Mathf::Clamp01((1.f - d) * n * 0.5f);
-                uint8_t* p = &px[static_cast<size_t>((y * n + x) * 4)];
-                p[0] = p[1] = p[2] = 255;
-                p[3] = static_cast<uint8_t>(a * 255.f);
-            }
-        return Sprite::Create(Texture::FromPixels(n, n, std::move(px)), Rect{0, 0, n, n}, {0.5f, 0.5f}, n);
-    }();
-    return sprite;
+SpritePtr MakeParticleSprite() {
+    constexpr int n = 32;
+    std::vector<uint8_t> px(n * n * 4);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            float dx = (static_cast<float>(x) + 0.5f) / n * 2.f - 1.f;
+            float dy = (static_cast<float>(y) + 0.5f) / n * 2.f - 1.f;
+            float d = std::sqrt(dx * dx + dy * dy);
+            float a = Mathf::Clamp01((1.f - d) * n * 0.5f);
+            uint8_t* p = &px[static_cast<size_t>((y * n + x) * 4)];
+            p[0] = p[1] = p[2] = 255;
+            p[3] = static_cast<uint8_t>(a * 255.f);
+        }
+    return Sprite::Create(Texture::FromPixels(n, n, std::move(px)), Rect{0, 0, n, n}, {0.5f, 0.5f}, n);
 }
+struct ParticleSpriteSlot {
+    SpritePtr sprite = MakeParticleSprite();
+};
+const SpritePtr& DefaultParticleSprite() { return CurrentWorld().Get<ParticleSpriteSlot>().sprite; }
 }  // namespace
 
 float ParticleSystem::Particle::currentSize() const { return startSize; }

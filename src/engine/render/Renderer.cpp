@@ -10,19 +10,19 @@ int Renderer::sortingLayerValue() const { return SortingLayer::GetLayerValueFrom
 Bounds Renderer::bounds() const { return {transform() ? Vector3(transform()->position()) : Vector3{}, {}}; }
 
 void Renderer::OnEnable() {
-    m_sequence = s_nextSequence++;
-    m_listIndex = static_cast<int32_t>(s_all.size());
-    s_all.push_back(this);
+    m_sequence = S().nextSequence++;
+    m_listIndex = static_cast<int32_t>(S().all.size());
+    S().all.push_back(this);
     OnRendererEnable();
 }
 
 void Renderer::OnDisable() {
     if (m_listIndex >= 0) {
         // Order in the list does not matter: the draw sorts by enable sequence.
-        Renderer* last = s_all.back();
-        s_all[static_cast<size_t>(m_listIndex)] = last;
+        Renderer* last = S().all.back();
+        S().all[static_cast<size_t>(m_listIndex)] = last;
         last->m_listIndex = m_listIndex;
-        s_all.pop_back();
+        S().all.pop_back();
         m_listIndex = -1;
     }
     OnRendererDisable();

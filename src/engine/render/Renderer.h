@@ -6,6 +6,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/World.h"
 
 namespace engine {
 
@@ -55,7 +56,7 @@ public:
     void OnDisable() final;
 
     // Every enabled renderer on an active object, in the order they were enabled.
-    static const std::vector<Renderer*>& All() { return s_all; }
+    static const std::vector<Renderer*>& All() { return S().all; }
     uint64_t enableSequence() const { return m_sequence; }
 
 protected:
@@ -70,8 +71,11 @@ private:
     int m_renderLayer = 0;
     uint64_t m_sequence = 0;
     int32_t m_listIndex = -1;
-    static inline std::vector<Renderer*> s_all;
-    static inline uint64_t s_nextSequence = 1;
+    struct State {
+        std::vector<Renderer*> all;
+        uint64_t nextSequence = 1;
+    };
+    static State& S() { return CurrentWorld().Get<State>(); }
 };
 
 }  // namespace engine

@@ -5,23 +5,23 @@
 namespace engine {
 
 void SortingLayer::SetLayers(const std::vector<std::string>& backToFront) {
-    s_layers.clear();
+    S().layers.clear();
     for (auto& name : backToFront)
-        if (std::find(s_layers.begin(), s_layers.end(), name) == s_layers.end()) s_layers.push_back(name);
-    if (std::find(s_layers.begin(), s_layers.end(), "Default") == s_layers.end())
-        s_layers.insert(s_layers.begin(), "Default");
+        if (std::find(S().layers.begin(), S().layers.end(), name) == S().layers.end()) S().layers.push_back(name);
+    if (std::find(S().layers.begin(), S().layers.end(), "Default") == S().layers.end())
+        S().layers.insert(S().layers.begin(), "Default");
 }
 
 int SortingLayer::GetLayerValueFromName(const std::string& name) {
-    auto it = std::find(s_layers.begin(), s_layers.end(), name);
-    if (it == s_layers.end()) it = std::find(s_layers.begin(), s_layers.end(), "Default");
-    return static_cast<int>(it - s_layers.begin());
+    auto it = std::find(S().layers.begin(), S().layers.end(), name);
+    if (it == S().layers.end()) it = std::find(S().layers.begin(), S().layers.end(), "Default");
+    return static_cast<int>(it - S().layers.begin());
 }
 
 bool SortingLayer::Exists(const std::string& name) {
-    return std::find(s_layers.begin(), s_layers.end(), name) != s_layers.end();
+    return std::find(S().layers.begin(), S().layers.end(), name) != S().layers.end();
 }
 
-void SortingLayer::Reset() { s_layers = {"Default"}; }
+void SortingLayer::Reset() { S().layers = {"Default"}; }
 
 }  // namespace engine

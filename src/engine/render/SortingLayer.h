@@ -2,6 +2,7 @@
 
 #include <string>
 #include <vector>
+#include "engine/core/World.h"
 
 namespace engine {
 
@@ -12,14 +13,17 @@ class SortingLayer {
 public:
     // Replaces the order. "Default" is inserted first if missing.
     static void SetLayers(const std::vector<std::string>& backToFront);
-    static const std::vector<std::string>& layers() { return s_layers; }
+    static const std::vector<std::string>& layers() { return S().layers; }
     // Position in the order (0 = back); "Default"'s position for unknown names.
     static int GetLayerValueFromName(const std::string& name);
     static bool Exists(const std::string& name);
     static void Reset();
 
 private:
-    static inline std::vector<std::string> s_layers{"Default"};
+    struct State {
+        std::vector<std::string> layers{"Default"};
+    };
+    static State& S() { return CurrentWorld().Get<State>(); }
 };
 
 }  // namespace engine

@@ -1,4 +1,5 @@
 #include "engine/render/Sprite.h"
+#include "engine/core/World.h"
 
 #include <filesystem>
 #include <map>
@@ -11,11 +12,15 @@ struct SpriteKey {
     float ppu;
     bool operator<(const SpriteKey& o) const { return path != o.path ? path < o.path : ppu < o.ppu; }
 };
-std::map<SpriteKey, std::weak_ptr<Sprite>> g_sprites;
+struct SpriteState {
+    std::map<SpriteKey, std::weak_ptr<Sprite>> loaded;
+    std::shared_ptr<Sprite> white;
+};
+SpriteState& State() { return CurrentWorld().Get<SpriteState>(); }
 }  // namespace
 
 std::shared_ptr<Sprite> Sprite::Load(const std::string& path, float pixelsPerUnit) {
-    auto& slot = g_sprites[{path, pixelsPerUnit}];
+    auto& slot = State().loaded[{path, pixelsPerUnit}];
     if (auto s = slot.lock()) return s;
     auto tex = Texture::Cached(path);
     if (!tex) return nullptr;
@@ -38,8 +43,8 @@ std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture> texture, Rect re
 }
 
 std::shared_ptr<Sprite> Sprite::White() {
-    static std::shared_ptr<Sprite> white =
-        Create(Texture::FromPixels(1, 1, {255, 255, 255, 255}), Rect{0, 0, 1, 1}, {0.5f, 0.5f}, 100.f);
+    auto& white = State().white;
+    if (!white) white = Create(Texture::FromPixels(1, 1, {255, 255, 255, 255}), Rect{0, 0, 1, 1}, {0.5f, 0.5f}, 100.f);
     return white;
 }
 

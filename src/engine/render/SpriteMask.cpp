@@ -43,7 +43,7 @@ bool SpriteMask::Contains(Vector2 world) const {
     return true;
 }
 
-void SpriteMask::OnEnable() { s_all.push_back(this); }
-void SpriteMask::OnDisable() { std::erase(s_all, this); }
+void SpriteMask::OnEnable() { S().all.push_back(this); }
+void SpriteMask::OnDisable() { std::erase(S().all, this); }
 
 }  // namespace engine

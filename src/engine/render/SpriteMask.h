@@ -4,6 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/render/Sprite.h"
+#include "engine/core/World.h"
 
 namespace engine {
 
@@ -41,7 +42,7 @@ public:
     // True when the world point lies inside.
     bool Contains(Vector2 world) const;
 
-    static const std::vector<SpriteMask*>& All() { return s_all; }
+    static const std::vector<SpriteMask*>& All() { return S().all; }
     void OnEnable() override;
     void OnDisable() override;
 
@@ -51,7 +52,10 @@ private:
     Vector2 m_size{1, 1};
     float m_radius = 0.5f;
     std::vector<Vector2> m_points;
-    static inline std::vector<SpriteMask*> s_all;
+    struct State {
+        std::vector<SpriteMask*> all;
+    };
+    static State& S() { return CurrentWorld().Get<State>(); }
 };
 
 }  // namespace engine

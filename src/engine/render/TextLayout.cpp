@@ -6,6 +6,7 @@
 
 #include "engine/platform/FontEngine.h"
 #include "engine/render/Texture.h"
+#include "engine/core/World.h"
 
 namespace engine {
 
@@ -42,7 +43,10 @@ struct Entry {
     int idleFrames = 0;
 };
 using Key = std::tuple<std::string, std::string, int, int>;
-std::map<Key, Entry> g_entries;
+struct TextCacheState {
+    std::map<Key, Entry> entries;
+};
+std::map<Key, Entry>& Entries() { return CurrentWorld().Get<TextCacheState>().entries; }
 constexpr int kMaxIdleFrames = 180;
 }  // namespace
 
@@ -64,28 +68,28 @@ TextLayout TextLayout::Make(const std::string& text, const TextStyle& style, int
 const Texture* TextCache::Get(const std::string& line, const TextStyle& style) {
     if (line.empty() || style.pixelSize <= 0) return nullptr;
     Key key{line, style.font, static_cast<int>(style.style), style.pixelSize};
-    auto it = g_entries.find(key);
-    if (it == g_entries.end()) {
+    auto it = Entries().find(key);
+    if (it == Entries().end()) {
         auto img = FontEngine::Rasterize(line, style);
         Entry e;
         if (img && img->width > 0 && img->height > 0)
             e.texture = Texture::FromPixels(img->width, img->height, std::move(img->rgba));
-        it = g_entries.emplace(std::move(key), std::move(e)).first;
+        it = Entries().emplace(std::move(key), std::move(e)).first;
     }
     it->second.idleFrames = 0;
     return it->second.texture.get();
 }
 
 void TextCache::EndFrame() {
-    for (auto it = g_entries.begin(); it != g_entries.end();) {
+    for (auto it = Entries().begin(); it != Entries().end();) {
         if (++it->second.idleFrames > kMaxIdleFrames)
-            it = g_entries.erase(it);
+            it = Entries().erase(it);
         else
             ++it;
     }
 }
 
-size_t TextCache::size() { return g_entries.size(); }
-void TextCache::Clear() { g_entries.clear(); }
+size_t TextCache::size() { return Entries().size(); }
+void TextCache::Clear() { Entries().clear(); }
 
 }  // namespace engine

@@ -6,24 +6,26 @@
 #include "engine/core/Log.h"
 #include "engine/platform/ImageCodec.h"
 #include "engine/storage/AppPaths.h"
+#include "engine/core/World.h"
 
 namespace engine {
 
 namespace {
-uint64_t g_nextId = 1;
-// Never freed: textures held by other statics die during exit, in any order.
-std::vector<uint64_t>& Released() {
-    static auto* released = new std::vector<uint64_t>();
-    return *released;
-}
-std::map<std::string, std::weak_ptr<Texture>>& Cache() {
-    static auto* cache = new std::map<std::string, std::weak_ptr<Texture>>();
-    return *cache;
-}
+struct TextureState {
+    uint64_t nextId = 1;
+    std::vector<uint64_t> released;
+    std::map<std::string, std::weak_ptr<Texture>> cache;
+};
+TextureState& State() { return CurrentWorld().Get<TextureState>(); }
+std::vector<uint64_t>& Released() { return State().released; }
+std::map<std::string, std::weak_ptr<Texture>>& Cache() { return State().cache; }
 
 }  // namespace
 
-Texture::~Texture() { Released().push_back(m_id); }
+Texture::~Texture() {
+    // One that outlives every world has no renderer left to tell.
+    if (World::HasCurrent()) Released().push_back(m_id);
+}
 
 std::vector<uint64_t> Texture::DrainReleased() {
     std::vector<uint64_t> out;
@@ -43,7 +45,7 @@ std::shared_ptr<Texture> Texture::LoadFile(const std::string& path) {
     }
     std::string error;
     std::shared_ptr<Texture> t(new Texture());
-    t->m_id = g_nextId++;
+    t->m_id = State().nextId++;
     t->m_path = path;
     if (ImageCodec::IsSvg(path)) {
         t->m_fileBytes = std::move(*bytes);
@@ -71,7 +73,7 @@ std::shared_ptr<Texture> Texture::LoadFile(const std::string& path) {
 
 std::shared_ptr<Texture> Texture::FromPixels(int width, int height, std::vector<uint8_t> rgba) {
     std::shared_ptr<Texture> t(new Texture());
-    t->m_id = g_nextId++;
+    t->m_id = State().nextId++;
     t->m_kind = Kind::Pixels;
     t->m_width = width;
     t->m_height = height;

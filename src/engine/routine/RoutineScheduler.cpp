@@ -82,7 +82,7 @@ RoutineHandle RoutineScheduler::Start(Routine routine, Component* owner) {
     }
     auto state = std::make_unique<RoutineState>();
     RoutineState& s = *state;
-    s.id = s_nextId++;
+    s.id = S().nextId++;
     if (owner) {
         s.owner = owner->GetInstanceID();
         s.ownerObject = owner->gameObject()->GetInstanceID();
@@ -90,7 +90,7 @@ RoutineHandle RoutineScheduler::Start(Routine routine, Component* owner) {
     Routine::Handle root = routine.Release();
     root.promise().state = &s;
     s.stack.push_back(root);
-    s_states.push_back(std::move(state));
+    S().states.push_back(std::move(state));
     const uint64_t id = s.id;
     Resume(s);
     return RoutineHandle(id);
@@ -99,8 +99,8 @@ RoutineHandle RoutineScheduler::Start(Routine routine, Component* owner) {
 RoutineState* RoutineScheduler::Find(uint64_t id) {
     // Ids only grow and compaction keeps the order, so the list stays sorted by id.
     auto it =
-        std::lower_bound(s_states.begin(), s_states.end(), id, [](const auto& s, uint64_t v) { return s->id < v; });
-    if (it == s_states.end() || (*it)->id != id) return nullptr;
+        std::lower_bound(S().states.begin(), S().states.end(), id, [](const auto& s, uint64_t v) { return s->id < v; });
+    if (it == S().states.end() || (*it)->id != id) return nullptr;
     return it->get();
 }
 
@@ -111,7 +111,7 @@ bool RoutineScheduler::IsRunning(uint64_t id) {
 
 std::size_t RoutineScheduler::RunningCount() {
     std::size_t n = 0;
-    for (auto& s : s_states)
+    for (auto& s : S().states)
         if (!s->done && !s->stopped && !s->failed) ++n;
     return n;
 }
@@ -123,14 +123,14 @@ void RoutineScheduler::Stop(RoutineHandle handle) {
 void RoutineScheduler::StopAll(const Component* owner) {
     if (!owner) return;
     const ObjectId id = owner->GetInstanceID();
-    for (size_t i = 0; i < s_states.size(); ++i)
-        if (s_states[i]->owner == id) StopState(*s_states[i]);
+    for (size_t i = 0; i < S().states.size(); ++i)
+        if (S().states[i]->owner == id) StopState(*S().states[i]);
 }
 
 void RoutineScheduler::StopState(RoutineState& s) {
     if (s.stopped) return;
     s.stopped = true;
-    s_dirty = true;
+    S().dirty = true;
     // A running routine is on the call stack; its frames go once it suspends.
     if (!s.running) DestroyFrames(s);
 }
@@ -169,15 +169,15 @@ void RoutineScheduler::Resume(RoutineState& s) {
     s.running = false;
     if (s.done || s.failed || s.stopped) {
         s.stopped = true;
-        s_dirty = true;
+        S().dirty = true;
         DestroyFrames(s);
     }
 }
 
 void RoutineScheduler::Step() {
     // Routines started during the pass ran to their first wait already and wait from this frame.
-    for (size_t i = 0; i < s_states.size(); ++i) {
-        RoutineState& s = *s_states[i];
+    for (size_t i = 0; i < S().states.size(); ++i) {
+        RoutineState& s = *S().states[i];
         if (s.stopped || s.running) continue;
         if (Ready(s)) Resume(s);
     }
@@ -185,32 +185,32 @@ void RoutineScheduler::Step() {
 }
 
 void RoutineScheduler::Compact() {
-    if (!s_dirty) return;
-    s_dirty = false;
-    std::erase_if(s_states, [](const auto& s) { return s->stopped && !s->running && s->stack.empty(); });
+    if (!S().dirty) return;
+    S().dirty = false;
+    std::erase_if(S().states, [](const auto& s) { return s->stopped && !s->running && s->stack.empty(); });
 }
 
 void RoutineScheduler::Reset() {
-    for (size_t i = 0; i < s_states.size(); ++i) StopState(*s_states[i]);
+    for (size_t i = 0; i < S().states.size(); ++i) StopState(*S().states[i]);
     Compact();
 }
 
 void RoutineScheduler::EnsureHooks() {
-    if (s_hooked) return;
-    s_hooked = true;
+    if (S().hooked) return;
+    S().hooked = true;
     ObjectRegistry::AddDestroyListener(&RoutineScheduler::OnObjectDestroyed);
     GameObject::AddDeactivateListener(&RoutineScheduler::OnObjectDeactivated);
 }
 
 void RoutineScheduler::OnObjectDestroyed(ObjectId id) {
-    for (size_t i = 0; i < s_states.size(); ++i)
-        if (s_states[i]->owner == id) StopState(*s_states[i]);
+    for (size_t i = 0; i < S().states.size(); ++i)
+        if (S().states[i]->owner == id) StopState(*S().states[i]);
 }
 
 void RoutineScheduler::OnObjectDeactivated(GameObject* object) {
     const ObjectId id = object->GetInstanceID();
-    for (size_t i = 0; i < s_states.size(); ++i)
-        if (s_states[i]->ownerObject == id) StopState(*s_states[i]);
+    for (size_t i = 0; i < S().states.size(); ++i)
+        if (S().states[i]->ownerObject == id) StopState(*S().states[i]);
 }
 
 RoutineHandle Component::StartCoroutine(Routine routine) { return RoutineScheduler::Start(std::move(routine), this); }

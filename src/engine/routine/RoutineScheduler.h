@@ -7,6 +7,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/routine/Routine.h"
+#include "engine/core/World.h"
 
 namespace engine {
 
@@ -64,10 +65,13 @@ private:
     static void OnObjectDestroyed(ObjectId id);
     static void OnObjectDeactivated(GameObject* object);
 
-    static inline std::vector<std::unique_ptr<RoutineState>> s_states;
-    static inline uint64_t s_nextId = 1;
-    static inline bool s_hooked = false;
-    static inline bool s_dirty = false;
+    struct State {
+        std::vector<std::unique_ptr<RoutineState>> states;
+        uint64_t nextId = 1;
+        bool hooked = false;
+        bool dirty = false;
+    };
+    static State& S() { return CurrentWorld().Get<State>(); }
 };
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/skeleton/SkeletonJson.h"
 #include "engine/storage/AppPaths.h"
+#include "engine/core/World.h"
 
 namespace engine {
 
@@ -14,10 +15,7 @@ struct Cache {
     std::mutex mutex;
     std::map<std::string, std::shared_ptr<const SkeletonData>> loaded;  // null: failed before
 };
-Cache& TheCache() {
-    static Cache c;
-    return c;
-}
+Cache& TheCache() { return CurrentWorld().Get<Cache>(); }
 }  // namespace
 
 std::shared_ptr<const SkeletonData> SkeletonDataCache::Load(const std::string& path) {

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 
 namespace engine {
 
@@ -20,10 +21,7 @@ struct PathState {
     fs::path assetsDir;
     bool dataDirReady = false;
 };
-PathState& State() {
-    static PathState s;
-    return s;
-}
+PathState& State() { return CurrentWorld().Get<PathState>(); }
 
 fs::path DefaultDataDir() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') return fs::path(xdg) / "strumline";

@@ -13,6 +13,7 @@
 #include "engine/platform/Files.h"
 #include "engine/storage/AppPaths.h"
 #include "engine/storage/AtomicFile.h"
+#include "engine/core/World.h"
 
 namespace engine {
 
@@ -27,10 +28,7 @@ struct PrefsState {
     bool loaded = false;
     bool dirty = false;
 };
-PrefsState& State() {
-    static PrefsState s;
-    return s;
-}
+PrefsState& State() { return CurrentWorld().Get<PrefsState>(); }
 
 std::string Timestamp() {
     const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());

@@ -36,39 +36,36 @@ void Store3(float* out, Vector3 v) {
 
 // Marks a stretch where a tween's callback may be on the call stack.
 struct TweenManager::Busy {
-    Busy() { ++s_busy; }
-    ~Busy() { --s_busy; }
+    Busy() { ++S().busy; }
+    ~Busy() { --S().busy; }
 };
 
 TweenManager::Data* TweenManager::Get(uint32_t index, uint32_t generation) {
-    if (index >= s_slots.size()) return nullptr;
-    Data& d = *s_slots[index];
+    if (index >= S().slots.size()) return nullptr;
+    Data& d = *S().slots[index];
     return d.alive && d.generation == generation ? &d : nullptr;
 }
 
 TweenManager::Data* TweenManager::Get(const Tween& t) { return Get(t.m_index, t.m_generation); }
 
-Tween TweenManager::HandleOf(uint32_t index) { return Tween(index, s_slots[index]->generation); }
+Tween TweenManager::HandleOf(uint32_t index) { return Tween(index, S().slots[index]->generation); }
 
-std::vector<uint32_t>& TweenManager::Dead() {
-    static std::vector<uint32_t> dead;
-    return dead;
-}
+std::vector<uint32_t>& TweenManager::Dead() { return S().dead; }
 
 Tween TweenManager::Create(Property property, float durationSec) {
-    if (!s_hooked) {
-        s_hooked = true;
+    if (!S().hooked) {
+        S().hooked = true;
         ObjectRegistry::AddDestroyListener(&TweenManager::OnObjectDestroyed);
     }
     uint32_t index;
-    if (!s_free.empty()) {
-        index = s_free.back();
-        s_free.pop_back();
+    if (!S().free.empty()) {
+        index = S().free.back();
+        S().free.pop_back();
     } else {
-        index = static_cast<uint32_t>(s_slots.size());
-        s_slots.push_back(std::make_unique<Data>());
+        index = static_cast<uint32_t>(S().slots.size());
+        S().slots.push_back(std::make_unique<Data>());
     }
-    Data& d = *s_slots[index];
+    Data& d = *S().slots[index];
     const uint32_t generation = d.generation;
     d = Data{};
     d.generation = generation;
@@ -79,13 +76,13 @@ Tween TweenManager::Create(Property property, float durationSec) {
     d.property = property;
     d.durationSec = std::isfinite(durationSec) && durationSec > 0 ? durationSec : 0;
     d.createdFrame = Time::frameCount();
-    s_active.push_back(index);
+    S().active.push_back(index);
     return Tween(index, generation);
 }
 
 Sequence TweenManager::CreateSequence() {
     Tween t = Create(Property::None, 0);
-    Data& d = *s_slots[t.m_index];
+    Data& d = *S().slots[t.m_index];
     d.isSequence = true;
     d.ease = Ease::Linear;
     return Sequence(t.m_index, t.m_generation);
@@ -273,7 +270,7 @@ bool TweenManager::ApplyValue(Data& d, float e) {
 }
 
 bool TweenManager::Fire(uint32_t index, std::function<void()> Data::*callback) {
-    Data& d = *s_slots[index];
+    Data& d = *S().slots[index];
     if (d.*callback) {
         Busy busy;
         (d.*callback)();
@@ -282,7 +279,7 @@ bool TweenManager::Fire(uint32_t index, std::function<void()> Data::*callback) {
 }
 
 void TweenManager::Startup(uint32_t index) {
-    Data& d = *s_slots[index];
+    Data& d = *S().slots[index];
     if (d.started) return;
     d.started = true;
     CaptureStart(d);
@@ -291,7 +288,7 @@ void TweenManager::Startup(uint32_t index) {
 }
 
 bool TweenManager::Goto(uint32_t index, double to, bool callbacks) {
-    Data& d = *s_slots[index];
+    Data& d = *S().slots[index];
     if (!d.alive) return false;
     to = std::clamp(to, 0.0, TotalDuration(d));
     if (!d.started) {
@@ -304,7 +301,7 @@ bool TweenManager::Goto(uint32_t index, double to, bool callbacks) {
 }
 
 bool TweenManager::Apply(uint32_t index, double prev, double to, bool callbacks) {
-    Data& d = *s_slots[index];
+    Data& d = *S().slots[index];
     const double dur = EffectiveDuration(d);
     const double total = TotalDuration(d);
     int loop;
@@ -366,16 +363,16 @@ bool TweenManager::Apply(uint32_t index, double prev, double to, bool callbacks)
 
 bool TweenManager::GotoChild(uint32_t seqIndex, SequenceItem& item, double local, bool callbacks) {
     Data* c = Get(item.child, item.childGeneration);
-    if (!c) return s_slots[seqIndex]->alive;
+    if (!c) return S().slots[seqIndex]->alive;
     const double pos = std::clamp(local - item.start - c->delaySec, 0.0, TotalDuration(*c));
     if (!c->started && pos <= 0) return true;
     if (c->started && pos == c->position) return true;
     Goto(item.child, pos, callbacks);
-    return s_slots[seqIndex]->alive;
+    return S().slots[seqIndex]->alive;
 }
 
 bool TweenManager::DriveSequence(uint32_t index, double from, double to, bool callbacks) {
-    Data& s = *s_slots[index];
+    Data& s = *S().slots[index];
     const size_t n = s.items.size();
     if (to >= from) {
         for (size_t i = 0; i < n; ++i) {
@@ -411,12 +408,12 @@ bool TweenManager::DriveSequence(uint32_t index, double from, double to, bool ca
 }
 
 void TweenManager::KillData(uint32_t index, bool quietly) {
-    Data& d = *s_slots[index];
+    Data& d = *S().slots[index];
     if (!d.alive) return;
     d.alive = false;
     d.playing = false;
     if (++d.generation == 0) d.generation = 1;
-    s_dirty = true;
+    S().dirty = true;
     if (d.isSequence)
         for (auto& item : d.items)
             if (item.child != kNone && Get(item.child, item.childGeneration)) KillData(item.child, true);
@@ -427,7 +424,7 @@ void TweenManager::KillData(uint32_t index, bool quietly) {
 }
 
 void TweenManager::Free(uint32_t index) {
-    Data& d = *s_slots[index];
+    Data& d = *S().slots[index];
     if (d.freed) return;
     d.freed = true;
     if (d.alive) {
@@ -443,16 +440,16 @@ void TweenManager::Free(uint32_t index) {
     d.generation = old.generation;
     for (auto& item : items)
         if (item.child != kNone) Free(item.child);
-    s_free.push_back(index);
+    S().free.push_back(index);
 }
 
 void TweenManager::Compact() {
-    if (!s_dirty) return;
-    s_dirty = false;
+    if (!S().dirty) return;
+    S().dirty = false;
     auto& dead = Dead();
     dead.clear();
-    std::erase_if(s_active, [&dead](uint32_t i) {
-        const Data& d = *s_slots[i];
+    std::erase_if(S().active, [&dead](uint32_t i) {
+        const Data& d = *S().slots[i];
         if (d.nested && d.alive) return true;
         if (d.alive) return false;
         if (!d.nested) dead.push_back(i);
@@ -464,10 +461,10 @@ void TweenManager::Compact() {
 void TweenManager::Step(float scaledDt, float unscaledDt) {
     Busy busy;
     const int64_t frame = Time::frameCount();
-    const size_t n = s_active.size();
+    const size_t n = S().active.size();
     for (size_t i = 0; i < n; ++i) {
-        const uint32_t index = s_active[i];
-        Data& d = *s_slots[index];
+        const uint32_t index = S().active[i];
+        Data& d = *S().slots[index];
         if (!d.alive || d.nested || !d.playing || d.createdFrame >= frame) continue;
         double dt = d.unscaled ? unscaledDt : scaledDt;
         if (!(dt >= 0)) dt = 0;  // a broken clock must not poison the position with NaN
@@ -502,28 +499,28 @@ void TweenManager::Step(float scaledDt, float unscaledDt) {
 }
 
 void TweenManager::Reset() {
-    for (size_t i = 0; i < s_slots.size(); ++i)
-        if (s_slots[i]->alive) KillData(static_cast<uint32_t>(i), true);
-    s_dirty = true;
+    for (size_t i = 0; i < S().slots.size(); ++i)
+        if (S().slots[i]->alive) KillData(static_cast<uint32_t>(i), true);
+    S().dirty = true;
     // From inside a callback: the running tween's storage must outlive the call. The next
     // Step frees what is left.
-    if (s_busy > 0) return;
+    if (S().busy > 0) return;
     Compact();
-    for (size_t i = 0; i < s_slots.size(); ++i) Free(static_cast<uint32_t>(i));
+    for (size_t i = 0; i < S().slots.size(); ++i) Free(static_cast<uint32_t>(i));
 }
 
 std::size_t TweenManager::ActiveCount() {
     std::size_t n = 0;
-    for (uint32_t i : s_active)
-        if (s_slots[i]->alive && !s_slots[i]->nested) ++n;
+    for (uint32_t i : S().active)
+        if (S().slots[i]->alive && !S().slots[i]->nested) ++n;
     return n;
 }
 
 void TweenManager::OnObjectDestroyed(ObjectId id) {
     // Nested tweens live only while their top-level sequence does.
-    if (s_active.empty()) return;
-    for (size_t i = 0; i < s_slots.size(); ++i) {
-        const Data& d = *s_slots[i];
+    if (S().active.empty()) return;
+    for (size_t i = 0; i < S().slots.size(); ++i) {
+        const Data& d = *S().slots[i];
         if (d.alive && (d.guard == id || d.target == id || d.link == id)) KillData(static_cast<uint32_t>(i), true);
     }
 }
@@ -545,7 +542,7 @@ void TweenManager::AddToSequence(Sequence& seq, double at, Tween tween, bool set
     c->nested = true;
     c->playing = false;
     if (c->loops < 0) c->loops = 1;
-    s_dirty = true;
+    S().dirty = true;
     at = std::max(at, 0.0);
     const double span = c->delaySec + static_cast<double>(c->durationSec) * std::max(c->loops, 1);
     s->items.push_back({at, tween.m_index, tween.m_generation, {}});

@@ -13,6 +13,7 @@
 #include "engine/tween/Sequence.h"
 #include "engine/tween/Tween.h"
 #include "engine/tween/TweenId.h"
+#include "engine/core/World.h"
 
 namespace engine {
 
@@ -139,12 +140,16 @@ public:
 private:
     friend class Tweens;
 
-    static inline std::vector<std::unique_ptr<Data>> s_slots;
-    static inline std::vector<uint32_t> s_free;
-    static inline std::vector<uint32_t> s_active;  // top-level tweens, in creation order
-    static inline bool s_hooked = false;
-    static inline bool s_dirty = false;
-    static inline int s_busy = 0;
+    struct State {
+        std::vector<std::unique_ptr<Data>> slots;
+        std::vector<uint32_t> free;
+        std::vector<uint32_t> active;  // top-level tweens, in creation order
+        bool hooked = false;
+        bool dirty = false;
+        int busy = 0;
+        std::vector<uint32_t> dead;  // scratch for Compact
+    };
+    static State& S() { return CurrentWorld().Get<State>(); }
     struct Busy;
 };
 

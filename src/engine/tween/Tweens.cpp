@@ -179,10 +179,10 @@ template <class Fn>
 int TweenManager::ForEachMatching(const TweenId& id, Fn fn) {
     int count = 0;
     // Tweens made by the callbacks of this pass are not touched.
-    const size_t n = s_active.size();
+    const size_t n = TM::S().active.size();
     for (size_t i = 0; i < n; ++i) {
-        const uint32_t index = s_active[i];
-        const Data& d = *s_slots[index];
+        const uint32_t index = TM::S().active[i];
+        const Data& d = *TM::S().slots[index];
         if (!d.alive || d.nested || !Matches(d, id)) continue;
         Tween handle = HandleOf(index);
         fn(handle);
@@ -224,10 +224,10 @@ bool Tweens::IsTweening(const TweenId& id, bool alsoPaused) {
 
 int Tweens::KillAll(bool complete) {
     int count = 0;
-    const size_t n = TM::s_active.size();
+    const size_t n = TM::S().active.size();
     for (size_t i = 0; i < n; ++i) {
-        const uint32_t index = TM::s_active[i];
-        const TM::Data& d = *TM::s_slots[index];
+        const uint32_t index = TM::S().active[i];
+        const TM::Data& d = *TM::S().slots[index];
         if (!d.alive || d.nested) continue;
         TM::HandleOf(index).Kill(complete);
         ++count;

@@ -35,11 +35,11 @@ void Canvas::Awake() {
 }
 
 void Canvas::OnEnable() {
-    m_sequence = s_nextSequence++;
-    s_all.push_back(this);
+    m_sequence = S().nextSequence++;
+    S().all.push_back(this);
 }
 
-void Canvas::OnDisable() { std::erase(s_all, this); }
+void Canvas::OnDisable() { std::erase(S().all, this); }
 
 Camera* Canvas::worldCamera() const { return static_cast<Camera*>(ObjectRegistry::Resolve(m_camera)); }
 void Canvas::SetWorldCamera(Camera* c) { m_camera = c ? c->GetInstanceID() : ObjectId{}; }
@@ -84,7 +84,7 @@ void Canvas::UpdateLayout() {
 }
 
 void Canvas::ForceUpdateCanvases() {
-    auto all = s_all;
+    auto all = S().all;
     for (Canvas* c : all)
         if (c->isRootCanvas()) c->UpdateLayout();
 }

@@ -5,6 +5,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/World.h"
 
 namespace engine {
 
@@ -47,7 +48,7 @@ public:
     // Sizes the root canvas to the play field and lays out every canvas now.
     static void ForceUpdateCanvases();
     // Enabled canvases on active objects, in the order they were enabled.
-    static const std::vector<Canvas*>& All() { return s_all; }
+    static const std::vector<Canvas*>& All() { return S().all; }
 
     void Awake() override;
     void OnEnable() override;
@@ -66,8 +67,11 @@ private:
     Vector2 m_referenceResolution{1080, 1920};
     float m_match = 0.5f;
     uint64_t m_sequence = 0;
-    static inline std::vector<Canvas*> s_all;
-    static inline uint64_t s_nextSequence = 1;
+    struct State {
+        std::vector<Canvas*> all;
+        uint64_t nextSequence = 1;
+    };
+    static State& S() { return CurrentWorld().Get<State>(); }
 };
 
 }  // namespace engine

@@ -11,17 +11,26 @@
 #include "engine/core/Log.h"
 #include "engine/platform/sdl/SurfaceImage.h"
 #include "engine/storage/AppPaths.h"
+#include "engine/core/World.h"
 
 namespace engine {
 
 namespace {
-// Never freed, so fonts still open at exit stay reachable (Shutdown closes them).
-std::map<std::tuple<std::string, int, int>, TTF_Font*>& Fonts() {
-    static auto* fonts = new std::map<std::tuple<std::string, int, int>, TTF_Font*>();
-    return *fonts;
-}
-bool g_initFailed = false;
-bool g_missingLogged = false;
+struct FontState {
+    std::map<std::tuple<std::string, int, int>, TTF_Font*> fonts;
+    bool initFailed = false;
+    bool missingLogged = false;
+
+    FontState() = default;
+    FontState(const FontState&) = delete;
+    FontState& operator=(const FontState&) = delete;
+    ~FontState() {
+        for (auto& [key, font] : fonts)
+            if (font) TTF_CloseFont(font);
+    }
+};
+FontState& State() { return CurrentWorld().Get<FontState>(); }
+std::map<std::tuple<std::string, int, int>, TTF_Font*>& Fonts() { return State().fonts; }
 
 std::string FindFontFile(const std::string& name) {
     namespace fs = std::filesystem;
@@ -38,9 +47,9 @@ std::string FindFontFile(const std::string& name) {
 
 // The font for a style; bold uses the "-Bold" file when there is one, else a synthetic bold.
 TTF_Font* FontFor(const TextStyle& style) {
-    if (g_initFailed) return nullptr;
+    if (State().initFailed) return nullptr;
     if (!TTF_WasInit() && TTF_Init() != 0) {
-        g_initFailed = true;
+        State().initFailed = true;
         Log::Error(std::string("FontEngine: TTF_Init failed: ") + TTF_GetError());
         return nullptr;
     }
@@ -57,8 +66,8 @@ TTF_Font* FontFor(const TextStyle& style) {
     TTF_Font* font = nullptr;
     if (!file.empty()) font = TTF_OpenFont(file.c_str(), style.pixelSize);
     if (!font) {
-        if (!g_missingLogged) Log::Error("FontEngine: no font for \"" + style.font + "\"");
-        g_missingLogged = true;
+        if (!State().missingLogged) Log::Error("FontEngine: no font for \"" + style.font + "\"");
+        State().missingLogged = true;
     } else if (synthetic) {
         TTF_SetFontStyle(font, TTF_STYLE_BOLD);
     }
