@@ -1,12 +1,14 @@
 #include "engine/audio/AudioClip.h"
 
-#include <SDL.h>
 #include <mpg123.h>
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <mutex>
+
+#include "engine/platform/WavCodec.h"
 
 namespace engine {
 
@@ -16,6 +18,8 @@ bool Fail(std::string* error, std::string what) {
     if (error) *error = std::move(what);
     return false;
 }
+
+std::string TooLong() { return "sound longer than " + std::to_string(AudioClip::kMaxSamples) + " samples"; }
 
 // The mixer plays mono and stereo; wider files fold their extra channels into the front pair.
 std::vector<int16_t> FoldToStereo(const int16_t* in, size_t frames, int channels) {
@@ -29,36 +33,6 @@ std::vector<int16_t> FoldToStereo(const int16_t* in, size_t frames, int channels
         out[f * 2 + 1] = static_cast<int16_t>(std::clamp(r / std::max(1, channels / 2), -32768, 32767));
     }
     return out;
-}
-
-bool DecodeWav(std::span<const uint8_t> bytes, std::vector<int16_t>& pcm, int& rate, int& channels,
-               std::string* error) {
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    if (!rw) return Fail(error, std::string("cannot read WAV bytes: ") + SDL_GetError());
-    SDL_AudioSpec wavFormat{};
-    Uint8* buffer = nullptr;
-    Uint32 length = 0;
-    if (!SDL_LoadWAV_RW(rw, 1, &wavFormat, &buffer, &length))
-        return Fail(error, std::string("bad WAV: ") + SDL_GetError());
-    SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, wavFormat.format, wavFormat.channels, wavFormat.freq, AUDIO_S16SYS, wavFormat.channels,
-                          wavFormat.freq) < 0) {
-        SDL_FreeWAV(buffer);
-        return Fail(error, std::string("unsupported WAV sample format: ") + SDL_GetError());
-    }
-    std::vector<uint8_t> work(static_cast<size_t>(length) * static_cast<size_t>(std::max(1, cvt.len_mult)));
-    std::memcpy(work.data(), buffer, length);
-    SDL_FreeWAV(buffer);
-    cvt.buf = work.data();
-    cvt.len = static_cast<int>(length);
-    if (cvt.needed && SDL_ConvertAudio(&cvt) < 0)
-        return Fail(error, std::string("cannot convert WAV: ") + SDL_GetError());
-    const size_t outBytes = cvt.needed ? static_cast<size_t>(cvt.len_cvt) : length;
-    pcm.resize(outBytes / sizeof(int16_t));
-    std::memcpy(pcm.data(), work.data(), pcm.size() * sizeof(int16_t));
-    rate = wavFormat.freq;
-    channels = wavFormat.channels;
-    return true;
 }
 
 struct MemoryReader {
@@ -99,12 +73,14 @@ bool DecodeOgg(std::span<const uint8_t> bytes, std::vector<int16_t>& pcm, int& r
     }
     rate = static_cast<int>(info->rate);
     channels = info->channels;
+    // The header's length is only a claim: reserve no more than a clip may hold.
     if (const ogg_int64_t total = ov_pcm_total(&vf, -1); total > 0)
-        pcm.reserve(static_cast<size_t>(total) * static_cast<size_t>(channels));
+        pcm.reserve(
+            static_cast<size_t>(std::min<int64_t>(total * channels, static_cast<int64_t>(AudioClip::kMaxSamples))));
     char buf[16384];
     int section = 0;
     for (;;) {
-        const long n = ov_read(&vf, buf, sizeof buf, SDL_BYTEORDER == SDL_BIG_ENDIAN, 2, 1, &section);
+        const long n = ov_read(&vf, buf, sizeof buf, std::endian::native == std::endian::big, 2, 1, &section);
         if (n == 0) break;
         if (n == OV_HOLE) continue;  // a gap in the stream: the audio after it still plays
         if (n < 0) {
@@ -117,6 +93,10 @@ bool DecodeOgg(std::span<const uint8_t> bytes, std::vector<int16_t>& pcm, int& r
             if (!now || now->channels != channels || now->rate != rate) break;
         }
         const size_t samples = static_cast<size_t>(n) / sizeof(int16_t);
+        if (pcm.size() + samples > AudioClip::kMaxSamples) {
+            ov_clear(&vf);
+            return Fail(error, TooLong());
+        }
         const size_t old = pcm.size();
         pcm.resize(old + samples);
         std::memcpy(pcm.data() + old, buf, samples * sizeof(int16_t));
@@ -173,6 +153,7 @@ bool DecodeMp3(std::span<const uint8_t> bytes, std::vector<int16_t>& pcm, int& r
             return Fail(error, std::string("bad MP3: ") + mpg123_strerror(mh));
         }
         if (got > 0 && channels > 0) {
+            if (pcm.size() + got / sizeof(int16_t) > AudioClip::kMaxSamples) return Fail(error, TooLong());
             const size_t old = pcm.size();
             pcm.resize(old + got / sizeof(int16_t));
             std::memcpy(pcm.data() + old, out.data(), (got / sizeof(int16_t)) * sizeof(int16_t));
@@ -200,7 +181,7 @@ std::shared_ptr<AudioClip> AudioClip::Decode(std::span<const uint8_t> bytes, std
     int rate = 0, channels = 0;
     bool ok = false;
     switch (DetectFormat(bytes)) {
-        case Format::Wav: ok = DecodeWav(bytes, pcm, rate, channels, error); break;
+        case Format::Wav: ok = WavCodec::Decode(bytes, pcm, rate, channels, error); break;
         case Format::Ogg: ok = DecodeOgg(bytes, pcm, rate, channels, error); break;
         case Format::Mp3: ok = DecodeMp3(bytes, pcm, rate, channels, error); break;
         case Format::Unknown: ok = Fail(error, "not a WAV, OGG or MP3 sound"); break;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -15,6 +16,9 @@ namespace engine {
 class AudioClip {
 public:
     enum class Format { Unknown, Wav, Ogg, Mp3 };
+    // A few megabytes of compressed audio can decode to hours: a clip holds at most this
+    // many samples (over 20 minutes of 48 kHz stereo), and a longer sound is refused.
+    static constexpr size_t kMaxSamples = size_t{1} << 27;
 
     // Picks the decoder from the bytes' signature. Nothing (and the reason in `error`)
     // when the bytes are not a sound any decoder accepts.

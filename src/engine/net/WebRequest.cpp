@@ -21,12 +21,6 @@ double SteadySeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-size_t WriteBody(char* data, size_t size, size_t count, void* user) {
-    auto* body = static_cast<std::vector<uint8_t>*>(user);
-    body->insert(body->end(), reinterpret_cast<uint8_t*>(data), reinterpret_cast<uint8_t*>(data) + size * count);
-    return size * count;
-}
-
 size_t WriteHeader(char* data, size_t size, size_t count, void* user) {
     const std::string line(data, size * count);
     // After redirects, the last status line is the one that counts.
@@ -65,6 +59,20 @@ std::optional<std::string> FilePath(const std::string& url, std::string& error) 
 }
 
 }  // namespace
+
+size_t WebRequest::WriteBody(char* data, size_t size, size_t count, void* self) {
+    auto* r = static_cast<WebRequest*>(self);
+    const size_t n = size * count;
+    // Returning less than was given makes curl end the transfer with a write error.
+    if (n > r->m_maxBytes - r->m_data.size()) {
+        r->m_bodyTooLarge = true;
+        return 0;
+    }
+    r->m_data.insert(r->m_data.end(), reinterpret_cast<uint8_t*>(data), reinterpret_cast<uint8_t*>(data) + n);
+    return n;
+}
+
+std::string WebRequest::TooLargeText() const { return "Response larger than " + std::to_string(m_maxBytes) + " bytes"; }
 
 std::shared_ptr<WebRequest> WebRequest::Get(std::string url) {
     return std::shared_ptr<WebRequest>(new WebRequest(std::move(url)));
@@ -119,7 +127,9 @@ void WebRequest::StartHttp() {
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, std::max(1L, static_cast<long>(m_stallTimeoutSec + 0.5f)));
     if (m_timeoutSec > 0) curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(m_timeoutSec * 1000));
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, WriteBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &m_data);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+    // A declared length over the limit is refused before any of the body arrives.
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(m_maxBytes));
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, WriteHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, &m_statusLine);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, m_curlError);
@@ -158,6 +168,10 @@ void WebRequest::FinishHttp(int curlCode) {
     curl_multi_remove_handle(static_cast<CURLM*>(Network::Multi()), m_easy);
     curl_easy_cleanup(m_easy);
     m_easy = nullptr;
+    if (m_bodyTooLarge || curlCode == CURLE_FILESIZE_EXCEEDED) {
+        Fail(Result::DataError, TooLargeText());
+        return;
+    }
     if (curlCode != CURLE_OK) {
         const std::string detail = m_curlError[0] ? m_curlError : curl_easy_strerror(static_cast<CURLcode>(curlCode));
         Fail(curlCode == CURLE_PARTIAL_FILE || curlCode == CURLE_RECV_ERROR ? Result::DataError
@@ -188,6 +202,9 @@ void WebRequest::StartFile() {
             m_fileError = "Cannot open file " + p;
         } else if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
             m_fileError = "Not a regular file: " + p;
+        } else if (static_cast<uint64_t>(st.st_size) > m_maxBytes) {
+            m_bodyTooLarge = true;
+            m_fileError = TooLargeText();
         } else {
             try {
                 m_fileSize = static_cast<uint64_t>(st.st_size);
@@ -198,6 +215,12 @@ void WebRequest::StartFile() {
                     if (n < 0 && errno == EINTR) continue;
                     if (n < 0) m_fileError = "Cannot read file " + p;
                     if (n <= 0) break;
+                    if (static_cast<uint64_t>(n) > m_maxBytes - m_fileData.size()) {
+                        m_fileData = {};
+                        m_bodyTooLarge = true;
+                        m_fileError = TooLargeText();
+                        break;
+                    }
                     m_fileData.insert(m_fileData.end(), chunk.begin(), chunk.begin() + n);
                     m_fileRead = m_fileData.size();
                 }
@@ -217,7 +240,7 @@ void WebRequest::PollFile() {
     if (!m_fileDone) return;
     m_worker.join();
     if (!m_fileError.empty()) {
-        Fail(Result::ConnectionError, m_fileError);
+        Fail(m_bodyTooLarge ? Result::DataError : Result::ConnectionError, m_fileError);
         return;
     }
     m_data = std::move(m_fileData);

@@ -12,12 +12,15 @@ namespace engine {
 // One GET of an http, https or file URL, advanced by Network::Update once per frame (never
 // blocking it). Certificates are checked; redirects stay on http/https; a connection that
 // cannot be made in `connectTimeoutSec`, or that moves no data for `stallTimeoutSec`,
-// fails. An HTTP error status (400 and up) is an error and leaves no body. file:// URLs
+// fails. An HTTP error status (400 and up) is an error and leaves no body, and so is a
+// body larger than the request's byte limit (stopped as soon as it passes it). file:// URLs
 // are read on a worker thread so a large file never stalls a frame. Made with Get(),
 // held by whoever asked for it (and by Network while it runs); lives until both let go.
 class WebRequest : public std::enable_shared_from_this<WebRequest> {
 public:
     enum class Result { InProgress, Success, ConnectionError, ProtocolError, DataError };
+    // As much as the game reads back from a file (Files::kDefaultMaxBytes).
+    static constexpr uint64_t kDefaultMaxBytes = uint64_t{64} << 20;
 
     static std::shared_ptr<WebRequest> Get(std::string url);
     ~WebRequest();
@@ -29,6 +32,8 @@ public:
     void SetStallTimeout(float seconds) { m_stallTimeoutSec = seconds; }
     // 0: no limit on the whole transfer (the stall timeout still applies).
     void SetTimeout(float seconds) { m_timeoutSec = seconds; }
+    // The largest body accepted; a larger one fails as a DataError.
+    void SetMaxBytes(uint64_t bytes) { m_maxBytes = bytes; }
 
     // Starts the transfer; it moves on with each Network::Update.
     void Send();
@@ -60,11 +65,15 @@ private:
     void ReadSizes();
     void PollProgress();
     void Fail(Result result, std::string error);
+    std::string TooLargeText() const;
+    static size_t WriteBody(char* data, size_t size, size_t count, void* self);
 
     std::string m_url;
     float m_connectTimeoutSec = 15;
     float m_stallTimeoutSec = 30;
     float m_timeoutSec = 0;
+    uint64_t m_maxBytes = kDefaultMaxBytes;
+    bool m_bodyTooLarge = false;  // for file://, written by the worker before m_fileDone
     bool m_sent = false;
     Result m_result = Result::InProgress;
     std::string m_error;

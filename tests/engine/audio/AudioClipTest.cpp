@@ -106,6 +106,7 @@ TEST_F(AudioClipTest, BrokenBytesAreRefusedWithAReason) {
         {"empty", {}},
         {"text", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'}},
         {"wav cut inside its header", std::vector<uint8_t>(wav.begin(), wav.begin() + 30)},
+        {"wav without samples", MakeWav(8000, 1, 16, {})},
         {"ID3 tag then junk", junkAfterId3},
         {"ogg cut after its first page header", oggHeaderOnly},
     };

@@ -64,6 +64,16 @@ public:
                     return true;
                 });
         });
+        m_server.Get("/chunked", [](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("application/octet-stream", [](size_t offset, httplib::DataSink& sink) {
+                if (offset >= 5000) {
+                    sink.done();
+                    return true;
+                }
+                sink.write(std::string(1000, 'c').data(), 1000);
+                return true;
+            });
+        });
         m_server.Get("/to-file",
                      [](const httplib::Request&, httplib::Response& res) { res.set_redirect("file:///etc/hostname"); });
         m_port = m_server.bind_to_any_port("127.0.0.1");
@@ -198,6 +208,41 @@ TEST_F(WebRequestTest, FailuresAreErrorsWithoutABody) {
         EXPECT_NE(r.error().find(cases[i].errorHas), std::string::npos) << r.error();
         EXPECT_TRUE(r.data().empty()) << "a failed request leaves no body";
     }
+}
+
+// The body comes from outside: past the limit it is dropped, whether or not its length
+// was declared.
+TEST_F(WebRequestTest, ABodyOverTheLimitFailsWithoutABody) {
+    const fs::path dir = fs::temp_directory_path() / ("strumline-net-big-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::ofstream(dir / "song.mp3", std::ios::binary) << std::string(5000, 'f');
+    struct Case {
+        std::string url;
+        uint64_t limit;
+        bool ok;
+    };
+    for (const Case& c : {Case{server.Url("/song.mp3"), 200000, true},
+                          {server.Url("/song.mp3"), 199999, false},
+                          {server.Url("/chunked"), 5000, true},
+                          {server.Url("/chunked"), 4999, false},
+                          {"file://" + (dir / "song.mp3").string(), 5000, true},
+                          {"file://" + (dir / "song.mp3").string(), 4999, false}}) {
+        SCOPED_TRACE(testing::Message() << c.url << " limit " << c.limit);
+        auto r = WebRequest::Get(c.url);
+        r->SetMaxBytes(c.limit);
+        r->Send();
+        Pump(*r);
+        ASSERT_TRUE(r->isDone());
+        if (c.ok) {
+            EXPECT_EQ(r->result(), Result::Success) << r->error();
+            EXPECT_EQ(r->data().size(), c.limit);
+        } else {
+            EXPECT_EQ(r->result(), Result::DataError);
+            EXPECT_NE(r->error().find("larger than " + std::to_string(c.limit)), std::string::npos) << r->error();
+            EXPECT_TRUE(r->data().empty());
+        }
+    }
+    fs::remove_all(dir);
 }
 
 TEST_F(WebRequestTest, ProgressMovesWhileTheBodyArrivesAndAbortEndsIt) {
