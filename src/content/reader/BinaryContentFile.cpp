@@ -39,6 +39,159 @@ struct ProgramList {
     }
 };
 
+// The pieces of one track event, in the order ParseTrack meets them. Each reads from the
+// event's status byte at body[s] (its data bytes follow) and returns the offset after the
+// event; each is called from one place, so they inline into the loop.
+
+// A variable-length delta time at body[p], moving p past it.
+inline std::uint32_t ReadTrackDelta(const std::uint8_t* body, std::size_t length, std::size_t& p) {
+    std::uint32_t delta = 0;
+    for (int i = 0;; ++i) {
+        if (p >= length) ThrowPastEnd(p);
+        const std::uint8_t byte = body[p++];
+        delta = (delta << 7) | (byte & 0x7F);
+        if (byte < 0x80) return delta;
+        if (i == 3) throw FormatError("Invalid Var Int");
+    }
+}
+
+// Note off and on, note aftertouch, controller and pitch bend: two data bytes.
+inline std::size_t ReadTwoByteChannelEvent(const std::uint8_t* body, std::size_t length, std::size_t s,
+                                           std::uint8_t status, std::uint8_t channel, BinaryContentEvent& event,
+                                           std::uint32_t& notesPlayed) {
+    const std::size_t next = s + 3;
+    if (next > length) ThrowPastEnd(s);
+    const std::uint8_t d1 = body[s + 1];
+    const std::uint8_t d2 = body[s + 2];
+    event.channel = channel;
+    event.Parameters[0] = BoxedValue::FromByte(channel);
+    if (status == 0xA0) {
+        event.midiChannelEvent = ChannelKind::Note_Aftertouch;
+    } else if (status == 0xE0) {
+        event.midiChannelEvent = ChannelKind::Pitch_Bend;
+    } else {
+        if (status == 0x80) {
+            event.midiChannelEvent = ChannelKind::Note_Off;
+        } else if (status == 0x90) {
+            // Note_On is 1, Note_Off 2: no branch on the velocity.
+            event.midiChannelEvent = static_cast<ChannelKind>(1 + (d2 == 0));
+            ++notesPlayed;
+        } else {
+            event.midiChannelEvent = ChannelKind::Controller;
+        }
+        event.parameter1 = d1;
+        event.parameter2 = d2;
+        event.Parameters[1] = BoxedValue::FromByte(d1);
+        event.Parameters[2] = BoxedValue::FromByte(d2);
+    }
+    return next;
+}
+
+// Program change and channel aftertouch: one data byte.
+inline std::size_t ReadOneByteChannelEvent(const std::uint8_t* body, std::size_t length, std::size_t s,
+                                           std::uint8_t status, std::uint8_t channel, BinaryContentEvent& event,
+                                           ProgramList& programs, ProgramList& drumPrograms) {
+    const std::size_t next = s + 2;
+    if (next > length) ThrowPastEnd(s);
+    event.channel = channel;
+    event.Parameters[0] = BoxedValue::FromByte(channel);
+    if (status == 0xC0) {
+        const std::uint8_t program = body[s + 1];
+        event.midiChannelEvent = ChannelKind::Program_Change;
+        event.parameter1 = program;
+        event.Parameters[1] = BoxedValue::FromByte(program);
+        (channel == 9 ? drumPrograms : programs).Add(program);
+    } else {
+        event.midiChannelEvent = ChannelKind::Channel_Aftertouch;
+    }
+    return next;
+}
+
+// System exclusive: the declared length is not trusted; the data runs to 0xF7.
+inline std::size_t SystemExclusiveEnd(const std::uint8_t* body, std::size_t length, std::size_t s) {
+    const void* end = std::memchr(body + s, 0xF7, length - s);
+    if (!end) ThrowPastEnd(s);
+    return static_cast<std::size_t>(static_cast<const std::uint8_t*>(end) - body) + 1;
+}
+
+// A meta event (0xFF): its type, a one-byte length and the payload. Texts go to `texts`,
+// which owns them for the file; the track keeps its name, lyric and marker.
+inline std::size_t ReadMetaEvent(const std::uint8_t* body, std::size_t length, std::size_t s, BinaryContentEvent& event,
+                                 BinaryContentTrack& track, std::deque<std::string>& texts) {
+    if (s + 3 > length) ThrowPastEnd(s);
+    const std::uint8_t type = body[s + 1];
+    const std::uint8_t dataLength = body[s + 2];
+    const std::uint8_t* payload = body + s + 3;
+    std::size_t next = s + 3 + dataLength;
+    if (type == 0x20) next = s + 4;
+    if (type == 0x2F) next = s + 3;
+    if (type == 0x51) next = s + 6;
+    if (next > length) ThrowPastEnd(s);
+
+    auto text = [&]() -> const std::string& {
+        return texts.emplace_back(reinterpret_cast<const char*>(payload), dataLength);
+    };
+    switch (type) {
+        case 0x00: event.midiMetaEvent = MetaKind::Sequence_Number; break;
+        case 0x01:
+        case 0x02:
+        case 0x03: {
+            event.midiMetaEvent = type == 0x01   ? MetaKind::Text_Event
+                                  : type == 0x02 ? MetaKind::Copyright_Notice
+                                                 : MetaKind::Sequence_Or_Track_Name;
+            event.parameter1 = dataLength;
+            event.Parameters[0] = BoxedValue::FromByte(dataLength);
+            const std::string& value = text();
+            event.Parameters[1] = BoxedValue::FromText(value);
+            if (type == 0x03) track.trackName = value;
+            break;
+        }
+        case 0x04:
+        case 0x05:
+        case 0x06:
+        case 0x07: {
+            static constexpr MetaKind kKinds[] = {MetaKind::Instrument_Name, MetaKind::Lyric_Text,
+                                                  MetaKind::Marker_Text, MetaKind::Cue_Point};
+            event.midiMetaEvent = kKinds[type - 0x04];
+            const std::string& value = text();
+            event.Parameters[0] = BoxedValue::FromText(value);
+            if (type == 0x05) track.lyricText = value;
+            if (type == 0x06) track.markerText = value;
+            break;
+        }
+        case 0x20:
+            event.midiMetaEvent = MetaKind::Midi_Channel_Prefix_Assignment;
+            event.parameter1 = dataLength;
+            event.Parameters[0] = BoxedValue::FromByte(dataLength);
+            event.Parameters[1] = BoxedValue::FromByte(payload[0]);
+            break;
+        case 0x2F: event.midiMetaEvent = MetaKind::End_of_Track; break;
+        case 0x51:
+            event.midiMetaEvent = MetaKind::Tempo;
+            event.Parameters[4] = BoxedValue::FromByte(dataLength);
+            event.Parameters[0] = BoxedValue::FromUInt32((std::uint32_t{payload[0]} << 16) |
+                                                         (std::uint32_t{payload[1]} << 8) | payload[2]);
+            break;
+        case 0x54:
+        case 0x58:
+        case 0x59: {
+            event.midiMetaEvent = type == 0x54   ? MetaKind::Smpte_Offset
+                                  : type == 0x58 ? MetaKind::Time_Signature
+                                                 : MetaKind::Key_Signature;
+            const int kept = std::min<int>(dataLength, 4);
+            for (int i = 0; i < kept; ++i) event.Parameters[i] = BoxedValue::FromByte(payload[i]);
+            break;
+        }
+        case 0x7F:
+            event.midiMetaEvent = MetaKind::Sequencer_Specific_Event;
+            event.Parameters[4] = BoxedValue::FromByte(dataLength);
+            event.Parameters[0] = BoxedValue::FromBytes(text());
+            break;
+        default: break;
+    }
+    return next;
+}
+
 template <typename T>
 const T* Pick(bool second, const T* first, const T* other) {
     // A select on the pointers, not a branch: which run wins is unpredictable.
@@ -198,14 +351,7 @@ void BinaryContentFile::ParseTrack(const std::uint8_t* body, std::size_t length,
     std::size_t p = 0;
 
     while (p < length) {
-        std::uint32_t delta = 0;
-        for (int i = 0;; ++i) {
-            if (p >= length) ThrowPastEnd(p);
-            const std::uint8_t byte = body[p++];
-            delta = (delta << 7) | (byte & 0x7F);
-            if (byte < 0x80) break;
-            if (i == 3) throw FormatError("Invalid Var Int");
-        }
+        const std::uint32_t delta = ReadTrackDelta(body, length, p);
         if (p >= length) ThrowPastEnd(p);
 
         const std::uint8_t lead = body[p];
@@ -232,132 +378,13 @@ void BinaryContentFile::ParseTrack(const std::uint8_t* body, std::size_t length,
             case 0x90:
             case 0xA0:
             case 0xB0:
-            case 0xE0: {
-                next = s + 3;
-                if (next > length) ThrowPastEnd(s);
-                const std::uint8_t d1 = body[s + 1];
-                const std::uint8_t d2 = body[s + 2];
-                event.channel = channel;
-                event.Parameters[0] = BoxedValue::FromByte(channel);
-                if (status == 0xA0) {
-                    event.midiChannelEvent = ChannelKind::Note_Aftertouch;
-                } else if (status == 0xE0) {
-                    event.midiChannelEvent = ChannelKind::Pitch_Bend;
-                } else {
-                    if (status == 0x80) {
-                        event.midiChannelEvent = ChannelKind::Note_Off;
-                    } else if (status == 0x90) {
-                        // Note_On is 1, Note_Off 2: no branch on the velocity.
-                        event.midiChannelEvent = static_cast<ChannelKind>(1 + (d2 == 0));
-                        ++notesPlayed;
-                    } else {
-                        event.midiChannelEvent = ChannelKind::Controller;
-                    }
-                    event.parameter1 = d1;
-                    event.parameter2 = d2;
-                    event.Parameters[1] = BoxedValue::FromByte(d1);
-                    event.Parameters[2] = BoxedValue::FromByte(d2);
-                }
-                break;
-            }
+            case 0xE0: next = ReadTwoByteChannelEvent(body, length, s, status, channel, event, notesPlayed); break;
             case 0xC0:
-            case 0xD0: {
-                next = s + 2;
-                if (next > length) ThrowPastEnd(s);
-                event.channel = channel;
-                event.Parameters[0] = BoxedValue::FromByte(channel);
-                if (status == 0xC0) {
-                    const std::uint8_t program = body[s + 1];
-                    event.midiChannelEvent = ChannelKind::Program_Change;
-                    event.parameter1 = program;
-                    event.Parameters[1] = BoxedValue::FromByte(program);
-                    (channel == 9 ? drumPrograms : programs).Add(program);
-                } else {
-                    event.midiChannelEvent = ChannelKind::Channel_Aftertouch;
-                }
+            case 0xD0:
+                next = ReadOneByteChannelEvent(body, length, s, status, channel, event, programs, drumPrograms);
                 break;
-            }
-            case 0xF0: {
-                // System exclusive: the declared length is not trusted; the data runs to 0xF7.
-                const void* end = std::memchr(body + s, 0xF7, length - s);
-                if (!end) ThrowPastEnd(s);
-                next = static_cast<std::size_t>(static_cast<const std::uint8_t*>(end) - body) + 1;
-                break;
-            }
-            default: {  // 0xFF, meta event
-                if (s + 3 > length) ThrowPastEnd(s);
-                const std::uint8_t type = body[s + 1];
-                const std::uint8_t dataLength = body[s + 2];
-                const std::uint8_t* payload = body + s + 3;
-                next = s + 3 + dataLength;
-                if (type == 0x20) next = s + 4;
-                if (type == 0x2F) next = s + 3;
-                if (type == 0x51) next = s + 6;
-                if (next > length) ThrowPastEnd(s);
-
-                auto text = [&]() -> const std::string& {
-                    return m_texts.emplace_back(reinterpret_cast<const char*>(payload), dataLength);
-                };
-                switch (type) {
-                    case 0x00: event.midiMetaEvent = MetaKind::Sequence_Number; break;
-                    case 0x01:
-                    case 0x02:
-                    case 0x03: {
-                        event.midiMetaEvent = type == 0x01   ? MetaKind::Text_Event
-                                              : type == 0x02 ? MetaKind::Copyright_Notice
-                                                             : MetaKind::Sequence_Or_Track_Name;
-                        event.parameter1 = dataLength;
-                        event.Parameters[0] = BoxedValue::FromByte(dataLength);
-                        const std::string& value = text();
-                        event.Parameters[1] = BoxedValue::FromText(value);
-                        if (type == 0x03) track.trackName = value;
-                        break;
-                    }
-                    case 0x04:
-                    case 0x05:
-                    case 0x06:
-                    case 0x07: {
-                        static constexpr MetaKind kKinds[] = {MetaKind::Instrument_Name, MetaKind::Lyric_Text,
-                                                              MetaKind::Marker_Text, MetaKind::Cue_Point};
-                        event.midiMetaEvent = kKinds[type - 0x04];
-                        const std::string& value = text();
-                        event.Parameters[0] = BoxedValue::FromText(value);
-                        if (type == 0x05) track.lyricText = value;
-                        if (type == 0x06) track.markerText = value;
-                        break;
-                    }
-                    case 0x20:
-                        event.midiMetaEvent = MetaKind::Midi_Channel_Prefix_Assignment;
-                        event.parameter1 = dataLength;
-                        event.Parameters[0] = BoxedValue::FromByte(dataLength);
-                        event.Parameters[1] = BoxedValue::FromByte(payload[0]);
-                        break;
-                    case 0x2F: event.midiMetaEvent = MetaKind::End_of_Track; break;
-                    case 0x51:
-                        event.midiMetaEvent = MetaKind::Tempo;
-                        event.Parameters[4] = BoxedValue::FromByte(dataLength);
-                        event.Parameters[0] = BoxedValue::FromUInt32((std::uint32_t{payload[0]} << 16) |
-                                                                     (std::uint32_t{payload[1]} << 8) | payload[2]);
-                        break;
-                    case 0x54:
-                    case 0x58:
-                    case 0x59: {
-                        event.midiMetaEvent = type == 0x54   ? MetaKind::Smpte_Offset
-                                              : type == 0x58 ? MetaKind::Time_Signature
-                                                             : MetaKind::Key_Signature;
-                        const int kept = std::min<int>(dataLength, 4);
-                        for (int i = 0; i < kept; ++i) event.Parameters[i] = BoxedValue::FromByte(payload[i]);
-                        break;
-                    }
-                    case 0x7F:
-                        event.midiMetaEvent = MetaKind::Sequencer_Specific_Event;
-                        event.Parameters[4] = BoxedValue::FromByte(dataLength);
-                        event.Parameters[0] = BoxedValue::FromBytes(text());
-                        break;
-                    default: break;
-                }
-                break;
-            }
+            case 0xF0: next = SystemExclusiveEnd(body, length, s); break;
+            default: next = ReadMetaEvent(body, length, s, event, track, m_texts); break;
         }
         totalTime += event.sampleTime;
         p = next;
