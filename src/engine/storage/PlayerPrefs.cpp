@@ -1,6 +1,12 @@
 #include "engine/storage/PlayerPrefs.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -27,6 +33,12 @@ struct PrefsState {
     fs::path loadedFrom;
     bool loaded = false;
     bool dirty = false;
+    // Why this run must not write the file; empty when it may.
+    std::string readOnly;
+    // The data folder held against other copies of the game (flock on the folder itself, so
+    // no lock file is left behind and a crashed copy lets go by itself).
+    int lockFd = -1;
+    fs::path lockedDir;
 };
 PrefsState& State() { return CurrentWorld().Get<PrefsState>(); }
 
@@ -40,7 +52,7 @@ std::string Timestamp() {
 }
 
 // Keeps a damaged file for whoever wants to look at it, under a name no later save reuses.
-void MoveAside(const fs::path& file, const std::string& why) {
+bool MoveAside(const fs::path& file, const std::string& why) {
     fs::path aside = file;
     aside += ".corrupt-" + Timestamp();
     std::error_code ec;
@@ -50,38 +62,78 @@ void MoveAside(const fs::path& file, const std::string& why) {
     }
     fs::rename(file, aside, ec);
     if (ec) {
-        Log::Error("preferences file " + file.string() + " is damaged (" + why +
-                   ") and could not be moved aside: " + ec.message() + "; starting with empty preferences");
-        return;
+        Log::Error("preferences file " + file.string() + " is damaged (" + why + ") and could not be moved aside: " +
+                   ec.message() + "; it is left as it is and this run plays without saving");
+        return false;
     }
     Log::Warning("preferences file " + file.string() + " is damaged (" + why + "); moved it to " + aside.string() +
                  " and started with empty preferences");
+    return true;
 }
 
-// The game stores flat values; a file nested deeper than this was not written by it. Saving
-// such a file would be harmful too: its indented text grows with the square of the depth.
-// The outer object counts as the first level.
-constexpr int kMaxDepth = 64;
+void Unlock(PrefsState& s) {
+    if (s.lockFd >= 0) ::close(s.lockFd);
+    s.lockFd = -1;
+    s.lockedDir.clear();
+}
+
+// True when this process holds the folder. False when another copy of the game does (or
+// the folder cannot be opened): that copy's saves, and its save in progress, are not ours.
+bool LockFolder(PrefsState& s, const fs::path& dir) {
+    if (s.lockFd >= 0 && s.lockedDir == dir) return true;
+    Unlock(s);
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        s.readOnly = "the data folder " + dir.string() + " cannot be opened: " + std::strerror(errno);
+        return false;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int err = errno;
+        ::close(fd);
+        s.readOnly = err == EWOULDBLOCK
+                         ? "another copy of the game is using the data folder " + dir.string()
+                         : "the data folder " + dir.string() + " cannot be locked: " + std::strerror(err);
+        return false;
+    }
+    s.lockFd = fd;
+    s.lockedDir = dir;
+    return true;
+}
+
+// Saving a file nested beyond PlayerPrefs::kMaxDepth would be harmful too: its indented text
+// grows with the square of the depth.
+constexpr int kMaxDepth = PlayerPrefs::kMaxDepth;
 
 void LoadLocked(PrefsState& s) {
     s.values = json::object();
     s.dirty = false;
     s.loaded = true;
+    s.readOnly.clear();
     s.loadedFrom = PlayerPrefs::FilePath();
     std::error_code ec;
-    // A save cut short by a crash leaves its temporary file; the real file is intact.
-    const std::string tempPrefix = s.loadedFrom.filename().string() + ".tmp";
-    for (const auto& entry : fs::directory_iterator(s.loadedFrom.parent_path(), ec)) {
-        if (entry.path().filename().string().starts_with(tempPrefix)) fs::remove(entry.path(), ec);
+    if (LockFolder(s, s.loadedFrom.parent_path())) {
+        // A save cut short by a crash leaves its temporary file; the real file is intact. Only
+        // the folder's holder may clear them: another copy's may be a save in progress.
+        const std::string tempPrefix = s.loadedFrom.filename().string() + ".tmp";
+        for (const auto& entry : fs::directory_iterator(s.loadedFrom.parent_path(), ec)) {
+            if (entry.path().filename().string().starts_with(tempPrefix)) fs::remove(entry.path(), ec);
+        }
+    } else {
+        Log::Error(s.readOnly + ": this run plays without saving and leaves the saved progress as it is");
     }
     FileBytes read = Files::Read(s.loadedFrom, PlayerPrefs::kMaxFileBytes);
     if (read.error == FileError::Missing) return;
     if (read.error == FileError::TooLarge) {
-        MoveAside(s.loadedFrom, "larger than " + std::to_string(PlayerPrefs::kMaxFileBytes) + " bytes");
+        if (s.readOnly.empty() &&
+            !MoveAside(s.loadedFrom, "larger than " + std::to_string(PlayerPrefs::kMaxFileBytes) + " bytes"))
+            s.readOnly = "the damaged preferences file " + s.loadedFrom.string() + " cannot be moved aside";
         return;
     }
     if (!read) {
-        Log::Error("cannot read the preferences file " + read.message + "; starting with empty preferences");
+        // Whatever is in there may be the player's whole progress: never write over it.
+        if (s.readOnly.empty()) s.readOnly = "the preferences file " + s.loadedFrom.string() + " cannot be read";
+        Log::Error("cannot read the preferences file " + read.message +
+                   "; it is left as it is and this run plays without saving");
         return;
     }
     const std::vector<uint8_t>* bytes = &read.bytes;
@@ -94,19 +146,19 @@ void LoadLocked(PrefsState& s) {
             return true;
         },
         false);
-    if (parsed.is_discarded()) {
-        MoveAside(s.loadedFrom, "not valid JSON");
+    const char* damage = parsed.is_discarded() ? "not valid JSON"
+                         : !parsed.is_object() ? "not a JSON object"
+                         : deepest > kMaxDepth ? "nested too deeply"
+                                               : nullptr;
+    if (!damage) {
+        s.values = std::move(parsed);
         return;
     }
-    if (!parsed.is_object()) {
-        MoveAside(s.loadedFrom, "not a JSON object");
-        return;
-    }
-    if (deepest > kMaxDepth) {
-        MoveAside(s.loadedFrom, "nested too deeply");
-        return;
-    }
-    s.values = std::move(parsed);
+    // Another copy holding the folder deals with its own file.
+    if (!s.readOnly.empty()) return;
+    // A damaged file that stays in place must not be saved over either.
+    if (!MoveAside(s.loadedFrom, damage))
+        s.readOnly = "the damaged preferences file " + s.loadedFrom.string() + " cannot be moved aside";
 }
 
 PrefsState& Loaded() {
@@ -191,6 +243,7 @@ bool PlayerPrefs::Save() {
     std::lock_guard lock(State().mutex);
     auto& s = Loaded();
     if (!s.dirty) return true;
+    if (!s.readOnly.empty()) return false;
     std::string error;
     if (!AtomicFile::Write(s.loadedFrom, s.values.dump(1, '\t', false, json::error_handler_t::replace), &error)) {
         Log::Error("cannot save the preferences: " + error);
@@ -212,6 +265,21 @@ void PlayerPrefs::Reset() {
     s.loaded = false;
     s.dirty = false;
     s.loadedFrom.clear();
+    s.readOnly.clear();
+    Unlock(s);
+}
+
+std::string PlayerPrefs::ReadOnlyReason() {
+    std::lock_guard lock(State().mutex);
+    return Loaded().readOnly;
+}
+
+std::optional<std::string> PlayerPrefs::GetJson(const std::string& key) {
+    std::lock_guard lock(State().mutex);
+    auto& s = Loaded();
+    auto it = s.values.find(key);
+    if (it == s.values.end()) return std::nullopt;
+    return it->dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <thread>
@@ -211,6 +212,97 @@ TEST_F(PlayerPrefsTest, AKilledSaveNeverLeavesADamagedFile) {
     Restart();
     EXPECT_TRUE(PlayerPrefs::HasKey("counter"));
     for (const auto& e : fs::directory_iterator(m_dir.path())) EXPECT_EQ(e.path().filename(), "prefs.json");
+}
+
+// A file that is there but cannot be read may hold the player's whole progress: the run goes
+// on in memory, says why, and every save fails until the next start, leaving the file as
+// it was. Reading /proc/self/mem at offset 0 is a real EIO.
+TEST_F(PlayerPrefsTest, AFileThatCannotBeReadIsNeverSavedOver) {
+    const fs::path file = PlayerPrefs::FilePath();
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        {"an I/O error", [&] { fs::create_symlink("/proc/self/mem", file); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayerPrefs::Reset();
+        fs::remove_all(file);
+        c.make();
+        std::string logged;
+        const int handle = engine::Log::AddListener([&](engine::Log::Level level, const std::string& line) {
+            if (level == engine::Log::Level::Error) logged += line;
+        });
+        PlayerPrefs::Load();
+        engine::Log::RemoveListener(handle);
+        EXPECT_NE(logged.find("plays without saving"), std::string::npos) << logged;
+        EXPECT_NE(PlayerPrefs::ReadOnlyReason(), "");
+
+        PlayerPrefs::SetInt("coins", 22);
+        EXPECT_FALSE(PlayerPrefs::Save());
+        EXPECT_EQ(PlayerPrefs::GetInt("coins"), 22);  // the run plays on
+        EXPECT_TRUE(fs::is_symlink(file) || fs::is_directory(file));
+        std::vector<fs::path> left;
+        for (const auto& e : fs::directory_iterator(m_dir.path())) left.push_back(e.path().filename());
+        EXPECT_EQ(left, std::vector<fs::path>{"prefs.json"});
+    }
+    // Once the file reads again, so do the saves.
+    PlayerPrefs::Reset();
+    fs::remove_all(file);
+    WriteFile(file, R"({"coins": 88})");
+    Restart();
+    EXPECT_EQ(PlayerPrefs::ReadOnlyReason(), "");
+    PlayerPrefs::SetInt("coins", 89);
+    EXPECT_TRUE(PlayerPrefs::Save());
+}
+
+// Two copies of the game on one data folder: the first holds it; the second plays without
+// saving and does not touch the first's files, its save in progress included.
+TEST_F(PlayerPrefsTest, ASecondCopyOnTheSameFolderLeavesTheFirstsSavesAlone) {
+    const fs::path file = PlayerPrefs::FilePath();
+    int toChild[2], fromChild[2];
+    ASSERT_EQ(::pipe(toChild), 0);
+    ASSERT_EQ(::pipe(fromChild), 0);
+    const pid_t first = ::fork();
+    ASSERT_GE(first, 0);
+    if (first == 0) {
+        PlayerPrefs::SetInt("level", 4);
+        if (!PlayerPrefs::Save()) ::_exit(3);
+        WriteFile(fs::path(file.string() + ".tmp999999"), "a save in progress");
+        char c = 'r';
+        if (::write(fromChild[1], &c, 1) != 1) ::_exit(4);
+        if (::read(toChild[0], &c, 1) != 1) ::_exit(5);
+        // The first copy still saves after the second one started.
+        PlayerPrefs::SetInt("level", 5);
+        ::_exit(PlayerPrefs::Save() ? 0 : 6);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(fromChild[0], &c, 1), 1);
+
+    std::string logged;
+    const int handle = engine::Log::AddListener([&](engine::Log::Level, const std::string& line) { logged += line; });
+    PlayerPrefs::Load();
+    engine::Log::RemoveListener(handle);
+    EXPECT_NE(logged.find("another copy of the game is using the data folder"), std::string::npos) << logged;
+    EXPECT_EQ(PlayerPrefs::GetInt("level"), 4);
+    EXPECT_TRUE(fs::exists(file.string() + ".tmp999999"));
+    PlayerPrefs::SetInt("level", 1);
+    EXPECT_FALSE(PlayerPrefs::Save());
+
+    ASSERT_EQ(::write(toChild[1], &c, 1), 1);
+    int status = 0;
+    ::waitpid(first, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    for (int fd : {toChild[0], toChild[1], fromChild[0], fromChild[1]}) ::close(fd);
+    EXPECT_EQ(nlohmann::json::parse(ReadText(file))["level"], 5);
+
+    // With the first copy gone the folder is free again.
+    Restart();
+    EXPECT_EQ(PlayerPrefs::ReadOnlyReason(), "");
+    EXPECT_EQ(PlayerPrefs::GetInt("level"), 5);
+    EXPECT_FALSE(fs::exists(file.string() + ".tmp999999"));
 }
 
 }  // namespace
