@@ -1,5 +1,6 @@
 #include "app/DumpPrefs.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -68,9 +69,24 @@ int Print(const std::filesystem::path& dataDir, std::ostream& out) {
     } else if (auto bytes = engine::AppPaths::ReadFile(file, engine::PlayerPrefs::kMaxFileBytes); !bytes) {
         view["error"] = "the preferences file cannot be read";
     } else {
-        prefs = nlohmann::json::parse(bytes->begin(), bytes->end(), nullptr, false);
+        // Printing re-serialises every value, and that recurses: a file nested deeper than the
+        // game accepts is reported, not printed.
+        int deepest = 0;
+        prefs = nlohmann::json::parse(
+            bytes->begin(), bytes->end(),
+            [&deepest](int depth, nlohmann::json::parse_event_t event, nlohmann::json&) {
+                if (event == nlohmann::json::parse_event_t::object_start ||
+                    event == nlohmann::json::parse_event_t::array_start)
+                    deepest = std::max(deepest, depth + 1);
+                return true;
+            },
+            false);
         if (prefs.is_discarded() || !prefs.is_object()) {
             view["error"] = "the preferences file is not a JSON object";
+            prefs = nlohmann::json::object();
+        } else if (deepest > engine::PlayerPrefs::kMaxDepth) {
+            view["error"] = "the preferences file is nested more than " +
+                            std::to_string(engine::PlayerPrefs::kMaxDepth) + " levels deep";
             prefs = nlohmann::json::object();
         }
     }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <sys/wait.h>
 
 #include "ProgressFixture.h"
 #include "app/DumpPrefs.h"
@@ -62,6 +63,18 @@ TEST_F(DumpPrefsTest, ADamagedRecordIsReportedAndLeftAsItIs) {
     std::ostringstream bad;
     EXPECT_EQ(DumpPrefs::Print(m_dir, bad), 1);
     EXPECT_EQ(nlohmann::json::parse(bad.str())["error"], "the preferences file is not a JSON object");
+}
+
+// Printing a value re-serialises it, which recurses; the game moves such a file aside, and
+// the dump reports it instead of overflowing the stack.
+TEST_F(DumpPrefsTest, AFileNestedFarTooDeeplyIsReportedNotPrinted) {
+    std::ofstream(engine::PlayerPrefs::FilePath())
+        << "{\"deep\": " << std::string(100000, '[') << std::string(100000, ']') << "}";
+    int status = 0;
+    const std::string out = RunGame("--data-dir '" + m_dir.string() + "' --dump-prefs", &status);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(nlohmann::json::parse(out)["error"], "the preferences file is nested more than 64 levels deep");
 }
 
 }  // namespace
