@@ -39,6 +39,7 @@
 #include "gameplay/UIHub.h"
 #include "progress/GameDataManager.h"
 #include "progress/GamePrefs.h"
+#include "progress/StoredNumber.h"
 #include "progress/UserDataHelper.h"
 #include "services/AnalyticService.h"
 #include "services/Development.h"
@@ -843,8 +844,10 @@ void GameManager::UpdateData() {
     suffix.append(std::to_string(b)).append("_star_song");
     LogSongEvent(suffix);
     m_star = isLose ? 0 : b;
-    UpdateReward(m_level, m_star);
     auto& user = UserDataHelper::UserData();
+    // The whole settlement is one save: a crash part way must not keep half of it.
+    UserData::SaveScope settlement(user);
+    UpdateReward(m_level, m_star);
     SongInfoPtr entry = user.GetSongInfo(m_level);
     if (!entry) {
         entry = std::make_shared<SongInfo>();
@@ -861,8 +864,9 @@ void GameManager::UpdateReward(int32_t /*level*/, int32_t /*stars*/) {
     SongsFactory* songs = SongsFactory::Instance();
     m_songReward = songs ? songs->GetSongReward(m_level, m_star) : SongReward{};
     auto& user = UserDataHelper::UserData();
-    user.SetGem(user.Gem() + m_songReward.Gem());
-    user.SetExp(user.Exp() + m_songReward.Exp());
+    UserData::SaveScope reward(user);
+    user.SetGem(StoredNumber::AddSaturated(user.Gem(), m_songReward.Gem()));
+    user.SetExp(StoredNumber::AddSaturated(user.Exp(), m_songReward.Exp()));
 }
 
 void GameManager::ShowTutorial(TutorialType /*type*/, int32_t /*index*/) {

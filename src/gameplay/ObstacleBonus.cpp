@@ -4,6 +4,7 @@
 #include "engine/core/Transform.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/GlobalManager.h"
+#include "progress/StoredNumber.h"
 #include "progress/UserDataHelper.h"
 #include "ui/SoundManager.h"
 
@@ -22,7 +23,7 @@ void ObstacleBonus::Hit() {
         if (gm) gm->SetScore(gm->Score() + _reward._valueBonus);
     } else {
         auto& user = UserDataHelper::UserData();
-        user.SetGem(user.Gem() + _reward._valueBonus);
+        user.SetGem(StoredNumber::AddSaturated(user.Gem(), _reward._valueBonus));
     }
     if (gm) gm->RemoveFromLane(this, Line());
     engine::Destroy(gameObject());

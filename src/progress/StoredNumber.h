@@ -38,6 +38,22 @@ inline int32_t Int32(const nlohmann::ordered_json& j) {
     return j.is_number_float() ? static_cast<int32_t>(j.get<double>()) : static_cast<int32_t>(j.get<int64_t>());
 }
 
+// For counts the game only ever raises from 0 (level, gems, experience): a negative one is
+// the trace of an overflow or a hand edit, not progress.
+inline int32_t Count(const nlohmann::ordered_json& j) {
+    const int32_t v = Int32(j);
+    if (v < 0) throw nlohmann::ordered_json::out_of_range::create(406, "the count " + j.dump() + " is negative", &j);
+    return v;
+}
+
+// a + b held at the 32-bit limits instead of wrapping.
+inline int32_t AddSaturated(int32_t a, int32_t b) {
+    const int64_t sum = int64_t{a} + b;
+    if (sum > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+    if (sum < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(sum);
+}
+
 inline float Float(const nlohmann::ordered_json& j) {
     if (!j.is_number()) NotANumber(j);
     const float v = static_cast<float>(j.get<double>());

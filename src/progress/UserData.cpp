@@ -136,7 +136,19 @@ std::string UserData::ToString() const {
            std::to_string(_playList.size());
 }
 
-void UserData::Save() const { GamePrefs::SetUserData(nlohmann::ordered_json(*this).dump()); }
+void UserData::Save() const {
+    if (m_saveHold > 0) {
+        m_savePending = true;
+        return;
+    }
+    GamePrefs::SetUserData(nlohmann::ordered_json(*this).dump());
+}
+
+UserData::SaveScope::~SaveScope() {
+    if (--m_data.m_saveHold > 0 || !m_data.m_savePending) return;
+    m_data.m_savePending = false;
+    m_data.Save();
+}
 
 void to_json(nlohmann::ordered_json& j, const UserData& data) {
     j = nlohmann::ordered_json::object();
@@ -156,9 +168,9 @@ void to_json(nlohmann::ordered_json& j, const UserData& data) {
 
 void from_json(const nlohmann::ordered_json& j, UserData& data) {
     if (!j.is_object()) throw nlohmann::ordered_json::type_error::create(302, "the player record is not an object", &j);
-    if (auto it = j.find("_level"); it != j.end()) data._level = StoredNumber::Int32(*it);
-    if (auto it = j.find("_gem"); it != j.end()) data._gem = StoredNumber::Int32(*it);
-    if (auto it = j.find("_exp"); it != j.end()) data._exp = StoredNumber::Int32(*it);
+    if (auto it = j.find("_level"); it != j.end()) data._level = StoredNumber::Count(*it);
+    if (auto it = j.find("_gem"); it != j.end()) data._gem = StoredNumber::Count(*it);
+    if (auto it = j.find("_exp"); it != j.end()) data._exp = StoredNumber::Count(*it);
     if (auto it = j.find("_stamina"); it != j.end()) data._stamina = StoredNumber::Int32(*it);
     if (auto it = j.find("_bgSelected"); it != j.end()) data._bgSelected = StoredNumber::Int32(*it);
     if (auto it = j.find("_offsetTimeMusic"); it != j.end()) data._offsetTimeMusic = StoredNumber::Float(*it);

@@ -54,8 +54,23 @@ public:
     // level_stamina_gems_songCount
     std::string ToString() const;
 
-    // Serialises this record under the "UserData" key and flushes the preferences.
+    // Serialises this record under the "UserData" key and flushes the preferences; held
+    // back while a SaveScope lives.
     void Save() const;
+
+    // Holds back the record's saves while it lives and makes one save at its end when any
+    // was held back, so a change made of several writes (a level's settlement) reaches
+    // storage whole or not at all. Events still go out at each write. Scopes nest.
+    class SaveScope {
+    public:
+        explicit SaveScope(UserData& data) : m_data(data) { ++m_data.m_saveHold; }
+        ~SaveScope();
+        SaveScope(const SaveScope&) = delete;
+        SaveScope& operator=(const SaveScope&) = delete;
+
+    private:
+        UserData& m_data;
+    };
 
 private:
     friend void to_json(nlohmann::ordered_json& j, const UserData& data);
@@ -69,6 +84,9 @@ private:
     float _offsetTimeMusic = -0.15f;
     std::vector<SongInfoPtr> _playList;
     std::vector<GhitarItemInfoPtr> _ghitarItems;
+
+    mutable int m_saveHold = 0;
+    mutable bool m_savePending = false;
 };
 
 // Keys in the stored order: _level, _gem, _exp, _stamina, _bgSelected, _offsetTimeMusic,

@@ -1,5 +1,7 @@
 #include "progress/UserDataHelper.h"
 
+#include <optional>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
@@ -10,10 +12,22 @@
 
 namespace {
 
-// Parses `text` into `record`. Nothing stored, or a literal null, is "no record"; a text
-// that does not parse or has the wrong shape is backed up first.
+// Parses the text stored under `key` into `record`. Nothing stored, or a literal null, is
+// "no record"; a text that does not parse or has the wrong shape, or a value that is not
+// text at all, is backed up first.
 template <class Record>
-bool ParseStored(const std::string& key, const std::string& text, Record& record, const char* what) {
+bool ParseStored(const std::string& key, Record& record, const char* what) {
+    const std::optional<std::string> stored = engine::PlayerPrefs::GetJson(key);
+    if (!stored) return false;
+    auto fail = [&](const std::string& text, const std::string& why) {
+        const std::string backup = UserDataHelper::BackupDamaged(key, text, why);
+        engine::Log::Warning(std::string("UserDataHelper: the stored ") + what + " could not be read (" + why +
+                             "); it is kept under the preference key \"" + backup + "\" and a new one is started");
+        return false;
+    };
+    const auto value = nlohmann::json::parse(*stored, nullptr, false);
+    if (!value.is_string()) return fail(*stored, std::string("stored as ") + value.type_name() + ", not as text");
+    const std::string& text = value.get_ref<const std::string&>();
     if (TimeHelper::IsEmpty(text)) return false;
     try {
         auto json = nlohmann::ordered_json::parse(text);
@@ -21,11 +35,17 @@ bool ParseStored(const std::string& key, const std::string& text, Record& record
         record = json.get<Record>();
         return true;
     } catch (const nlohmann::json::exception& e) {
-        const std::string backup = UserDataHelper::BackupDamaged(key, text, e.what());
-        engine::Log::Warning(std::string("UserDataHelper: the stored ") + what + " could not be read (" + e.what() +
-                             "); it is kept under the preference key \"" + backup + "\" and a new one is started");
-        return false;
+        return fail(text, e.what());
     }
+}
+
+// Replaces a record in place when one is loaded: callers hold it by reference.
+template <class Record>
+void Install(std::unique_ptr<Record>& slot, Record&& record) {
+    if (slot)
+        *slot = std::move(record);
+    else
+        slot = std::make_unique<Record>(std::move(record));
 }
 
 }  // namespace
@@ -44,37 +64,37 @@ void UserDataHelper::SaveData() { UserData().Save(); }
 void UserDataHelper::SaveDataTutorial() { Tutorial().Save(); }
 
 void UserDataHelper::Init() {
-    if (!LoadData()) LoadDataDefault();
-    // A tutorial record already in use stays: callers hold it by reference, and every
-    // change to it has been saved, so loading it again would read the same flags.
+    // A record already in use stays: callers hold it and its song entries by reference, and
+    // every change to it has been saved, so loading it again would only detach them.
+    if (!s_userData && !LoadData()) LoadDataDefault();
     if (!s_tutorial) InitTutorial();
 }
 
 void UserDataHelper::InitTutorial() {
-    if (!LoadDataTutorial()) LoadDataTutorialDefault();
+    if (!s_tutorial && !LoadDataTutorial()) LoadDataTutorialDefault();
 }
 
 bool UserDataHelper::LoadData() {
-    auto record = std::make_unique<::UserData>();
-    if (!ParseStored(Keys::UserData, GamePrefs::UserData(), *record, "player record")) return false;
-    s_userData = std::move(record);
+    ::UserData record;
+    if (!ParseStored(Keys::UserData, record, "player record")) return false;
+    Install(s_userData, std::move(record));
     return true;
 }
 
 void UserDataHelper::LoadDataDefault() {
-    s_userData = std::make_unique<::UserData>();
+    Install(s_userData, ::UserData{});
     s_userData->Save();
 }
 
 bool UserDataHelper::LoadDataTutorial() {
-    auto record = std::make_unique<TutorialData>();
-    if (!ParseStored(Keys::Tutorial, GamePrefs::Tutorial(), *record, "tutorial record")) return false;
-    s_tutorial = std::move(record);
+    TutorialData record;
+    if (!ParseStored(Keys::Tutorial, record, "tutorial record")) return false;
+    Install(s_tutorial, std::move(record));
     return true;
 }
 
 void UserDataHelper::LoadDataTutorialDefault() {
-    s_tutorial = std::make_unique<TutorialData>();
+    Install(s_tutorial, TutorialData{});
     s_tutorial->Save();
 }
 

@@ -11,7 +11,8 @@
 // No stored text gives a default record, saved at once. A stored text that cannot be read
 // is never thrown away: it is copied under a backup key (the record's key + ".damaged",
 // or ".damaged.2" and on when that is taken), the key is logged as a warning, and play
-// goes on with a default record. Static; main thread only.
+// goes on with a default record; so is a value stored as another JSON type than text.
+// Loading again while a record is in use fills the same instance. Static; main thread only.
 class UserDataHelper {
 public:
     static ::UserData& UserData();
@@ -20,7 +21,8 @@ public:
     static void SaveData();
     static void SaveDataTutorial();
 
-    // Loads both records (the player record, then the tutorial record).
+    // Loads whichever of the two records is not loaded yet (the player record, then the
+    // tutorial record).
     static void Init();
     static void InitTutorial();
     // Parses the stored text into the record; false when none is stored. A damaged text is

@@ -1,6 +1,14 @@
 #include "LevelFixture.h"
 
 #include <cmath>
+#include <thread>
+#include <random>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <fstream>
+#include <chrono>
+#include <sys/wait.h>
+#include <signal.h>
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/AudioSource.h"
@@ -10,10 +18,12 @@
 #include "gameplay/LifePlayerUI.h"
 #include "gameplay/MusicManager.h"
 #include "gameplay/GlobalManager.h"
+#include "gameplay/ObstacleBonus.h"
 #include "gameplay/ObstacleLazer.h"
 #include "gameplay/ObstacleTap.h"
 #include "gameplay/PowerPlayerUI.h"
 #include "progress/GamePrefs.h"
+#include "progress/Keys.h"
 #include "ui/BackgroundManager.h"
 #include "ui/SoundManager.h"
 #include "engine/input/Input.h"
@@ -500,6 +510,80 @@ TEST_F(LevelFixture, EveryLifeIconShowsTheHeartUntinted) {
         EXPECT_EQ(image->color().r, 1.f);
         EXPECT_EQ(image->color().g, 1.f);
     }
+}
+
+// A level's result (gems, experience, the song entry) is one save. A child settles level
+// after level and is killed at a random moment; whatever is on disk must be a whole number
+// of settlements, never gems without the experience or the score that earned them.
+TEST_F(LevelTest, ASettlementKilledPartWayLeavesAllOrNothingOfIt) {
+    Load({Tap(3.f, 0)});
+    SongsFactory::Register(nullptr);
+    ASSERT_TRUE(SongsFactory::EnsureLoaded());
+    const SongReward reward = SongsFactory::Instance()->GetSongReward(1, 3);
+    ASSERT_GT(reward.Gem(), 0);
+    ASSERT_GT(reward.Exp(), 0);
+    UserDataHelper::UserData().SetLevel(1000000);  // no level-up resets the experience
+    gm->m_level = 1;
+    gm->m_maxScorePerfect = 3;
+    const std::filesystem::path file = engine::PlayerPrefs::FilePath();
+    std::mt19937 rng(99);
+    int whole = 0;
+    for (int round = 0; round < 25; ++round) {
+        SCOPED_TRACE(round);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (int i = 0;; ++i) {
+                gm->m_score = 3 + i;
+                gm->UpdateData();
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(2000, 20000)(rng)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+
+        std::ifstream in(file);
+        const auto prefs = nlohmann::json::parse(in);
+        const auto user = nlohmann::json::parse(prefs[Keys::UserData].get<std::string>());
+        const int gems = user["_gem"], exp = user["_exp"];
+        ASSERT_EQ(gems % reward.Gem(), 0);
+        const int settled = gems / reward.Gem();
+        EXPECT_EQ(exp, settled * reward.Exp());
+        if (settled == 0) continue;
+        ASSERT_EQ(user["_playList"].size(), 1u);
+        EXPECT_EQ(user["_playList"][0]["bestScore"], 3 + settled - 1);
+        ++whole;
+    }
+    EXPECT_GT(whole, 0) << "no settlement reached the disk";
+}
+
+TEST_F(LevelTest, GemsAndExperienceStopAtThe32BitLimit) {
+    Load({Tap(3.f, 0)});
+    SongsFactory::Register(nullptr);
+    ASSERT_TRUE(SongsFactory::EnsureLoaded());
+    UserData& user = UserDataHelper::UserData();
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    user.SetLevel(kMax);
+    user.SetGem(kMax - 3);
+    user.SetExp(kMax - 3);
+    gm->m_level = 1;
+    gm->m_maxScorePerfect = 3;
+    gm->m_score = 3;
+    gm->UpdateData();
+    EXPECT_EQ(user.Gem(), kMax);
+    EXPECT_EQ(user.Exp(), kMax);
+    gm->UpdateReward(1, 3);  // the doubled reward
+    EXPECT_EQ(user.Gem(), kMax);
+
+    auto* bonus = engine::SceneManager::CreateGameObject("Bonus")->AddComponent<ObstacleBonus>();
+    bonus->_reward._type = ObstacleBonusType::Gem;
+    bonus->_reward._valueBonus = 50;
+    bonus->Hit();
+    EXPECT_EQ(user.Gem(), kMax);
+    UserDataHelper::Unload();
+    EXPECT_EQ(UserDataHelper::UserData().Gem(), kMax);  // stored as it is, read back as valid
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <fstream>
 #include <vector>
 
 #include "ProgressFixture.h"
@@ -314,6 +315,10 @@ TEST_F(UserDataTest, NumbersAFieldCannotHoldGetTheRecordBackedUpNotChanged) {
         R"({"_offsetTimeMusic":false})",
         R"({"_playList":[{"Id":1,"bestScore":2.5}]})",
         R"({"_ghitarItems":[{"_id":3000000000}]})",
+        // What a wrapped sum leaves behind: counts the game only ever raises from 0.
+        R"({"_gem":-2147483627})",
+        R"({"_exp":-1})",
+        R"({"_level":-3})",
     };
     for (const char* text : damaged) {
         SCOPED_TRACE(text);
@@ -325,15 +330,15 @@ TEST_F(UserDataTest, NumbersAFieldCannotHoldGetTheRecordBackedUpNotChanged) {
     }
 
     engine::PlayerPrefs::DeleteAll();
-    engine::PlayerPrefs::SetString(Keys::UserData,
-                                   R"({"_level":5.0,"_gem":2147483647,"_exp":-2147483648,"_offsetTimeMusic":3,)"
-                                   R"("_playList":[{"Id":1e1,"bestScore":4.2e8}]})");
+    engine::PlayerPrefs::SetString(
+        Keys::UserData, R"({"_level":5.0,"_gem":2147483647,"_exp":0,"_stamina":-2147483648,"_offsetTimeMusic":3,)"
+                        R"("_playList":[{"Id":1e1,"bestScore":4.2e8}]})");
     UserDataHelper::Unload();
     UserData& data = UserDataHelper::UserData();
     EXPECT_FALSE(engine::PlayerPrefs::HasKey(Keys::UserData + ".damaged"));
     EXPECT_EQ(data.Level(), 5);
     EXPECT_EQ(data.Gem(), 2147483647);
-    EXPECT_EQ(data.Exp(), -2147483647 - 1);
+    EXPECT_EQ(data.Stamina(), -2147483647 - 1);
     EXPECT_EQ(data.OffsetTimeMusic(), 3.0f);
     ASSERT_EQ(data.ListSongs().size(), 1u);
     EXPECT_EQ(data.ListSongs()[0]->Id, 10);
@@ -372,6 +377,85 @@ TEST_F(UserDataTest, RandomlyDamagedRecordsLoadOrAreBackedUp) {
         }
         data.SetGem(data.Gem() + 1);  // the record stays usable either way
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Only a text is a stored record; anything else under the key was put there by something
+// else and is kept for whoever looks, not silently replaced.
+TEST_F(UserDataTest, ARecordStoredAsAnotherJsonTypeIsBackedUpAndLogged) {
+    for (const char* value : {R"({"_gem":88})", "12", "[1]", "true", "null"}) {
+        SCOPED_TRACE(value);
+        Restart();
+        std::ofstream(engine::PlayerPrefs::FilePath(), std::ios::trunc)
+            << "{\"" << Keys::UserData << "\": " << value << ", \"" << Keys::Tutorial << "\": " << value << "}";
+        std::vector<std::string> warnings;
+        const int h = engine::Log::AddListener([&](engine::Log::Level l, const std::string& m) {
+            if (l == engine::Log::Level::Warning) warnings.push_back(m);
+        });
+        EXPECT_EQ(UserDataHelper::UserData().Level(), 0);
+        engine::Log::RemoveListener(h);
+        EXPECT_EQ(engine::PlayerPrefs::GetString(Keys::UserData + ".damaged"), value);
+        EXPECT_EQ(engine::PlayerPrefs::GetString(Keys::Tutorial + ".damaged"), value);
+        ASSERT_EQ(warnings.size(), 2u);
+        EXPECT_NE(warnings[0].find("not as text"), std::string::npos) << warnings[0];
+        Restart();
+        EXPECT_EQ(engine::PlayerPrefs::GetString(Keys::UserData + ".damaged"), value);
+        std::filesystem::remove(engine::PlayerPrefs::FilePath());
+    }
+}
+
+// Holders keep the record and its entries by reference across a second load.
+TEST_F(UserDataTest, LoadingAgainKeepsTheInstanceItsHoldersWriteTo) {
+    UserData& data = UserDataHelper::UserData();
+    TutorialData& tut = UserDataHelper::Tutorial();
+    auto song = std::make_shared<SongInfo>(2, "Tide", 10, 1, SongState::Unlock, false);
+    data.AddSong(song);
+    data.SetGem(7);
+    UserDataHelper::Init();
+    UserDataHelper::InitTutorial();
+    EXPECT_EQ(&UserDataHelper::UserData(), &data);
+    EXPECT_EQ(&UserDataHelper::Tutorial(), &tut);
+    EXPECT_EQ(data.GetSongInfo(2), song);
+    song->bestScore = 50;
+    data.SetStamina(1);  // saves the entry's change with it
+    // An explicit reload reads the entries afresh but fills the same record.
+    EXPECT_TRUE(UserDataHelper::LoadData());
+    EXPECT_EQ(&UserDataHelper::UserData(), &data);
+    data.SetGem(8);
+    tut.SetIsPower(true);
+    Restart();
+    EXPECT_EQ(UserDataHelper::UserData().Gem(), 8);
+    EXPECT_EQ(UserDataHelper::UserData().GetSongInfo(2)->bestScore, 50);
+    EXPECT_TRUE(UserDataHelper::Tutorial().IsPower());
+}
+
+TEST_F(UserDataTest, WritesInsideASaveScopeReachStorageAsOneSave) {
+    UserData& data = UserDataHelper::UserData();
+    data.SetLevel(3);
+    Watch watch;
+    {
+        UserData::SaveScope outer(data);
+        data.SetGem(5);
+        {
+            UserData::SaveScope inner(data);
+            data.SetExp(65);  // level 4, experience 0
+        }
+        data.AddSong(std::make_shared<SongInfo>(1, "Ember", 9, 2, SongState::Unlock, false));
+        EXPECT_FALSE(watch.Saved());
+    }
+    EXPECT_TRUE(watch.Saved());
+    EXPECT_EQ(watch.events, (std::vector<std::string>{"gem 5", "exp 65", "analytics player_level_up", "level 4",
+                                                      "exp 0", "analytics Ember_play_new_song"}));
+    Restart();
+    EXPECT_EQ(UserDataHelper::UserData().Level(), 4);
+    EXPECT_EQ(UserDataHelper::UserData().Gem(), 5);
+    EXPECT_EQ(UserDataHelper::UserData().ListSongs().size(), 1u);
+    { UserData::SaveScope nothing(UserDataHelper::UserData()); }
+    Watch quiet;
+    EXPECT_FALSE(quiet.Saved());
 }
 
 }  // namespace
