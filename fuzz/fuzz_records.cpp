@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <system_error>
@@ -119,6 +120,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (hadBackup) {
         PlayerPrefs::SetString(Keys::UserData + ".damaged", "earlier");
         PlayerPrefs::SetString(Keys::Tutorial + ".damaged", "earlier");
+    }
+
+    // Some inputs that are JSON but not text go in as the stored value itself, as something
+    // other than the game might have written it: it must be backed up as its JSON text.
+    const nlohmann::json asValue = nlohmann::json::parse(userText, nullptr, false);
+    if (size % 2 == 1 && !asValue.is_discarded() && !asValue.is_string()) {
+        const std::filesystem::path file = PlayerPrefs::FilePath();
+        PlayerPrefs::Reset();
+        {
+            std::ofstream out(file, std::ios::binary | std::ios::trunc);
+            out << nlohmann::json{{Keys::UserData, asValue}}.dump();
+        }
+        PlayerPrefs::Load();
+        // Nested beyond the loader's limit the whole file is moved aside instead.
+        const bool loaded = PlayerPrefs::HasKey(Keys::UserData);
+        UserDataHelper::Init();
+        if (loaded) {
+            Require(PlayerPrefs::GetString(Keys::UserData + ".damaged") == asValue.dump(),
+                    "a record stored as another type is backed up as its JSON text");
+            Require(GamePrefs::UserData() == kDefaultUser, "a record stored as another type gives the default one");
+        }
+        Require(PlayerPrefs::ReadOnlyReason().empty(), "the fuzzer's own folder stays writable");
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(file.parent_path(), ec))
+            std::filesystem::remove_all(entry.path(), ec);
+        return 0;
     }
 
     UserDataHelper::Init();

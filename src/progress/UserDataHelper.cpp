@@ -27,7 +27,8 @@ bool ParseStored(const std::string& key, Record& record, const char* what) {
     };
     const auto value = nlohmann::json::parse(*stored, nullptr, false);
     if (!value.is_string()) return fail(*stored, std::string("stored as ") + value.type_name() + ", not as text");
-    const std::string& text = value.get_ref<const std::string&>();
+    // The JSON text replaced bytes that are not UTF-8; the backup keeps them as they are.
+    const std::string text = engine::PlayerPrefs::GetString(key);
     if (TimeHelper::IsEmpty(text)) return false;
     try {
         auto json = nlohmann::ordered_json::parse(text);
