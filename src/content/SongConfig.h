@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -34,8 +35,20 @@ public:
     // The entry for `star` stars, clamped to the table; a song without a table pays nothing.
     SongReward GetSongReward(int32_t star) const;
 
+    // SHA-256 digests (hex) of the content and audio files, written into the catalog by the
+    // song pipeline; empty for a song that has none.
+    const std::string& SongBinarySha256() const { return _songBinarySha256; }
+    const std::string& FileSongSha256() const { return _fileSongSha256; }
+    // Whether these bytes are the song's content or audio file as the catalog knows it, for
+    // shipped files at load and downloads before they are cached. When not, `error` says so
+    // in a sentence for the log and the player. A song without a digest passes, with a
+    // warning.
+    bool CheckContent(std::span<const uint8_t> bytes, std::string* error = nullptr) const;
+    bool CheckAudio(std::span<const uint8_t> bytes, std::string* error = nullptr) const;
+
     // The built-in audio (songs folder of the assets, by FileSongName), decoded on first
-    // use. Null when the song is not built in or its file cannot be read.
+    // use. Null when the song is not built in, or its file cannot be read or fails its
+    // digest.
     std::shared_ptr<engine::AudioClip> Audio() const;
     // Tests and the command line may hand a clip over instead of a file.
     void SetAudio(std::shared_ptr<engine::AudioClip> clip) { _audio = std::move(clip); }
@@ -48,6 +61,8 @@ public:
     std::string _descriptionLock;
     std::string _urlDownload;
     std::string _urlbin;
+    std::string _songBinarySha256;
+    std::string _fileSongSha256;
     bool _isDefault = false;
     int32_t _valueUnlock = 0;
     std::vector<SongReward> _rewards = std::vector<SongReward>(4);

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "content/reader/ContentDigest.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Files.h"
@@ -75,6 +76,13 @@ std::unique_ptr<SongsFactory> SongsFactory::FromJson(const std::string& text) {
             Read(j, "urlbin", song->_urlbin);
             Read(j, "isDefault", song->_isDefault);
             Read(j, "valueUnlock", song->_valueUnlock);
+            for (auto [key, digest] : {std::pair{"songBinarySha256", &song->_songBinarySha256},
+                                       std::pair{"fileSongSha256", &song->_fileSongSha256}}) {
+                Read(j, key, *digest);
+                if (!digest->empty() && !Korvalin::Content::ContentDigest::IsDigest(*digest))
+                    throw std::runtime_error("catalog: song " + std::to_string(factory->_songs.size()) + ": " + key +
+                                             " is not 64 hex digits");
+            }
             if (auto it = j.find("rewards"); it != j.end()) {
                 song->_rewards.clear();
                 for (const auto& r : *it) {
@@ -144,12 +152,43 @@ SongsFactory* SongsFactory::EnsureLoaded() {
     return Instance();
 }
 
+namespace {
+
+bool CheckFile(const SongConfig& song, std::span<const uint8_t> bytes, const std::string& digest, const char* what,
+               const std::string& file, std::string* error) {
+    if (digest.empty()) {
+        engine::Log::Warning("catalog: the " + std::string(what) + " of \"" + song.SongName() + "\" (" + file +
+                             ") has no digest in the catalog and is not checked");
+        return true;
+    }
+    const std::string why = Korvalin::Content::ContentDigest::Mismatch(bytes, digest);
+    if (why.empty()) return true;
+    if (error)
+        *error = "the " + std::string(what) + " of \"" + song.SongName() + "\" (" + file +
+                 ") is damaged and is not played: " + why;
+    return false;
+}
+
+}  // namespace
+
+bool SongConfig::CheckContent(std::span<const uint8_t> bytes, std::string* error) const {
+    return CheckFile(*this, bytes, _songBinarySha256, "content", _songBinaryName, error);
+}
+
+bool SongConfig::CheckAudio(std::span<const uint8_t> bytes, std::string* error) const {
+    return CheckFile(*this, bytes, _fileSongSha256, "audio", _fileSongName, error);
+}
+
 std::shared_ptr<engine::AudioClip> SongConfig::Audio() const {
     if (_audio || m_audioTried || !_isDefault) return _audio;
     m_audioTried = true;
     auto bytes = engine::AppPaths::ReadAsset("songs/" + _fileSongName);
     if (!bytes) {
         engine::Log::Error("catalog: the audio of \"" + _songName + "\" (songs/" + _fileSongName + ") cannot be read");
+        return nullptr;
+    }
+    if (std::string why; !CheckAudio(*bytes, &why)) {
+        engine::Log::Error("catalog: " + why);
         return nullptr;
     }
     std::string error;

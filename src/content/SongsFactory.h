@@ -16,8 +16,10 @@ class UserData;
 //
 // Schema: {"songs": [{"id", "songName", "fileSongName", "songBinaryName", "unlockType"
 // (a name such as "Free" or its number), "descriptionLock", "urlDownload", "urlbin",
-// "isDefault", "valueUnlock", "rewards": [{"gem", "exp"}, ... one per star count 0..3]}]}.
-// Missing fields take the record's defaults.
+// "isDefault", "valueUnlock", "rewards": [{"gem", "exp"}, ... one per star count 0..3],
+// "songBinarySha256", "fileSongSha256" (hex SHA-256 of the two files, written by the song
+// pipeline: strumline-content digests)}]}. Missing fields take the record's defaults; a
+// digest that is not 64 hex digits makes the catalog invalid.
 class SongsFactory : public SingletonScriptableObject<SongsFactory> {
 public:
     // Parses a catalog text. Throws std::runtime_error with a readable message on text

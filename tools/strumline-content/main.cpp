@@ -1,7 +1,8 @@
 // strumline-content: the content tool for song authors and the song pipeline.
 //   encrypt IN.mid OUT.bin | decrypt IN.bin OUT.mid | notes FILE | inspect FILE
-// Every command takes --passphrase TEXT --salt HEX; notes and inspect take --plain,
-// notes takes --difficulty. On failure: exit 1, one line on stderr, nothing on stdout.
+//   | digests CATALOG.json SONGS_DIR
+// The key commands take --passphrase TEXT --salt HEX; notes and inspect take --plain,
+// notes takes --difficulty. digests writes each song's SHA-256 digests into the catalog. On failure: exit 1, one line on stderr, nothing on stdout.
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -11,12 +12,15 @@
 #include <exception>
 #include <fstream>
 #include <new>
+#include <nlohmann/json.hpp>
 #include <optional>
+#include <regex>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "content/reader/BinaryContentFile.h"
+#include "content/reader/ContentDigest.h"
 #include "content/reader/ContentNoteGenerator.h"
 #include "content/reader/CryptoHelper.h"
 #include "content/reader/DecryptionError.h"
@@ -37,8 +41,9 @@ using Bytes = std::vector<std::uint8_t>;
 
 constexpr const char* kUsage =
     "usage: strumline-content encrypt IN.mid OUT.bin | decrypt IN.bin OUT.mid | "
-    "notes FILE [--plain] [--difficulty superEasy|easy|normal|advanced|superHard] | inspect FILE [--plain]; "
-    "each takes [--passphrase TEXT --salt HEX]";
+    "notes FILE [--plain] [--difficulty superEasy|easy|normal|advanced|superHard] | inspect FILE [--plain] | "
+    "digests CATALOG.json SONGS_DIR; "
+    "encrypt, decrypt, notes and inspect take [--passphrase TEXT --salt HEX]";
 
 // A usage or input mistake: its text is the whole error line.
 struct ToolError : std::runtime_error {
@@ -87,7 +92,7 @@ Options ParseArguments(int argc, char** argv) {
             options.files.push_back(argument);
         }
     }
-    const bool twoFiles = options.command == "encrypt" || options.command == "decrypt";
+    const bool twoFiles = options.command == "encrypt" || options.command == "decrypt" || options.command == "digests";
     const bool oneFile = options.command == "notes" || options.command == "inspect";
     if (!twoFiles && !oneFile) throw ToolError(kUsage);
     if (options.files.size() != (twoFiles ? 2u : 1u)) throw ToolError(kUsage);
@@ -236,6 +241,32 @@ std::string Inspect(const Options& options) {
     return out;
 }
 
+// Sets "songBinarySha256" and "fileSongSha256" of every catalog song from its files in
+// `songsDir`; a song whose file is missing is an error, so no song ships unchecked. The
+// reward tables keep their one-line form.
+std::string WriteDigests(const std::string& catalogPath, const std::string& songsDir) {
+    const Bytes text = ReadFile(catalogPath);
+    auto catalog = nlohmann::ordered_json::parse(text.begin(), text.end(), nullptr, false);
+    if (catalog.is_discarded() || !catalog.is_object() || !catalog.contains("songs") || !catalog["songs"].is_array())
+        throw ToolError(catalogPath + " is not a catalog (an object with a \"songs\" array)");
+    std::string report;
+    for (auto& song : catalog["songs"]) {
+        for (auto [file, digest] :
+             {std::pair{"songBinaryName", "songBinarySha256"}, std::pair{"fileSongName", "fileSongSha256"}}) {
+            const auto name = song.value(file, std::string());
+            if (name.empty()) continue;
+            const std::string hex = Korvalin::Content::ContentDigest::Sha256Hex(ReadFile(songsDir + "/" + name));
+            song[digest] = hex;
+            report += hex + "  " + name + "\n";
+        }
+    }
+    std::string out = catalog.dump(2) + "\n";
+    static const std::regex reward(R"(\{\n\s*"gem": (-?\d+),\n\s*"exp": (-?\d+)\n\s*\})");
+    out = std::regex_replace(out, reward, R"({"gem": $1, "exp": $2})");
+    WriteFile(catalogPath, Bytes(out.begin(), out.end()));
+    return report;
+}
+
 // Returns what goes to stdout; throws on any failure.
 std::string Run(const Options& options) {
     if (options.command == "encrypt") {
@@ -249,6 +280,7 @@ std::string Run(const Options& options) {
         WriteFile(options.files[1], CryptoHelper::Decrypt(ReadFile(options.files[0]), KeyFor(options)));
         return {};
     }
+    if (options.command == "digests") return WriteDigests(options.files[0], options.files[1]);
     if (options.command == "notes") return NotesCsv(options);
     return Inspect(options);
 }

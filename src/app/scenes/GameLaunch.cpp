@@ -45,6 +45,7 @@ bool PrepareSong(const std::string& name, std::string* error) {
     if (!audio) {
         auto bytes = engine::AppPaths::ReadAsset("songs/" + song->FileSongName());
         std::string why;
+        if (bytes && !song->CheckAudio(*bytes, &why)) return fail(why);
         if (bytes) audio = engine::AudioClip::Decode(*bytes, song->FileSongName(), &why);
         if (!audio)
             return fail("the audio of \"" + name + "\" (songs/" + song->FileSongName() + ") cannot be read" +
@@ -53,6 +54,8 @@ bool PrepareSong(const std::string& name, std::string* error) {
     }
     auto content = engine::AppPaths::ReadAsset("songs/" + song->SongBinaryName());
     if (!content) return fail("the content of \"" + name + "\" (songs/" + song->SongBinaryName() + ") cannot be read");
+    // A damaged content file still decrypts and parses often enough, as another chart.
+    if (std::string why; !song->CheckContent(*content, &why)) return fail(why);
     SongInfoPtr entry = UserDataHelper::UserData().GetSongInfo(song->ID());
     if (!entry) entry = std::make_shared<SongInfo>(song->ID(), song->SongName(), 0, 0, SongState::Unlock, false);
     GameDataManager::SongInfoCurrent = entry;

@@ -15,7 +15,7 @@ int ListSongs(std::ostream& out, std::ostream& err);
 
 // Sets GameDataManager's current song entry, audio clip and content bytes for the catalog
 // song named `name`. False, with the reason in `error`, when the song is unknown or its
-// files cannot be read.
+// files cannot be read or do not match the catalog's digests.
 bool PrepareSong(const std::string& name, std::string* error);
 
 // Until the result and revive popups exist: what opening them means in a normal run (the
