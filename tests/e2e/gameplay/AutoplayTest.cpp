@@ -185,8 +185,19 @@ TEST_F(AutoplayTest, ErrorsReachTheConsoleAndFailTheRun) {
     const std::filesystem::path assets = m_data / "assets";
     std::filesystem::copy(STRUMLINE_TEST_ASSETS_DIR, assets, std::filesystem::copy_options::recursive);
     std::ofstream(assets / "songs" / "test_click.bin", std::ios::trunc) << "not a content file";
-    const Result damaged = RunBare("", "--headless --song 'Test Click' --autoplay --data-dir '" +
-                                           (m_data / "d").string() + "' --assets-dir '" + assets.string() + "'");
+    const std::string args = "--headless --song 'Test Click' --autoplay --data-dir '" + (m_data / "d").string() +
+                             "' --assets-dir '" + assets.string() + "'";
+    // The catalog's digest refuses the file before it is read.
+    const Result refused = RunBare("", args);
+    EXPECT_EQ(refused.code, 1) << refused.out;
+    EXPECT_NE(refused.out.find("the content of \"Test Click\" (test_click.bin) is damaged"), std::string::npos)
+        << refused.out;
+    // Without a digest to check, the reader's own error is logged and fails the run.
+    const auto catalogPath = assets / "catalog" / "songs.json";
+    auto catalog = nlohmann::json::parse(std::ifstream(catalogPath));
+    for (auto& song : catalog["songs"]) song.erase("songBinarySha256");
+    std::ofstream(catalogPath, std::ios::trunc) << catalog.dump();
+    const Result damaged = RunBare("", args);
     EXPECT_EQ(damaged.code, 1) << damaged.out;
     EXPECT_NE(damaged.out.find("[error]"), std::string::npos) << damaged.out;
     EXPECT_NE(damaged.out.find("exiting with 1"), std::string::npos) << damaged.out;
