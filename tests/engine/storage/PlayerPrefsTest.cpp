@@ -225,6 +225,7 @@ TEST_F(PlayerPrefsTest, AFileThatCannotBeReadIsNeverSavedOver) {
     };
     const Case cases[] = {
         {"an I/O error", [&] { fs::create_symlink("/proc/self/mem", file); }},
+        {"a folder", [&] { fs::create_directory(file); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
