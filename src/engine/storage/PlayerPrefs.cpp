@@ -35,6 +35,7 @@ struct PrefsState {
     bool dirty = false;
     // Why this run must not write the file; empty when it may.
     std::string readOnly;
+    bool refusalLogged = false;
     // The data folder held against other copies of the game (flock on the folder itself, so
     // no lock file is left behind and a crashed copy lets go by itself).
     int lockFd = -1;
@@ -109,6 +110,7 @@ void LoadLocked(PrefsState& s) {
     s.dirty = false;
     s.loaded = true;
     s.readOnly.clear();
+    s.refusalLogged = false;
     s.loadedFrom = PlayerPrefs::FilePath();
     std::error_code ec;
     if (LockFolder(s, s.loadedFrom.parent_path())) {
@@ -243,7 +245,11 @@ bool PlayerPrefs::Save() {
     std::lock_guard lock(State().mutex);
     auto& s = Loaded();
     if (!s.dirty) return true;
-    if (!s.readOnly.empty()) return false;
+    if (!s.readOnly.empty()) {
+        if (!s.refusalLogged) Log::Error("cannot save the preferences: " + s.readOnly);
+        s.refusalLogged = true;
+        return false;
+    }
     std::string error;
     if (!AtomicFile::Write(s.loadedFrom, s.values.dump(1, '\t', false, json::error_handler_t::replace), &error)) {
         Log::Error("cannot save the preferences: " + error);
