@@ -52,6 +52,12 @@ std::mt19937& Rng() {
     static std::mt19937 rng{std::random_device{}()};
     return rng;
 }
+// Flights, dots and other looks draw from their own generator: sharing one with the spawn
+// decisions made those depend on how hits and spawns fell into frames, so on the frame rate.
+std::mt19937& EffectRng() {
+    static std::mt19937 rng{std::random_device{}()};
+    return rng;
+}
 const std::string kNoName;
 
 // A short fading shake of the main camera, back to where it stood. Its path is fixed (no
@@ -76,9 +82,14 @@ void ShakeCamera() {
 }
 }  // namespace
 
-void GameManager::SetSeed(uint32_t seed) { Rng().seed(seed); }
+void GameManager::SetSeed(uint32_t seed) {
+    Rng().seed(seed);
+    EffectRng().seed(seed ^ 0x9e3779b9u);
+}
 std::mt19937& GameManager::Random() { return Rng(); }
 float GameManager::Random01() { return std::uniform_real_distribution<float>(0.f, 1.f)(Rng()); }
+std::mt19937& GameManager::EffectRandom() { return EffectRng(); }
+float GameManager::EffectRandom01() { return std::uniform_real_distribution<float>(0.f, 1.f)(EffectRng()); }
 
 PlayerController* GameManager::Player() const { return m_player.Get(); }
 GlobalManager* GameManager::Global() const { return m_global.Get(); }
@@ -188,6 +199,7 @@ void GameManager::RestartGame() {
     m_countTimeLeftHold = 0;
     m_countTimeRightHold = 0;
     m_countTimeHold = 0;
+    m_holdBlockUntil = 0;
     m_canInitTap = true;
     m_perfectIndex = 0;
     m_isDoneHold = true;
@@ -222,8 +234,7 @@ void GameManager::PlayGame() {
 }
 
 void GameManager::Update() {
-    MusicManager* music = Music();
-    _offsetTime = m_countTimeMusic - (music ? music->TimeCurrent() : 0.f);
+    AdvanceLevelClock();
     switch (m_gameState) {
         case GameState::Playing:
             CountTimeInitObstacle();
@@ -362,7 +373,7 @@ float GameManager::PathLength() const {
 float GameManager::GetDistancePerSecond() const { return PathLength() / GameConfig::SPEED_OBSTACLE_MOVE; }
 
 bool GameManager::CanSpawnEnemyBonus() {
-    return _spawnObjBonus.MinTimeSpawn() <= m_countTimeMusic && m_countTimeMusic <= _spawnObjBonus.MaxTime();
+    return _spawnObjBonus.MinTimeSpawn() <= m_dueTime && m_dueTime <= _spawnObjBonus.MaxTime();
 }
 
 void GameManager::WaitForMusic(float from) {
@@ -373,12 +384,9 @@ void GameManager::WaitForMusic(float from) {
 }
 
 void GameManager::KeepToMusic() {
-    // The level clock counts frames, the song counts the sound card's samples. Jitter of
-    // a few milliseconds must not move spawns, but a sound card whose clock runs apart
-    // from the system's, or a frame stall longer than the longest frame step, would leave
-    // every later obstacle off its note: ease the level clock back to the song, or jump
-    // to it after a stall.
-    constexpr float kDeadBandSec = 0.005f, kEasePerFrame = 0.1f, kJumpSec = 0.1f;
+    // While the song plays the level clock is the song's position: obstacles are placed by
+    // it, so a sound card whose clock runs apart from the system's, rounding summed over
+    // thousands of frames, or a stall cannot leave them off their notes.
     MusicManager* music = Music();
     if (!music) return;
     const float heard = music->TimeCurrent();
@@ -386,14 +394,8 @@ void GameManager::KeepToMusic() {
     m_lastHeardSec = heard;
     // Paused, ended or not yet heard: the frames keep the time alone.
     if (!moving || heard <= 0) return;
-    const float ahead = m_countTimeMusic - heard;
-    if (std::abs(ahead) > kJumpSec)
-        m_countTimeMusic = heard;
-    else if (std::abs(ahead) > kDeadBandSec)
-        m_countTimeMusic -= (ahead - std::copysign(kDeadBandSec, ahead)) * kEasePerFrame;
-    else
-        return;
-    _offsetTime = m_countTimeMusic - heard;
+    m_countTimeMusic = heard;
+    _offsetTime = 0;
 }
 
 bool GameManager::MusicStarted() {
@@ -415,18 +417,41 @@ bool GameManager::MusicStarted() {
     return true;
 }
 
+bool GameManager::LevelIsDone() const {
+    return NotesLeft() == 0 && m_listObstacleLeft.empty() && m_listObstacleRight.empty() && !m_isLeftHold &&
+           !m_isRightHold && m_isDoneHold;
+}
+
+void GameManager::AdvanceLevelClock() {
+    const int64_t frame = engine::Time::frameCount();
+    if (frame == m_clockFrame) return;
+    m_clockFrame = frame;
+    m_clockRuns = false;
+    MusicManager* music = Music();
+    _offsetTime = m_countTimeMusic - (music ? music->TimeCurrent() : 0.f);
+    // A level that completes this frame does so with the clock where it stood.
+    if (m_gameState != GameState::Playing || !m_readContent || LevelIsDone()) return;
+    if (!MusicStarted()) return;
+    KeepToMusic();
+    m_countTimeMusic += engine::Time::deltaTime();
+    m_clockRuns = true;
+}
+
+float GameManager::LevelClockNow() {
+    AdvanceLevelClock();
+    return m_countTimeMusic;
+}
+
 void GameManager::CountTimeInitObstacle() {
     ReadContent* content = m_readContent.Get();
     if (m_gameState != GameState::Playing || !content) return;
     auto& notes = content->m_listNodeInfo;
-    if (notes.empty() && m_listObstacleLeft.empty() && m_listObstacleRight.empty() && !m_isLeftHold && !m_isRightHold &&
-        m_isDoneHold) {
+    if (LevelIsDone()) {
         LevelComplete();
         return;
     }
-    if (!MusicStarted()) return;
-    KeepToMusic();
-    m_countTimeMusic += engine::Time::deltaTime();
+    AdvanceLevelClock();
+    if (!m_clockRuns) return;
     if (_limitDurationSong > 0 && m_countTimeMusic >= _limitDurationSong + 3.f) m_isDoneHold = true;
     if (notes.empty()) return;
     CheckChangeBackground();
@@ -434,6 +459,10 @@ void GameManager::CountTimeInitObstacle() {
     MusicManager* music = Music();
     const float position = music ? music->TimeCurrent() : 0.f;
     if (position < n.timeAppear - _offsetTime) return;
+    // The spawn rules are judged at the note's own time, not at the frame that spawns it,
+    // so what a level spawns does not depend on the frame rate.
+    m_dueTime = n.timeAppear;
+    m_canInitTap = n.timeAppear >= m_holdBlockUntil;
 
     if (notes.size() > 1 && notes[1].timeAppear == n.timeAppear) {
         const NoteData m = notes[1];
@@ -547,6 +576,8 @@ Obstacle* GameManager::InitEnemyDoubleTap(const std::string& name, const NoteDat
     o->SetNoteData(note);
     o->SetLine(lane);
     o->m_spawnSerial = NextSpawnSerial();
+    o->m_onLevelClock = true;
+    o->m_spawnClock = note.timeAppear;
     o->MovePathFollow(path);
     m_lastObstacleType = ObstacleType::Tap;
     return o;
@@ -559,6 +590,7 @@ void GameManager::InitEnemyHold(const std::string& name, const NoteData& note, L
         return;
     }
     m_countTimeHold = note.duration + 0.1f;
+    m_holdBlockUntil = note.timeAppear + m_countTimeHold;
     const engine::Vector3 hit = GetPosHit(lane);
     const float L = PathLength();
     const std::vector<engine::Vector3> path{{hit.x, hit.y + L - 2.f, 0}, {hit.x, hit.y, 0}};
@@ -574,6 +606,8 @@ void GameManager::InitEnemyHold(const std::string& name, const NoteData& note, L
     o->SetNoteData(note);
     o->m_spawnSerial = NextSpawnSerial();
     o->SetupSizeForRear();
+    o->m_onLevelClock = true;
+    o->m_spawnClock = note.timeAppear;
     o->MovePathFollow(path);
     m_lastObstacleType = ObstacleType::Hold;
     m_isDoneHold = false;
@@ -604,6 +638,8 @@ void GameManager::InitEnemyBonus(Obstacle* obstacle, const NoteData& note, LineI
     obstacle->SetNoteData(note);
     obstacle->SetLine(lane);
     obstacle->m_spawnSerial = NextSpawnSerial();
+    obstacle->m_onLevelClock = true;
+    obstacle->m_spawnClock = note.timeAppear;
     obstacle->MovePathFollow(path);
     m_lastObstacleType = ObstacleType::Tap;
 }
@@ -781,12 +817,8 @@ void GameManager::CountTimeHold() {
             m_isRightHold = false;
         }
     }
-    if (m_countTimeHold > 0) {
-        m_countTimeHold -= dt;
-        m_canInitTap = false;
-    } else {
-        m_canInitTap = true;
-    }
+    m_countTimeHold = std::max(0.f, m_holdBlockUntil - m_countTimeMusic);
+    m_canInitTap = m_countTimeHold <= 0;
 }
 
 void GameManager::ProgressInput() {

@@ -120,6 +120,9 @@ public:
     static void SetSeed(uint32_t seed);
     static std::mt19937& Random();
     static float Random01();
+    // The draws of looks (flights, dots): apart from the level's, so they cannot shift it.
+    static std::mt19937& EffectRandom();
+    static float EffectRandom01();
 
     // --- lifecycle ---
     void Awake() override;
@@ -204,8 +207,11 @@ public:
     }
     // Removes one obstacle from its lane list by identity, if it is there.
     void RemoveFromLane(Obstacle* obstacle, LineIndex lane);
-    // Seconds since the level started, in frames counted while not in Finish.
+    // Seconds since the level started, counted while Playing and kept with the song.
     float LevelClock() const { return m_countTimeMusic; }
+    // The level clock of this frame: advances it first if nothing has this frame (the
+    // obstacles move before the controller's update, and must not lag it by a frame).
+    float LevelClockNow();
     // Notes still waiting to spawn.
     size_t NotesLeft() const;
     const std::string& SongName() const;
@@ -216,6 +222,16 @@ private:
     // note lowers the all-Perfect score by 3. True when the note is dropped.
     bool SkipTap(bool afterHoldRule);
     void DeactivateAllObstacles();
+    // All notes spawned, both lanes empty, no hold running: the level may complete.
+    bool LevelIsDone() const;
+    // Once a frame, before anything reads it: the music offset, then the level clock's
+    // step (while Playing and the song has been heard).
+    void AdvanceLevelClock();
+    int64_t m_clockFrame = -1;
+    // Level-clock time until which a hold blocks taps; the note time the spawn step judges.
+    float m_holdBlockUntil = 0;
+    float m_dueTime = 0;
+    bool m_clockRuns = false;
     void LogSongEvent(const std::string& suffix) const;
     BackgroundType* CurrentBackground() const;
 

@@ -6,7 +6,7 @@ namespace {
 engine::SpritePtr Pick(const std::vector<engine::SpritePtr>& list) {
     if (list.empty()) return nullptr;
     std::uniform_int_distribution<size_t> pick(0, list.size() - 1);
-    return list[pick(GameManager::Random())];
+    return list[pick(GameManager::EffectRandom())];
 }
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "gameplay/InputHandle.h"
 
+#include <algorithm>
+
 #include "engine/core/Time.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/LineHitManager.h"
@@ -30,6 +32,7 @@ void InputHandle::OnDown() {
     else if (m_lineIndex == LineIndex::LeftLine)
         gm->CheckLeft();
     m_countTimeCheckDoubleTap = 0;
+    m_isHold = false;
     m_isPress = true;
     m_isPressDoubleTap = true;
     m_countTimeHoldDuration = 0;
@@ -59,10 +62,27 @@ void InputHandle::Update() {
     const float dt = engine::Time::deltaTime();
     if (m_isPress) {
         const bool validLane = m_lineIndex == LineIndex::LeftLine || m_lineIndex == LineIndex::RightLine;
+        const bool wasHold = m_isHold;
         m_isHold = validLane && LaneHoldFlag(*gm);
-        if (m_isHold) {
+        // The controller's hold timer may end the hold a frame before this press has
+        // counted it out (a key pressed during the update pass counts from the next frame):
+        // a press still down whose hold ran out has held it to its end.
+        const bool ranOut = wasHold && !m_isHold;
+        if (m_isHold || ranOut) {
+            const float before = m_countTimeHoldDuration;
             m_countTimeHoldDuration += dt;
-            if (m_countTimeHoldDuration >= gm->CheckTimeHoldSuccess(m_lineIndex)) {
+            const float need = gm->CheckTimeHoldSuccess(m_lineIndex);
+            // Within a tenth of a millisecond counts as the end: summed frame times miss it
+            // by rounding, and the point due at the very end must not hang on that.
+            constexpr float kEndSec = 1e-4f;
+            const bool complete = ranOut || m_countTimeHoldDuration >= need - kEndSec;
+            // Points for the time held, up to (not at) the hold's end: the same at any frame rate.
+            m_countTimeHoldBonus += std::max(0.f, (complete ? need - kEndSec : m_countTimeHoldDuration) - before);
+            while (m_countTimeHoldBonus >= kHoldPointSec - 1e-5f) {
+                m_countTimeHoldBonus -= kHoldPointSec;
+                gm->SetScore(gm->Score() + 1);
+            }
+            if (complete) {
                 m_isPress = false;
                 m_isHold = false;
                 LaneHoldCounter(*gm) = 0;
@@ -74,11 +94,6 @@ void InputHandle::Update() {
                 }
                 if (PlayerController* player = gm->Player()) player->MoveCenter();
                 return;
-            }
-            m_countTimeHoldBonus += dt;
-            if (m_countTimeHoldBonus > 0.1f) {
-                m_countTimeHoldBonus = 0;
-                gm->SetScore(gm->Score() + 1);
             }
             if (PlayerController* player = gm->Player()) player->MoveHold(m_lineIndex);
         }

@@ -12,6 +12,10 @@ class GameManager;
 // autoplay all arrive through OnDown / OnUp.
 class InputHandle : public engine::Component {
 public:
+    // Holding scores a point per this much time held: one every 7 frames at 60 fps, as
+    // the game always scored, but by time, so a display's frame rate changes nothing.
+    static constexpr float kHoldPointSec = 7.f / 60.f;
+
     LineIndex m_lineIndex = LineIndex::LeftLine;
     bool m_isPress = false;
     bool m_isHold = false;

@@ -19,7 +19,7 @@ void NodeDecor::OnEnable() {
                              if (auto* r = ref.Get()) r->SetColor(c);
                          },
                          0.5f, 0.25f)
-        .SetDelay(0.5f * GameManager::Random01())
+        .SetDelay(0.5f * GameManager::EffectRandom01())
         .SetLoops(-1, engine::LoopType::Yoyo)
         .SetId(gameObject())
         .SetTarget(this);

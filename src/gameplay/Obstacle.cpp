@@ -61,9 +61,28 @@ void Obstacle::PlayPooledEffect(const char* poolName, engine::Vector3 position) 
     if (auto* handle = fx->GetComponent<EffectSkelHandle>()) handle->PlayEffect();
 }
 
-void Obstacle::Update() {
+void Obstacle::StepMotion() {
+    if (!m_trans) return;
     engine::Vector3 p;
-    if (m_myTweener.Step(engine::Time::deltaTime(), p) && m_trans) m_trans->SetPosition(p);
+    if (!m_myTweener.OnClock()) {
+        if (m_myTweener.Step(engine::Time::deltaTime(), p)) m_trans->SetPosition(p);
+        return;
+    }
+    GameManager* gm = Manager();
+    if (!gm || m_myTweener.Paused()) return;
+    const float clock = gm->LevelClockNow();
+    // The completion reads where the movement ended (the fall starts there), so the
+    // position is set before it runs. A chain is at most path, fall, end.
+    for (int i = 0; i < 3 && m_myTweener.OnClock(); ++i) {
+        const bool ended = m_myTweener.SampleAt(clock, p);
+        m_trans->SetPosition(p);
+        if (!ended) return;
+        m_myTweener.Finish();
+    }
+}
+
+void Obstacle::Update() {
+    StepMotion();
     if (!gameObject()->activeInHierarchy()) return;
     if (m_isDie && m_isRotateWhenDie) Rotate();
     CheckScary();
@@ -90,6 +109,11 @@ void Obstacle::MovePathFollow(const std::vector<engine::Vector3>& path) {
     if (path.empty()) return;
     m_myPath = path;
     m_trans->SetPosition(path.front());
+    if (m_onLevelClock) {
+        m_myTweener.StartPathAt(path, GameConfig::SPEED_OBSTACLE_MOVE, m_spawnClock, [this] { MoveDown(); });
+        StepMotion();
+        return;
+    }
     m_myTweener.StartPath(path, GameConfig::SPEED_OBSTACLE_MOVE, [this] { MoveDown(); });
     // A tween made during the frame's updates takes its first step in the same frame; so
     // does this movement, or every obstacle would meet its hit point a frame late.
@@ -102,7 +126,15 @@ void Obstacle::MoveDown() {
     GameManager* gm = Manager();
     const float length = gm ? gm->PathLength() : 0.f;
     m_myTweener.Kill();
-    m_myTweener.StartFall(m_trans->position(), length, GameConfig::SPEED_OBSTACLE_MOVE, [this] { MoveDownComplete(); });
+    StartFall(length, GameConfig::SPEED_OBSTACLE_MOVE, [this] { MoveDownComplete(); });
+}
+
+void Obstacle::StartFall(float distance, float durationSec, std::function<void()> onComplete) {
+    if (m_onLevelClock)
+        m_myTweener.StartFallAt(m_trans->position(), distance, durationSec, m_myTweener.EndClock(),
+                                std::move(onComplete));
+    else
+        m_myTweener.StartFall(m_trans->position(), distance, durationSec, std::move(onComplete));
 }
 
 void Obstacle::MoveDownComplete() {
@@ -140,7 +172,7 @@ void Obstacle::OnKill() {
 void Obstacle::PlayEffectKill() { CreateEffect("FxEnemyExpolosion", m_trans->position()); }
 
 void Obstacle::Force() {
-    auto uniform = [](float a, float b) { return a + (b - a) * GameManager::Random01(); };
+    auto uniform = [](float a, float b) { return a + (b - a) * GameManager::EffectRandom01(); };
     const bool right = Line() == LineIndex::RightLine;
     m_speedRotate = uniform(8.f, 12.f);
     if (right) m_speedRotate = -m_speedRotate;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -43,6 +44,10 @@ public:
     engine::Ref<engine::SortingGroup> m_sortingGroup;
     // Counts spawns over the pooled instance's lives, so a watcher can tell two lives apart.
     uint64_t m_spawnSerial = 0;
+    // Set by the spawner: the path and the fall after it run on the level clock from this
+    // time (the note's `timeAppear`), not on summed frame times.
+    bool m_onLevelClock = false;
+    float m_spawnClock = 0;
 
     void Awake() override;
     void OnEnable() override;
@@ -92,6 +97,13 @@ protected:
     void PlayPooledEffect(const char* poolName, engine::Vector3 position);
     void BaseEnable();
     void BaseDisable();
+    // Moves the obstacle to where its movement is this frame: at the level clock for a
+    // movement on the clock (handing on to the next movement of a chain at the same
+    // clock), by the frame time otherwise.
+    void StepMotion();
+    // The straight fall after the path, on the clock when the path was: it begins where
+    // and when the path ended.
+    void StartFall(float distance, float durationSec, std::function<void()> onComplete);
 
     bool m_disabledByPool = false;
 };

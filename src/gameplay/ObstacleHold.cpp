@@ -53,9 +53,9 @@ void ObstacleHold::MoveDown() {
     m_myTweener.Kill();
     auto done = [this] { MoveDownComplete(); };
     if (a < L)
-        m_myTweener.StartFall(m_trans->position(), L, GameConfig::SPEED_OBSTACLE_MOVE, done);
+        StartFall(L, GameConfig::SPEED_OBSTACLE_MOVE, done);
     else
-        m_myTweener.StartFall(m_trans->position(), a + 5, (a + 5) * GameConfig::SPEED_OBSTACLE_MOVE / L, done);
+        StartFall(a + 5, (a + 5) * GameConfig::SPEED_OBSTACLE_MOVE / L, done);
 }
 
 void ObstacleHold::SetupSizeForRear() {
@@ -123,8 +123,7 @@ void ObstacleHold::Hit() {
 }
 
 void ObstacleHold::Update() {
-    engine::Vector3 p;
-    if (m_myTweener.Step(engine::Time::deltaTime(), p) && m_trans) m_trans->SetPosition(p);
+    StepMotion();
     if (!gameObject()->activeInHierarchy()) return;
     GameManager* gm = Manager();
     if (m_isDie && gm && TailY() < gm->GetPosHit(Line()).y) {

@@ -33,8 +33,7 @@ void ObstacleLazer::OnDisable() {
 }
 
 void ObstacleLazer::Update() {
-    engine::Vector3 p;
-    if (m_myTweener.Step(engine::Time::deltaTime(), p) && m_trans) m_trans->SetPosition(p);
+    StepMotion();
     if (gameObject()->activeInHierarchy()) CheckScary();
 }
 

@@ -12,6 +12,7 @@ void ObstacleMotion::StartPath(const std::vector<engine::Vector3>& points, float
     m_elapsed = 0;
     m_duration = durationSec;
     m_onComplete = std::move(onComplete);
+    m_onClock = false;
 }
 
 void ObstacleMotion::StartFall(engine::Vector3 from, float distance, float durationSec,
@@ -22,6 +23,23 @@ void ObstacleMotion::StartFall(engine::Vector3 from, float distance, float durat
     m_elapsed = 0;
     m_duration = durationSec;
     m_onComplete = std::move(onComplete);
+    m_onClock = false;
+}
+
+void ObstacleMotion::StartPathAt(const std::vector<engine::Vector3>& points, float durationSec, float startClock,
+                                 std::function<void()> onComplete) {
+    StartPath(points, durationSec, std::move(onComplete));
+    m_onClock = true;
+    m_startClock = startClock;
+    m_endClock = startClock + durationSec;
+}
+
+void ObstacleMotion::StartFallAt(engine::Vector3 from, float distance, float durationSec, float startClock,
+                                 std::function<void()> onComplete) {
+    StartFall(from, distance, durationSec, std::move(onComplete));
+    m_onClock = true;
+    m_startClock = startClock;
+    m_endClock = startClock + durationSec;
 }
 
 void ObstacleMotion::StartJump(engine::Vector3 from, engine::Vector3 to, float height, float durationSec,
@@ -33,6 +51,7 @@ void ObstacleMotion::StartJump(engine::Vector3 from, engine::Vector3 to, float h
     m_elapsed = 0;
     m_duration = durationSec;
     m_onComplete = std::move(onComplete);
+    m_onClock = false;
 }
 
 void ObstacleMotion::Kill() {
@@ -68,8 +87,22 @@ engine::Vector3 ObstacleMotion::Sample(float t) const {
     return {};
 }
 
+bool ObstacleMotion::SampleAt(float clock, engine::Vector3& out) const {
+    const float elapsed = clock - m_startClock;
+    const float t = m_duration > 0 ? std::clamp(elapsed / m_duration, 0.f, 1.f) : 1.f;
+    out = Sample(t);
+    return elapsed >= m_duration;
+}
+
+void ObstacleMotion::Finish() {
+    auto done = std::move(m_onComplete);
+    m_kind = Kind::None;
+    m_onComplete = nullptr;
+    if (done) done();
+}
+
 bool ObstacleMotion::Step(float dt, engine::Vector3& out) {
-    if (m_kind == Kind::None || m_paused) return false;
+    if (m_kind == Kind::None || m_paused || m_onClock) return false;
     m_elapsed += dt;
     const float t = m_duration > 0 ? std::min(m_elapsed / m_duration, 1.f) : 1.f;
     out = Sample(t);

@@ -6,8 +6,10 @@
 #include "engine/core/Math.h"
 
 // The one movement an obstacle runs at a time: along its lane path, a straight fall, or
-// the jump arc of its flight after a hit. Linear in time, like the tweens it stands for;
-// advanced by its obstacle every frame with scaled time. Owned by value by an Obstacle;
+// the jump arc of its flight after a hit. Linear in time, like the tweens it stands for.
+// A movement started with a start time runs on the level clock: its position is a
+// function of (clock - start) alone, so frame times and stalls cannot move it off its
+// note. One without runs on scaled frame time (Step). Owned by value by an Obstacle;
 // Kill() forgets the movement without running its completion.
 class ObstacleMotion {
 public:
@@ -20,12 +22,26 @@ public:
     // One arc from `from` to `to` peaking `height` above the straight line.
     void StartJump(engine::Vector3 from, engine::Vector3 to, float height, float durationSec,
                    std::function<void()> onComplete);
+    // The same two movements on the level clock, begun at clock time `startClock`.
+    void StartPathAt(const std::vector<engine::Vector3>& points, float durationSec, float startClock,
+                     std::function<void()> onComplete);
+    void StartFallAt(engine::Vector3 from, float distance, float durationSec, float startClock,
+                     std::function<void()> onComplete);
     void Kill();
     void SetPaused(bool paused) { m_paused = paused; }
+    bool Paused() const { return m_paused; }
 
     // Advances by dt; returns the new position through `out` while a movement runs. Runs
     // the completion (which may start the next movement) when the end is reached.
     bool Step(float dt, engine::Vector3& out);
+    // A movement on the level clock: its position at `clock` through `out`; true when the
+    // movement has ended by then (Finish() then runs its completion).
+    bool SampleAt(float clock, engine::Vector3& out) const;
+    void Finish();
+    bool OnClock() const { return m_kind != Kind::None && m_onClock; }
+    // Clock time at which the last movement on the clock ends or ended: where the next
+    // one of a chain begins.
+    float EndClock() const { return m_endClock; }
     bool IsActive() const { return m_kind != Kind::None; }
     Kind kind() const { return m_kind; }
     float elapsed() const { return m_elapsed; }
@@ -36,6 +52,9 @@ private:
 
     Kind m_kind = Kind::None;
     bool m_paused = false;
+    bool m_onClock = false;
+    float m_startClock = 0;
+    float m_endClock = 0;
     float m_elapsed = 0;
     float m_duration = 0;
     std::vector<engine::Vector3> m_points;

@@ -7,6 +7,10 @@
 #include "gameplay/ObstacleHold.h"
 #include "gameplay/ObstacleLazer.h"
 #include "services/Development.h"
+#include "gameplay/AutoPlayer.h"
+#include "gameplay/MusicManager.h"
+#include "gameplay/PlayerController.h"
+#include "engine/audio/AudioSystem.h"
 
 namespace {
 
@@ -112,6 +116,83 @@ TEST_F(LevelEdges, TheKKeyAttacksOnlyWithTheDeveloperTools) {
         TearDown();
         SetUp();
     }
+}
+
+}  // namespace
+
+namespace {
+
+using LevelClock = LevelFixture;
+
+// A perfect player's level, run at several frame rates: pairs, holds (whose points come
+// by time held), taps a hold blocks by time, and pick-ups (their draws must not follow
+// how hits fell into frames) all come out the same.
+TEST_F(LevelClock, APerfectPlayersScoreDoesNotDependOnTheFrameRate) {
+    std::vector<NoteData> chart{Hold(3.f, 0, 1.75f), Tap(4.8f, 1),  // inside the hold's time + 0.1 s: blocked
+                                Tap(6.f, 1),                        // the first tap after the hold: skipped
+                                Tap(7.f, 0),         Tap(7.f, 1),  Hold(8.f, 1, 1.f)};
+    // Taps through the pick-ups' window (from a fifth of the song on).
+    for (int i = 0; i < 40; ++i) chart.push_back(Tap(10.f + 0.5f * static_cast<float>(i), i % 2));
+    struct Result {
+        int score, bonus, skipped, perfect;
+    };
+    std::vector<Result> results;
+    for (int fps : {30, 60, 144, 240}) {
+        SCOPED_TRACE(fps);
+        Load(chart, 34.f, true);
+        engine::SceneManager::CreateGameObject("AutoPlayer")->AddComponent<AutoPlayer>();
+        const float dt = 1.f / static_cast<float>(fps);
+        for (int i = 0; i < 40 * fps && gm->m_gameState != GameState::Finish; ++i) m_app.Frame(dt);
+        ASSERT_EQ(gm->m_gameState, GameState::Finish);
+        EXPECT_EQ(gm->m_stats.missed, 0);
+        results.push_back({gm->Score(), gm->m_stats.bonus, gm->m_stats.skipped, gm->m_stats.perfect});
+        TearDown();
+        SetUp();
+    }
+    for (const Result& r : results) {
+        EXPECT_EQ(r.score, results[1].score);
+        EXPECT_EQ(r.bonus, results[1].bonus);
+        EXPECT_EQ(r.skipped, 2);
+        EXPECT_EQ(r.perfect, results[1].perfect);
+    }
+    EXPECT_GT(results[1].bonus, 0);
+}
+
+// The sound card's clock runs apart from the frames (here, a stall the song played
+// through): the level clock catches up with the song, and obstacles already on their way
+// are placed by it, so they still reach the hit point when their note sounds.
+TEST_F(LevelClock, ObstaclesOnTheirWayStayOnTheirNotesWhenTheSongJumpsAhead) {
+    Load({Tap(4.f, 1)}, 10.f);
+    FramesUntil([&] { return First(LineIndex::RightLine) != nullptr; });
+    Frames(30);
+    engine::AudioSystem::SetHeadlessLead(0.3f);
+    MusicManager* music = gm->Music();
+    ASSERT_NE(music, nullptr);
+    FramesUntil([&] { return music->TimeCurrent() >= 4.f; });
+    Obstacle* o = First(LineIndex::RightLine);
+    ASSERT_NE(o, nullptr);
+    const float dy = o->transform()->position().y - gm->GetPosHit(LineIndex::RightLine).y;
+    EXPECT_NEAR(dy, 0.f, 1.5f * kDt * Speed());
+    engine::AudioSystem::SetHeadlessLead(0);
+}
+
+// Keys press the lanes during the update pass, a frame after the touch areas counted:
+// a hold pressed from the keyboard still completes by itself and lets the character go.
+TEST_F(LevelClock, AHoldPressedFromTheKeyboardCompletesByItself) {
+    Load({Hold(3.f, 1, 1.f)}, 10.f);
+    UntilAt(LineIndex::RightLine, 0.5f * kDt * gm->GetDistancePerSecond());
+    engine::Input::QueueKey(engine::KeyCode::J, true);
+    Frames(1);
+    ASSERT_TRUE(gm->m_isRightHold);
+    Frames(90);
+    EXPECT_FALSE(Input(LineIndex::RightLine)->m_isPress);
+    EXPECT_FALSE(Input(LineIndex::RightLine)->m_isHold);
+    Frames(20);
+    PlayerController* player = gm->Player();
+    ASSERT_NE(player, nullptr);
+    EXPECT_LT(engine::Vector3::Distance(player->transform()->position(), player->posOrigin()), 1e-3f);
+    engine::Input::QueueKey(engine::KeyCode::J, false);
+    Frames(1);
 }
 
 }  // namespace

@@ -91,7 +91,7 @@ TEST_F(LevelTest, TapsAfterAHoldAreSkippedAndTheReferenceScoreDropsByThreeEach) 
     // The first tap after a hold (by the hold rule), a second one inside the hold's
     // duration + 0.1 s (no taps while it runs), a tap long after (made); then the first tap
     // long after a hold (skipped) and a pair after it (the hold rule spares pairs).
-    for (const auto& c : {Case{{Hold(3.f, 0, 1.f), Tap(3.5f, 1), Tap(3.8f, 1), Tap(8.f, 1)}, 2, 2},
+    for (const auto& c : {Case{{Hold(3.f, 0, 1.f), Tap(3.5f, 1), Tap(3.8f, 1), Tap(7.5f, 1)}, 2, 2},
                           Case{{Hold(3.f, 0, 0.5f), Tap(9.f, 1), Tap(12.f, 0), Tap(12.f, 1)}, 1, 2}}) {
         SCOPED_TRACE(c.skipped);
         Load(c.chart);
