@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the stage sprites (SVG) beside this script: the background, the two lanes and
 their hit points, the platform, the hold note's body, tail and dots, and their missed
-looks, and the heads-up display's heart (hud/heart.svg). The left lane is cyan and angular, the right lane orange and round, so the lanes
+looks, the heads-up display's heart (hud/heart.svg), and the popups' panels, buttons,
+ad-wait spinner and status icons (ui/). The left lane is cyan and angular, the right lane orange and round, so the lanes
 differ in shape as well as colour. Run again after changing a shape."""
 import math
 import os
@@ -155,6 +156,83 @@ def heart():
     svg("hud/heart.svg", s, s, body, defs)
 
 
+def ui_panel(name, w, h):
+    # A popup's plate: a deep violet glass card with a hot-pink neon rim and a cyan inner
+    # line. Drawn at its own aspect (vector art does not nine-slice), so each panel size
+    # has its file.
+    r, m = 48, 14
+    defs = ('<linearGradient id="glass" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="#2B0B4F"/>'
+            '<stop offset="1" stop-color="#0D0420"/></linearGradient>')
+    body = ('<rect x="%d" y="%d" width="%d" height="%d" rx="%d" fill="none" stroke="%s" stroke-opacity="0.3" stroke-width="22"/>\n'
+            '<rect x="%d" y="%d" width="%d" height="%d" rx="%d" fill="url(#glass)" stroke="%s" stroke-width="7"/>\n'
+            '<rect x="%d" y="%d" width="%d" height="%d" rx="%d" fill="none" stroke="%s" stroke-opacity="0.55" stroke-width="3"/>\n'
+            % (m, m, w - 2 * m, h - 2 * m, r, HOT, m, m, w - 2 * m, h - 2 * m, r, HOT,
+               m + 14, m + 14, w - 2 * m - 28, h - 2 * m - 28, r - 12, LEFT))
+    svg("ui/%s.svg" % name, w, h, body, defs)
+
+
+def ui_button(name, w, h, fill, dark):
+    # A pill button: a bright face over a darker lip, a soft glow and a highlight stripe,
+    # so the dark label on it reads at phone size.
+    r = (h - 16) // 2
+    defs = ('<linearGradient id="face" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="#FFFFFF" stop-opacity="0.35"/>'
+            '<stop offset="0.5" stop-color="#FFFFFF" stop-opacity="0"/></linearGradient>')
+    body = ('<rect x="4" y="4" width="%d" height="%d" rx="%d" fill="none" stroke="%s" stroke-opacity="0.35" stroke-width="8"/>\n'
+            '<rect x="8" y="14" width="%d" height="%d" rx="%d" fill="%s"/>\n'
+            '<rect x="8" y="8" width="%d" height="%d" rx="%d" fill="%s"/>\n'
+            '<rect x="8" y="8" width="%d" height="%d" rx="%d" fill="url(#face)"/>\n'
+            % (w - 8, h - 8, r + 4, fill, w - 16, h - 22, r, dark, w - 16, h - 22, r, fill, w - 16, h - 22, r))
+    svg("ui/%s.svg" % name, w, h, body, defs)
+
+
+def ui_spinner():
+    # The ad-wait indicator: a ring of twelve dashes fading round, turned by the game.
+    s = 160
+    dashes = []
+    for i in range(12):
+        a = math.radians(i * 30)
+        x0, y0 = s / 2 + 44 * math.sin(a), s / 2 - 44 * math.cos(a)
+        x1, y1 = s / 2 + 68 * math.sin(a), s / 2 - 68 * math.cos(a)
+        colour = LEFT if i % 2 else HOT
+        dashes.append('<line x1="%.1f" y1="%.1f" x2="%.1f" y2="%.1f" stroke="%s" stroke-opacity="%.2f" stroke-width="12" stroke-linecap="round"/>'
+                      % (x0, y0, x1, y1, colour, 0.15 + 0.85 * i / 11))
+    svg("ui/spinner.svg", s, s, "\n".join(dashes) + "\n")
+
+
+def ui_icons():
+    # Status icons: a cyan gem, a gold bolt for stamina and a pink star for the level.
+    s = 96
+    gem = [(48, 8), (84, 36), (48, 88), (12, 36)]
+    body = ('<polygon points="%s" fill="none" stroke="%s" stroke-opacity="0.35" stroke-width="12" stroke-linejoin="round"/>\n'
+            '<polygon points="%s" fill="%s" stroke="#FFFFFF" stroke-width="4" stroke-linejoin="round"/>\n'
+            '<polygon points="12,36 84,36 48,88" fill="#0A8FB0"/>\n'
+            '<polyline points="30,36 48,12 66,36" fill="none" stroke="#FFFFFF" stroke-opacity="0.8" stroke-width="4"/>\n'
+            % (pts(gem), LEFT, pts(gem), LEFT))
+    svg("ui/gem.svg", s, s, body)
+    bolt = [(56, 6), (18, 54), (44, 54), (36, 90), (78, 38), (52, 38)]
+    body = ('<polygon points="%s" fill="none" stroke="%s" stroke-opacity="0.35" stroke-width="12" stroke-linejoin="round"/>\n'
+            '<polygon points="%s" fill="%s" stroke="#FFFFFF" stroke-width="4" stroke-linejoin="round"/>\n'
+            % (pts(bolt), GOLD, pts(bolt), GOLD))
+    svg("ui/stamina.svg", s, s, body)
+    star = []
+    for i in range(10):
+        a = math.radians(i * 36)
+        rr = 42 if i % 2 == 0 else 18
+        star.append((48 + rr * math.sin(a), 50 - rr * math.cos(a)))
+    body = ('<polygon points="%s" fill="none" stroke="%s" stroke-opacity="0.35" stroke-width="12" stroke-linejoin="round"/>\n'
+            '<polygon points="%s" fill="%s" stroke="#FFFFFF" stroke-width="4" stroke-linejoin="round"/>\n'
+            % (pts(star), HOT, pts(star), HOT))
+    svg("ui/level.svg", s, s, body)
+
+
+def ui_art():
+    ui_panel("panel_notification", 860, 560)
+    ui_button("button_gold", 360, 140, GOLD, "#8A5A00")
+    ui_button("button_cyan", 360, 140, LEFT, LEFT_DARK)
+    ui_spinner()
+    ui_icons()
+
+
 if __name__ == "__main__":
     background()
     lanes()
@@ -162,3 +240,4 @@ if __name__ == "__main__":
     platform()
     hold_parts()
     heart()
+    ui_art()

@@ -1,5 +1,7 @@
 #include "app/scenes/GameScene.h"
 
+#include "app/scenes/PopupTemplates.h"
+
 #include <cmath>
 #include <string>
 
@@ -472,6 +474,7 @@ void Build(engine::Scene& scene, const GameTuning& t) {
     (void)scene;
     engine::SortingLayer::SetLayers({"Default", "Background", "Platform", "Obstacle", "Player", "Effect", "UI"});
     RegisterTemplates(t);
+    PopupTemplates::Register();
     EnsureGlobalManager();
 
     GameObject* cameraObj = Make("Main Camera", nullptr, {0, 0, -10});
