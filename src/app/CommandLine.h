@@ -21,6 +21,8 @@ struct CommandLineOptions {
     int fps = 60;
     int64_t frames = -1;  // -1: until quit (or the mode's own default)
     std::string screenshot;
+    std::string script;        // an input script to play (InputScript.h)
+    std::string popupGallery;  // a folder for the popup gallery's pictures
     std::string dataDir;
     std::string assetsDir;
     // Modes other than the level.

@@ -10,6 +10,7 @@
 #include "app/CommandLine.h"
 #include "app/ContactSheet.h"
 #include "app/DumpPrefs.h"
+#include "app/PopupGallery.h"
 #include "app/ScratchDataDir.h"
 #include "app/Screenshot.h"
 #include "app/scenes/DemoScene.h"
@@ -140,6 +141,8 @@ int main(int argc, char** argv) {
         code = DumpPrefs::Print(engine::AppPaths::DataDir(), std::cout);
     } else if (!o.contactSheet.empty()) {
         code = ContactSheet::Render(o.contactSheet, std::cerr);
+    } else if (!o.popupGallery.empty()) {
+        code = PopupGallery::Run(o.popupGallery, std::cout, std::cerr);
     } else if (o.listSongs) {
         code = GameLaunch::ListSongs(std::cout, std::cerr);
     } else {

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <ostream>
 
 #include "app/CommandLine.h"
+#include "app/InputScript.h"
 #include "app/LevelRun.h"
 #include "app/Screenshot.h"
 #include "content/SongsFactory.h"
@@ -136,11 +138,60 @@ int Window(const CommandLineOptions& o, std::ostream& err) {
     return 0;
 }
 
+// The level driven by an input script: headless on the fixed frame time (drawn off screen
+// when the script takes shots), or in a window in real time.
+int Scripted(const CommandLineOptions& o, const InputScript& script, std::ostream& err) {
+    ScriptRun sr;
+    sr.frameSec = o.frameSec();
+    sr.maxFrames = o.frames;
+    LevelRun::Options lo = RunOptions(o);
+    std::string why;
+    if (o.headless && !script.HasShots()) {
+        engine::HeadlessPlatform platform;
+        engine::App app(&platform);
+        LevelRun run(app, lo);
+        if (!run.Load(&why)) {
+            err << "strumline: " << why << "\n";
+            return 1;
+        }
+        return PlayInputScript(script, app, platform, sr, err);
+    }
+    engine::SdlPlatform platform;
+    if (!platform.Init(o.headless ? engine::SdlPlatform::Options::Offscreen() : engine::SdlPlatform::Options{}, &why)) {
+        err << "strumline: " << (o.headless ? "cannot open a renderer for the script's shots: " : "no window: ") << why
+            << "\n";
+        return 1;
+    }
+    engine::AudioSystem::UseHeadless(o.headless);
+    engine::App app(&platform);
+    LevelRun run(app, lo);
+    if (!run.Load(&why)) {
+        err << "strumline: " << why << "\n";
+        return 1;
+    }
+    sr.saveShot = [&platform](const std::string& path, std::string* error) {
+        return platform.SaveScreenshot(path, error);
+    };
+    if (!o.headless) {
+        sr.pace = [&platform] { return platform.PaceFrame(); };
+        sr.endAfterLast = false;
+    }
+    return PlayInputScript(script, app, platform, sr, err);
+}
+
 }  // namespace
 
 int Run(const CommandLineOptions& o, std::ostream& out, std::ostream& err) {
     if (o.headless || !o.screenshot.empty()) engine::AudioSystem::UseHeadless(true);
     std::string why;
+    std::optional<InputScript> script;
+    if (!o.script.empty()) {
+        script = InputScript::Load(o.script, &why);
+        if (!script) {
+            err << "strumline: " << why << "\n";
+            return kUsageExitCode;
+        }
+    }
     if (!PrepareSong(o.song.empty() ? kDefaultSong : o.song, &why)) {
         err << "strumline: " << why << "\n";
         return 1;
@@ -159,6 +210,7 @@ int Run(const CommandLineOptions& o, std::ostream& out, std::ostream& err) {
             },
             err);
     }
+    if (script) return Scripted(o, *script, err);
     return o.headless ? Headless(o, out, err) : Window(o, err);
 }
 

@@ -1,6 +1,18 @@
 #pragma once
 
+#include "engine/core/Math.h"
+#include "engine/input/KeyCode.h"
+
 namespace engine {
+
+// A finger or a key as a scripted run hands it to the platform.
+struct InjectedInput {
+    enum class Type { FingerDown, FingerUp, KeyDown, KeyUp };
+    Type type = Type::FingerDown;
+    int finger = 0;    // the script's own finger number; the platform maps it as it maps a device's
+    Vector2 position;  // play-field pixels, origin bottom left, y up
+    KeyCode key = KeyCode::None;
+};
 
 // What the frame needs from the machine: events in, pixels out. The SDL backend and the
 // headless one implement it; nothing outside engine/platform knows which is running.
@@ -13,6 +25,9 @@ public:
     // Step 8: draw the active scenes. Drawing reads, never writes.
     virtual void Render() = 0;
     virtual bool IsHeadless() const = 0;
+    // Device input made up by a script: it enters the next PollEvents through the same
+    // path as the device's own touches and keys (never straight to a handler).
+    virtual void Inject(const InjectedInput& input) = 0;
 };
 
 }  // namespace engine

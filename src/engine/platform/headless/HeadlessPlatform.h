@@ -17,6 +17,8 @@ public:
     bool PollEvents(float dt) override;
     void Render() override;
     bool IsHeadless() const override { return true; }
+    // Straight into the input queue, which is where this platform's input comes from.
+    void Inject(const InjectedInput& input) override;
 
     const DrawList& lastFrame() const { return m_list; }
     void SetBuildDrawList(bool v) { m_build = v; }

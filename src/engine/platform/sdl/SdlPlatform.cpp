@@ -51,6 +51,35 @@ KeyCode MapKey(SDL_Keycode k) {
     }
 }
 
+SDL_Keycode ToSdlKey(KeyCode key) {
+    const int k = static_cast<int>(key);
+    if (key >= KeyCode::A && key <= KeyCode::Z) return SDLK_a + (k - static_cast<int>(KeyCode::A));
+    if (key >= KeyCode::Alpha0 && key <= KeyCode::Alpha9) return SDLK_0 + (k - static_cast<int>(KeyCode::Alpha0));
+    if (key >= KeyCode::F1 && key <= KeyCode::F12) return SDLK_F1 + (k - static_cast<int>(KeyCode::F1));
+    switch (key) {
+        case KeyCode::Space: return SDLK_SPACE;
+        case KeyCode::Return: return SDLK_RETURN;
+        case KeyCode::Escape: return SDLK_ESCAPE;
+        case KeyCode::Backspace: return SDLK_BACKSPACE;
+        case KeyCode::Tab: return SDLK_TAB;
+        case KeyCode::Delete: return SDLK_DELETE;
+        case KeyCode::Left: return SDLK_LEFT;
+        case KeyCode::Right: return SDLK_RIGHT;
+        case KeyCode::Up: return SDLK_UP;
+        case KeyCode::Down: return SDLK_DOWN;
+        case KeyCode::LeftShift: return SDLK_LSHIFT;
+        case KeyCode::RightShift: return SDLK_RSHIFT;
+        case KeyCode::LeftControl: return SDLK_LCTRL;
+        case KeyCode::RightControl: return SDLK_RCTRL;
+        case KeyCode::LeftAlt: return SDLK_LALT;
+        case KeyCode::RightAlt: return SDLK_RALT;
+        default: return SDLK_UNKNOWN;
+    }
+}
+
+// The touch device scripted fingers claim to come from.
+constexpr SDL_TouchID kScriptTouch = 0x5C21;
+
 struct GpuTexture {
     SDL_Texture* texture = nullptr;
     int64_t lastUsed = 0;
@@ -95,6 +124,12 @@ struct SdlPlatform::Impl {
         Graphics::SetScreenSize(field.w, field.h);
         Graphics::SetPixelDensity(density);
         Graphics::SetViewport(r);
+    }
+
+    // Play-field pixels, y up, to window points: the inverse of ToField.
+    Vector2 FromField(Vector2 p) const {
+        return {(p.x + static_cast<float>(field.x)) / density,
+                (static_cast<float>(field.h) - p.y + static_cast<float>(field.y)) / density};
     }
 
     // Window points to play-field pixels, y up.
@@ -377,6 +412,32 @@ void SdlPlatform::Submit(const DrawList& list) {
 }
 
 void SdlPlatform::Present() { SDL_RenderPresent(m_impl->renderer); }
+
+void SdlPlatform::Inject(const InjectedInput& input) {
+    Impl& m = *m_impl;
+    SDL_Event ev{};
+    if (input.type == InjectedInput::Type::KeyDown || input.type == InjectedInput::Type::KeyUp) {
+        const bool down = input.type == InjectedInput::Type::KeyDown;
+        ev.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        ev.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        ev.key.keysym.sym = ToSdlKey(input.key);
+        ev.key.windowID = SDL_GetWindowID(m.window);
+    } else {
+        m.UpdateGeometry();
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(m.window, &ww, &wh);
+        const Vector2 w = m.FromField(input.position);
+        ev.type = input.type == InjectedInput::Type::FingerDown ? SDL_FINGERDOWN : SDL_FINGERUP;
+        ev.tfinger.touchId = kScriptTouch;
+        ev.tfinger.fingerId = input.finger;
+        ev.tfinger.x = ww > 0 ? w.x / static_cast<float>(ww) : 0.f;
+        ev.tfinger.y = wh > 0 ? w.y / static_cast<float>(wh) : 0.f;
+        ev.tfinger.pressure = 1.f;
+    }
+    ev.common.timestamp = SDL_GetTicks();
+    if (SDL_PushEvent(&ev) < 0)
+        Log::Warning(std::string("SdlPlatform: cannot queue a scripted event: ") + SDL_GetError());
+}
 
 bool SdlPlatform::SaveScreenshot(const std::string& path, std::string* error) {
     Impl& m = *m_impl;

@@ -51,6 +51,8 @@ public:
     bool PollEvents(float dt) override;
     void Render() override;
     bool IsHeadless() const override { return false; }
+    // As SDL touch and key events on SDL's own queue, read back by the next PollEvents.
+    void Inject(const InjectedInput& input) override;
 
     // Writes the last presented frame (the play field) as a PNG.
     bool SaveScreenshot(const std::string& path, std::string* error = nullptr);

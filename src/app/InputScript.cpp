@@ -1,0 +1,246 @@
+#include "app/InputScript.h"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <ostream>
+#include <sstream>
+
+#include "engine/core/App.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/Graphics.h"
+
+namespace {
+
+using Kind = InputScript::Kind;
+
+// Where `press left` and `press right` put their finger: low on each half, over the lanes.
+constexpr engine::Vector2 kLeftHalf{270, 600}, kRightHalf{810, 600};
+
+std::vector<std::string> Words(std::string_view line) {
+    std::vector<std::string> out;
+    std::istringstream in{std::string(line)};
+    for (std::string w; in >> w;) out.push_back(w);
+    return out;
+}
+
+bool Number(const std::string& text, double& out) {
+    const char* end = text.data() + text.size();
+    auto [p, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && p == end && std::isfinite(out);
+}
+
+std::optional<engine::KeyCode> KeyNamed(const std::string& name) {
+    auto lower = [](std::string s) {
+        for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return s;
+    };
+    for (int k = 1; k < static_cast<int>(engine::KeyCode::Count); ++k) {
+        auto key = static_cast<engine::KeyCode>(k);
+        if (lower(engine::KeyCodeName(key)) == lower(name)) return key;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool InputScript::HasShots() const {
+    for (const auto& c : commands)
+        if (c.kind == Kind::Shot) return true;
+    return false;
+}
+
+std::optional<InputScript> InputScript::Parse(std::string_view text, std::string* error) {
+    InputScript script;
+    int lineNo = 0;
+    double last = 0;
+    std::string why;
+    auto fail = [&](const std::string& message) -> std::optional<InputScript> {
+        if (error) *error = "line " + std::to_string(lineNo) + ": " + message;
+        return std::nullopt;
+    };
+    while (!text.empty()) {
+        ++lineNo;
+        const size_t nl = text.find('\n');
+        std::string_view line = text.substr(0, nl);
+        text = nl == std::string_view::npos ? std::string_view() : text.substr(nl + 1);
+        if (auto hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+        const auto w = Words(line);
+        if (w.empty()) continue;
+        Command c;
+        c.line = lineNo;
+        if (w[0] != "at" || w.size() < 3) return fail("expected \"at SECONDS COMMAND ...\"");
+        if (!Number(w[1], c.atSec) || c.atSec < 0) return fail("\"" + w[1] + "\" is not a time in seconds");
+        if (c.atSec < last) return fail("time " + w[1] + " comes before the line above it (times never go back)");
+        last = c.atSec;
+        const std::string& cmd = w[2];
+        const size_t args = w.size() - 3;
+        auto arity = [&](size_t n, const char* usage) {
+            if (args == n) return true;
+            why = "\"" + cmd + "\" takes " + usage;
+            return false;
+        };
+        if (cmd == "tap") {
+            if (!arity(2, "X Y (layout units, 0-1080 and 0-1920)")) return fail(why);
+            double x = 0, y = 0;
+            if (!Number(w[3], x) || !Number(w[4], y) || x < 0 || x > kLayoutWidth || y < 0 || y > kLayoutHeight)
+                return fail("tap " + w[3] + " " + w[4] + " is not a point of the 1080 x 1920 layout");
+            c.kind = Kind::Tap;
+            c.position = {static_cast<float>(x), static_cast<float>(y)};
+        } else if (cmd == "press" || cmd == "release") {
+            if (!arity(1, "left or right")) return fail(why);
+            if (w[3] != "left" && w[3] != "right")
+                return fail("\"" + cmd + "\" takes left or right, not \"" + w[3] + "\"");
+            c.kind = cmd == "press" ? Kind::Press : Kind::Release;
+            c.right = w[3] == "right";
+            c.position = c.right ? kRightHalf : kLeftHalf;
+        } else if (cmd == "key") {
+            if (!arity(1, "a key name (Escape, Space, F, Left ...)")) return fail(why);
+            auto key = KeyNamed(w[3]);
+            if (!key) return fail("no key named \"" + w[3] + "\"");
+            c.kind = Kind::Key;
+            c.key = *key;
+        } else if (cmd == "shot") {
+            if (!arity(1, "a file name")) return fail(why);
+            c.kind = Kind::Shot;
+            c.file = w[3];
+        } else if (cmd == "quit") {
+            if (!arity(0, "nothing")) return fail(why);
+            c.kind = Kind::Quit;
+        } else {
+            return fail("unknown command \"" + cmd + "\" (tap, press, release, key, shot, quit)");
+        }
+        script.commands.push_back(std::move(c));
+    }
+    return script;
+}
+
+std::optional<InputScript> InputScript::Load(const std::string& path, std::string* error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        if (error) *error = "cannot read " + path;
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    auto script = Parse(text.str(), error);
+    if (!script && error) *error = path + " " + *error;
+    return script;
+}
+
+namespace {
+
+// Layout units to play-field pixels (both y up).
+engine::Vector2 ToField(engine::Vector2 layout) {
+    const float w = static_cast<float>(engine::Graphics::screenWidth());
+    const float h = static_cast<float>(engine::Graphics::screenHeight());
+    return {layout.x / InputScript::kLayoutWidth * w, layout.y / InputScript::kLayoutHeight * h};
+}
+
+// The fingers a script holds down, numbered as a device numbers them: the lowest free.
+class Fingers {
+public:
+    int Down(int owner) {
+        int n = 0;
+        while (Taken(n)) ++n;
+        m_held[owner] = n;
+        return n;
+    }
+    std::optional<int> Up(int owner) {
+        auto it = m_held.find(owner);
+        if (it == m_held.end()) return std::nullopt;
+        int n = it->second;
+        m_held.erase(it);
+        return n;
+    }
+
+private:
+    bool Taken(int n) const {
+        for (auto& [o, f] : m_held)
+            if (f == n) return true;
+        return false;
+    }
+    std::map<int, int> m_held;
+};
+
+}  // namespace
+
+int PlayInputScript(const InputScript& script, engine::App& app, engine::Platform& platform, const ScriptRun& run,
+                    std::ostream& err) {
+    using engine::InjectedInput;
+    // Owners of held fingers: the two halves, then one per tap line.
+    constexpr int kLeftOwner = -1, kRightOwner = -2;
+    Fingers fingers;
+    struct Release {
+        InjectedInput input;
+        int owner;
+    };
+    std::vector<Release> nextFrame;  // taps lift and keys come up a frame after they went down
+    size_t next = 0;
+    double clock = 0;
+    float dt = run.frameSec;
+    int code = 0;
+    bool quit = false;
+    for (int64_t frame = 0; !quit && !app.quitRequested() && (run.maxFrames < 0 || frame < run.maxFrames); ++frame) {
+        for (auto& r : nextFrame) {
+            if (r.input.type == InjectedInput::Type::FingerUp) {
+                auto f = fingers.Up(r.owner);
+                if (!f) continue;
+                r.input.finger = *f;
+            }
+            platform.Inject(r.input);
+        }
+        nextFrame.clear();
+        std::vector<const InputScript::Command*> shots;
+        for (; next < script.commands.size() && script.commands[next].atSec <= clock + 1e-9; ++next) {
+            const auto& c = script.commands[next];
+            switch (c.kind) {
+                case Kind::Tap: {
+                    const int owner = c.line;
+                    InjectedInput down{InjectedInput::Type::FingerDown, fingers.Down(owner), ToField(c.position), {}};
+                    platform.Inject(down);
+                    nextFrame.push_back({{InjectedInput::Type::FingerUp, 0, down.position, {}}, owner});
+                    break;
+                }
+                case Kind::Press: {
+                    const int owner = c.right ? kRightOwner : kLeftOwner;
+                    if (fingers.Up(owner)) {
+                        engine::Log::Warning("script line " + std::to_string(c.line) +
+                                             ": that half is already pressed");
+                    }
+                    platform.Inject({InjectedInput::Type::FingerDown, fingers.Down(owner), ToField(c.position), {}});
+                    break;
+                }
+                case Kind::Release: {
+                    const int owner = c.right ? kRightOwner : kLeftOwner;
+                    if (auto f = fingers.Up(owner))
+                        platform.Inject({InjectedInput::Type::FingerUp, *f, ToField(c.position), {}});
+                    break;
+                }
+                case Kind::Key:
+                    platform.Inject({InjectedInput::Type::KeyDown, 0, {}, c.key});
+                    nextFrame.push_back({{InjectedInput::Type::KeyUp, 0, {}, c.key}, 0});
+                    break;
+                case Kind::Shot: shots.push_back(&c); break;
+                case Kind::Quit: quit = true; break;
+            }
+        }
+        app.Frame(dt);
+        clock += dt;
+        for (const auto* shot : shots) {
+            std::string why = "this run draws nothing";
+            if (!run.saveShot || !run.saveShot(shot->file, &why)) {
+                err << "strumline: script line " << shot->line << ": cannot write " << shot->file << ": " << why
+                    << "\n";
+                code = 1;
+            } else {
+                engine::Log::Info("script: wrote " + shot->file);
+            }
+        }
+        if (run.endAfterLast && next >= script.commands.size() && nextFrame.empty()) break;
+        if (run.pace) dt = run.pace();
+    }
+    return code;
+}
