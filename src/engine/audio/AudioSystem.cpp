@@ -1,7 +1,5 @@
 #include "engine/audio/AudioSystem.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -14,6 +12,7 @@
 #include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/platform/AudioDevice.h"
 
 namespace engine {
 
@@ -31,8 +30,7 @@ struct AudioState {
     AudioMode mode = AudioMode::None;
     bool wantHeadless = true;
     std::unique_ptr<AudioMixer> mixer;
-    SDL_AudioDeviceID device = 0;
-    bool sdlAudioStarted = false;
+    std::unique_ptr<AudioDevice> device;
     float lead = 0;
     float latency = 0;
     double virtualFrames = 0;  // fractional carry of the virtual devices
@@ -46,19 +44,10 @@ struct AudioState {
     AudioState(const AudioState&) = delete;
     AudioState& operator=(const AudioState&) = delete;
     // The device's thread reads the mixer: stop it before the mixer goes.
-    ~AudioState() {
-        if (device) SDL_CloseAudioDevice(device);
-        if (sdlAudioStarted) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    }
+    ~AudioState() { device.reset(); }
 };
 
 AudioState& State() { return CurrentWorld().Get<AudioState>(); }
-
-// Runs on the device's thread, which must not look up the current world.
-void SDLCALL DeviceCallback(void* state, Uint8* stream, int len) {
-    static_cast<AudioState*>(state)->mixer->Render(reinterpret_cast<float*>(stream),
-                                                   len / static_cast<int>(2 * sizeof(float)), SteadyNow());
-}
 
 }  // namespace
 
@@ -88,38 +77,21 @@ void AudioSystem::FallBackToSilent(const std::string& why) {
 
 void AudioSystem::StartDevice() {
     auto& s = State();
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        FallBackToSilent(std::string("cannot start audio: ") + SDL_GetError());
+    std::string error;
+    // The callback runs on the device's thread, which must not look up the current world.
+    AudioState* state = &s;
+    s.device = AudioDevice::Open(
+        kRate, kBufferFrames, s.allowUntimed,
+        [state](float* out, int frames) { state->mixer->Render(out, frames, SteadyNow()); }, &error);
+    if (!s.device) {
+        FallBackToSilent(error);
         return;
     }
-    s.sdlAudioStarted = true;
-    const char* driver = SDL_GetCurrentAudioDriver();
-    const std::string driverName = driver ? driver : "";
-    // These drivers consume audio as fast or as slow as they like: fine for checking what
-    // was mixed, useless as a clock.
-    if ((driverName == "dummy" || driverName == "disk") && !s.allowUntimed) {
-        FallBackToSilent("the " + driverName + " driver does not keep time");
-        return;
-    }
-    SDL_AudioSpec want{};
-    want.freq = kRate;
-    want.format = AUDIO_F32SYS;
-    want.channels = 2;
-    want.samples = kBufferFrames;
-    want.callback = DeviceCallback;
-    want.userdata = &s;
-    SDL_AudioSpec have{};
-    s.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have,
-                                   SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
-    if (s.device == 0) {
-        FallBackToSilent(std::string("cannot open a device: ") + SDL_GetError());
-        return;
-    }
-    s.mixer = std::make_unique<AudioMixer>(have.freq, have.samples, s.latency);
+    s.mixer = std::make_unique<AudioMixer>(s.device->rate(), s.device->bufferFrames(), s.latency);
     s.mode = AudioMode::Device;
-    Log::Info("audio: " + driverName + " driver, " + std::to_string(have.freq) + " Hz, " +
-              std::to_string(have.samples) + " frames per buffer");
-    SDL_PauseAudioDevice(s.device, 0);
+    Log::Info("audio: " + s.device->driver() + " driver, " + std::to_string(s.device->rate()) + " Hz, " +
+              std::to_string(s.device->bufferFrames()) + " frames per buffer");
+    s.device->Start();
 }
 
 void AudioSystem::Init() {
@@ -150,14 +122,7 @@ void AudioSystem::RenderManual(float* out, int frames) {
 
 void AudioSystem::Shutdown() {
     auto& s = State();
-    if (s.device) {
-        SDL_CloseAudioDevice(s.device);
-        s.device = 0;
-    }
-    if (s.sdlAudioStarted) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        s.sdlAudioStarted = false;
-    }
+    s.device.reset();
     for (AudioSource* source : s.sources) source->OnAudioReset();
     s.mixer.reset();
     s.mode = AudioMode::None;

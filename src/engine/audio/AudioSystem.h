@@ -12,7 +12,7 @@ class AudioSource;
 enum class AudioMode {
     None,      // not started yet
     Headless,  // virtual device advanced by exactly each frame's dt (--headless, tests)
-    Device,    // a real SDL audio device
+    Device,    // a real audio device (engine/platform AudioDevice)
     Silent,    // no device could be opened: a virtual device running in real time
     Manual,    // a test or benchmark calls RenderManual as the device callback
 };
@@ -40,7 +40,7 @@ public:
     static float headlessLead();
     // Extra output latency beyond one device buffer (for devices that queue more).
     static void SetOutputLatency(float seconds);
-    // Measuring tools only: take SDL's dummy and disk drivers as devices (their output is
+    // Measuring tools only: take the dummy and disk audio drivers as devices (their output is
     // what was mixed, at their own pace) instead of falling back to the silent clock.
     static void AllowUntimedDrivers(bool allow);
 

@@ -4,9 +4,12 @@
 #include "engine/core/ComponentLoop.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
+#include "engine/input/EventSystem.h"
+#include "engine/input/Input.h"
 #include "engine/net/Network.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/platform/Platform.h"
+#include "engine/render/SceneRenderer.h"
 #include "engine/routine/RoutineScheduler.h"
 #include "engine/tween/TweenManager.h"
 
@@ -14,7 +17,12 @@ namespace engine {
 
 void App::Frame(float dt) {
     Time::BeginFrame(dt);
-    if (m_platform && !m_platform->PollEvents(dt)) m_quit = true;
+    if (m_platform) {
+        if (!m_platform->PollEvents(dt)) m_quit = true;
+        // Layout first, so rays meet the UI where this frame shows it.
+        SceneRenderer::UpdateLayout();
+        EventSystem::Process(Input::BeginFrame());
+    }
     AudioSystem::Update(Time::unscaledDeltaTime());
     Network::Update();
     ComponentLoop::RunStarts();

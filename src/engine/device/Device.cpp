@@ -1,24 +1,15 @@
 #include "engine/device/Device.h"
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netdb.h>
-#include <sys/utsname.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <cstdlib>
 #include <ctime>
-#include <fstream>
 #include <map>
 #include <mutex>
 
 #include "engine/core/Log.h"
 #include "engine/net/Network.h"
 #include "engine/core/World.h"
+#include "engine/platform/System.h"
 
 namespace engine {
 
@@ -33,14 +24,6 @@ struct DeviceState {
     int vSyncCount = 1;
 };
 DeviceState& State() { return CurrentWorld().Get<DeviceState>(); }
-
-std::string ReadLine(const char* path) {
-    std::ifstream in(path);
-    std::string line;
-    std::getline(in, line);
-    while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back()))) line.pop_back();
-    return line;
-}
 
 }  // namespace
 
@@ -113,99 +96,24 @@ bool Device::OpenURL(const std::string& url) {
         Log::Warning("OpenURL refused a link that is not a web page: " + url);
         return false;
     }
-    // The exec closes this pipe's write end; a byte on it means the exec failed.
-    int execFailed[2];
-    if (::pipe2(execFailed, O_CLOEXEC) != 0) {
-        Log::Error("OpenURL: cannot start xdg-open");
-        return false;
-    }
-    const pid_t child = ::fork();
-    if (child < 0) {
-        ::close(execFailed[0]);
-        ::close(execFailed[1]);
-        Log::Error("OpenURL: cannot start xdg-open");
-        return false;
-    }
-    if (child == 0) {
-        // A grandchild runs the opener, so that nobody has to wait for the browser and no
-        // zombie is left behind; the child only reports whether the exec worked.
-        const pid_t grandchild = ::fork();
-        if (grandchild < 0) ::_exit(127);
-        if (grandchild == 0) {
-            ::setsid();
-            const int devNull = ::open("/dev/null", O_RDWR);
-            if (devNull >= 0) {
-                ::dup2(devNull, STDIN_FILENO);
-                ::close(devNull);
-            }
-            char* const argv[] = {const_cast<char*>("xdg-open"), const_cast<char*>(url.c_str()), nullptr};
-            ::execvp("xdg-open", argv);
-            const char failed = 1;
-            [[maybe_unused]] const ssize_t n = ::write(execFailed[1], &failed, 1);
-            ::_exit(127);
-        }
-        ::close(execFailed[1]);
-        char byte = 0;
-        ssize_t got;
-        do {
-            got = ::read(execFailed[0], &byte, 1);
-        } while (got < 0 && errno == EINTR);
-        ::_exit(got == 0 ? 0 : 127);
-    }
-    ::close(execFailed[0]);
-    ::close(execFailed[1]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    if (!System::OpenLink(url)) {
         Log::Error("OpenURL: cannot start xdg-open");
         return false;
     }
     return true;
 }
 
-std::string Device::deviceModel() {
-    const std::string vendor = ReadLine("/sys/devices/virtual/dmi/id/sys_vendor");
-    const std::string product = ReadLine("/sys/devices/virtual/dmi/id/product_name");
-    if (product.empty()) return "PC";
-    return vendor.empty() ? product : product + " (" + vendor + ")";
-}
+std::string Device::deviceModel() { return System::DeviceModel(); }
 
-std::string Device::deviceName() {
-    char name[256] = {};
-    if (::gethostname(name, sizeof name - 1) != 0 || !name[0]) return "localhost";
-    return name;
-}
+std::string Device::deviceName() { return System::DeviceName(); }
 
-std::string Device::deviceType() { return "Desktop"; }
+std::string Device::deviceType() { return System::DeviceType(); }
 
-std::string Device::operatingSystem() {
-    utsname u{};
-    std::string kernel = "Linux";
-    if (::uname(&u) == 0) kernel = std::string(u.sysname) + " " + u.release;
-    std::string pretty;
-    std::ifstream in("/etc/os-release");
-    for (std::string line; std::getline(in, line);) {
-        if (!line.starts_with("PRETTY_NAME=")) continue;
-        pretty = line.substr(12);
-        if (pretty.size() >= 2 && pretty.front() == '"' && pretty.back() == '"')
-            pretty = pretty.substr(1, pretty.size() - 2);
-    }
-    return kernel + (pretty.empty() ? "" : " " + pretty) + (sizeof(void*) == 8 ? " 64bit" : " 32bit");
-}
+std::string Device::operatingSystem() { return System::OperatingSystem(); }
 
 std::string Device::systemLanguage() {
-    const char* locale = nullptr;
-    for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const char* v = std::getenv(var);
-        if (v && v[0]) {
-            locale = v;
-            break;
-        }
-    }
-    if (!locale) return "Unknown";
-    std::string code(locale);
-    code = code.substr(0, code.find_first_of("_.@"));
-    std::transform(code.begin(), code.end(), code.begin(), [](unsigned char c) { return std::tolower(c); });
+    const std::string code = System::LanguageCode();
+    if (code.empty()) return "Unknown";
     static const std::map<std::string, std::string> names = {
         {"af", "Afrikaans"},  {"ar", "Arabic"},        {"eu", "Basque"},        {"be", "Belarusian"},
         {"bg", "Bulgarian"},  {"ca", "Catalan"},       {"zh", "Chinese"},       {"cs", "Czech"},
@@ -224,26 +132,10 @@ std::string Device::systemLanguage() {
 }
 
 std::optional<std::string> Device::FirstIPv4Address() {
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* list = nullptr;
-    std::optional<std::string> out;
-    if (::getaddrinfo(deviceName().c_str(), nullptr, &hints, &list) == 0) {
-        for (addrinfo* a = list; a && !out; a = a->ai_next) {
-            const auto* in = reinterpret_cast<const sockaddr_in*>(a->ai_addr);
-            // Debian maps the host name to 127.0.1.1, which tells a peer nothing.
-            if ((ntohl(in->sin_addr.s_addr) >> 24) == 127) continue;
-            char text[INET_ADDRSTRLEN] = {};
-            if (::inet_ntop(AF_INET, &in->sin_addr, text, sizeof text)) out = text;
-        }
-        ::freeaddrinfo(list);
-    }
-    if (!out) {
-        std::string fromInterfaces = Network::FirstIPv4Address();
-        if (!fromInterfaces.empty()) out = std::move(fromInterfaces);
-    }
-    return out;
+    if (auto host = System::HostIPv4Address()) return host;
+    std::string fromInterfaces = Network::FirstIPv4Address();
+    if (fromInterfaces.empty()) return std::nullopt;
+    return fromInterfaces;
 }
 
 }  // namespace engine

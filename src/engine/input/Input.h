@@ -33,7 +33,7 @@ struct PointerInput {
 // Keyboard, mouse and touch state for the current frame, plus the queue the platform
 // fills. GetKeyDown / GetKeyUp are true in the one frame the key changed; GetKey while it
 // is held. Static: one input per process. Backends and tests use the Queue functions;
-// the frame (Platform::PollEvents) calls BeginFrame, which applies them.
+// the frame (App::Frame) calls BeginFrame, which applies them.
 class Input {
 public:
     static bool GetKey(KeyCode key) { return S().held[Index(key)]; }

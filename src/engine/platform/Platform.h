@@ -19,8 +19,8 @@ struct InjectedInput {
 class Platform {
 public:
     virtual ~Platform() = default;
-    // Step 1-2 of the frame: platform events to input, pointer ray-casts. `dt` is the
-    // frame's unscaled time (the headless audio device advances by it). False: quit.
+    // Step 1 of the frame: platform events queued on Input (App::Frame then dispatches
+    // them). `dt` is the frame's unscaled time. False: quit.
     virtual bool PollEvents(float dt) = 0;
     // Step 8: draw the active scenes. Drawing reads, never writes.
     virtual void Render() = 0;

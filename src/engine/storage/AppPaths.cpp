@@ -1,13 +1,10 @@
 #include "engine/storage/AppPaths.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <mutex>
 #include <system_error>
 
 #include "engine/core/Log.h"
+#include "engine/platform/System.h"
 #include "engine/core/World.h"
 
 namespace engine {
@@ -24,25 +21,18 @@ struct PathState {
 PathState& State() { return CurrentWorld().Get<PathState>(); }
 
 fs::path DefaultDataDir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') return fs::path(xdg) / "strumline";
-    const char* home = std::getenv("HOME");
-    if (!home || !home[0]) {
-        if (const passwd* pw = ::getpwuid(::getuid())) home = pw->pw_dir;
-    }
-    if (home && home[0]) return fs::path(home) / ".local" / "share" / "strumline";
-    return fs::current_path() / "strumline-data";
+    if (const fs::path home = System::UserDataHome(); !home.empty()) return home / "strumline";
+    std::error_code ec;
+    return fs::current_path(ec) / "strumline-data";
 }
 
 fs::path DefaultAssetsDir() {
     std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        fs::path dir = exe.parent_path();
-        for (int up = 0; up <= 3 && !dir.empty(); ++up) {
-            if (fs::is_directory(dir / "assets", ec)) return dir / "assets";
-            if (dir == dir.parent_path()) break;
-            dir = dir.parent_path();
-        }
+    fs::path dir = System::ExecutableDir();
+    for (int up = 0; up <= 3 && !dir.empty(); ++up) {
+        if (fs::is_directory(dir / "assets", ec)) return dir / "assets";
+        if (dir == dir.parent_path()) break;
+        dir = dir.parent_path();
     }
     return fs::current_path(ec) / "assets";
 }

@@ -1,7 +1,5 @@
 #include "engine/platform/headless/HeadlessPlatform.h"
 
-#include "engine/input/EventSystem.h"
-#include "engine/input/Input.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/SceneRenderer.h"
 
@@ -15,12 +13,7 @@ HeadlessPlatform::HeadlessPlatform(int width, int height, bool buildDrawList) : 
 
 HeadlessPlatform::~HeadlessPlatform() = default;
 
-bool HeadlessPlatform::PollEvents(float) {
-    // Layout first, so rays meet the UI where this frame shows it.
-    SceneRenderer::UpdateLayout();
-    EventSystem::Process(Input::BeginFrame());
-    return !m_quit;
-}
+bool HeadlessPlatform::PollEvents(float) { return !m_quit; }
 
 void HeadlessPlatform::Inject(const InjectedInput& input) {
     switch (input.type) {

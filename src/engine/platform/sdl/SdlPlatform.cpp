@@ -10,7 +10,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/device/Device.h"
-#include "engine/input/EventSystem.h"
 #include "engine/input/Input.h"
 #include "engine/platform/ImageCodec.h"
 #include "engine/render/Graphics.h"
@@ -355,8 +354,6 @@ bool SdlPlatform::PollEvents(float) {
             default: break;
         }
     }
-    SceneRenderer::UpdateLayout();
-    EventSystem::Process(Input::BeginFrame());
     return keepRunning;
 }
 
