@@ -1,5 +1,6 @@
 #include "engine/platform/headless/HeadlessPlatform.h"
 
+#include "engine/input/Input.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/SceneRenderer.h"
 
