@@ -26,6 +26,7 @@
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/storage/AppPaths.h"
+#include "services/ServiceClients.h"
 
 namespace {
 
@@ -101,7 +102,11 @@ void OpenSessionLog(const std::vector<std::string>& args) {
 
 // What the engine opened, closed before exit, on the game's path and the demo's alike.
 void ShutDownEngine() {
+    // The services first, while the scene components that feed them still stand (the play
+    // time is measured at quit); their last sends take about a second at most.
+    ServiceClients::Shutdown();
     engine::SceneManager::Shutdown();
+    ServiceClients::Shutdown();
     engine::Network::Shutdown();
     engine::AudioSystem::Shutdown();
     engine::FontEngine::Shutdown();

@@ -5,8 +5,9 @@
 #include <string>
 #include <variant>
 
-// One analytics event parameter: a string, an integer or a floating-point number.
-using AnalyticValue = std::variant<std::string, int64_t, double>;
+// One analytics event parameter. The width of an integer matters to the analytics SDK leg:
+// a 32-bit one travels as text, a 64-bit one as an integer.
+using AnalyticValue = std::variant<std::string, int32_t, int64_t, float, double>;
 // An event's parameters by name.
 using AnalyticParameters = std::map<std::string, AnalyticValue>;
 
