@@ -37,7 +37,7 @@ void EventLogFile::Record(const std::string& name, const AnalyticParameters* par
     nlohmann::json line = {{"time", ServiceTime::Iso8601(ServiceTime::NowMs())}, {"event", name}};
     if (parameters) {
         auto& params = line["params"] = nlohmann::json::object();
-        for (const auto& [key, value] : *parameters) std::visit([&](const auto& v) { params[key] = v; }, value);
+        for (const auto& entry : *parameters) std::visit([&](const auto& v) { params[entry.first] = v; }, entry.second);
     }
     m_logger->info(line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }

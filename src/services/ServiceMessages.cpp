@@ -7,12 +7,13 @@ using nlohmann::json;
 namespace {
 
 // Text of a scalar, or the JSON text of anything else.
-std::string ValueText(const json& v) {
-    if (v.is_string()) return v.get<std::string>();
-    return v.dump(-1, ' ', false, json::error_handler_t::replace);
+template <class Json>
+std::string ValueText(const Json& v) {
+    if (v.is_string()) return v.template get<std::string>();
+    return v.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-std::string StringField(const json& object, const char* name, size_t maxBytes) {
+std::string StringField(const nlohmann::ordered_json& object, const char* name, size_t maxBytes) {
     auto it = object.find(name);
     if (it == object.end() || !it->is_string()) return {};
     std::string s = it->get<std::string>();
@@ -62,7 +63,8 @@ std::optional<RemoteConfigDocument> RemoteConfigDocument::Parse(std::string_view
 std::optional<PushMessage> PushMessage::Parse(std::string_view line) {
     if (line.size() > kMaxLineBytes) return std::nullopt;
     if (!NestingWithin(line, 16)) return std::nullopt;
-    const json doc = json::parse(line.begin(), line.end(), nullptr, false);
+    // The sender's order of the data entries is the order they are logged in.
+    const auto doc = nlohmann::ordered_json::parse(line.begin(), line.end(), nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) return std::nullopt;
     PushMessage m;
     m.event = StringField(doc, "event", 64);
