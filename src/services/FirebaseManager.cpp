@@ -35,11 +35,12 @@ void FirebaseManager::CheckDependencies() {
     const Switches switches{enableFirebaseAnalytic, enableFirebaseCloudMessage, enableFirebaseRemoteConfig,
                             remoteConfigFetchTimeExpire, topic};
     engine::Ref<FirebaseManager> self(this);
-    ServiceClients::Get().Tasks().Post([switches, self] {
+    ServiceClients* clients = &ServiceClients::Get();
+    clients->Tasks().Post([switches, self, clients] {
         // What the SDK needs to run: a private folder it can write (its queue, the kept
         // remote values) and the install id.
         auto status = DependencyStatus::Available;
-        const auto folder = ServiceClients::Get().Folder();
+        const auto folder = clients->Folder();
         std::error_code ec;
         std::filesystem::create_directories(folder, ec);
         std::string error;
@@ -57,14 +58,13 @@ void FirebaseManager::CheckDependencies() {
             });
             return;
         }
-        ServiceClients::Get().RemoteConfig().LoadKept();
-        SwitchOnModules(switches, self);
+        clients->RemoteConfig().LoadKept();
+        SwitchOnModules(*clients, switches, self);
     });
 }
 
-void FirebaseManager::SwitchOnModules(Switches switches, engine::Ref<FirebaseManager> self) {
+void FirebaseManager::SwitchOnModules(ServiceClients& clients, Switches switches, engine::Ref<FirebaseManager> self) {
     engine::Log::Info("Korvalin InitializeFirebase");
-    auto& clients = ServiceClients::Get();
     bool analyticsOn = false;
     if (switches.analytics) analyticsOn = clients.StartCapture(InstallId::Get());
     if (switches.push) {
@@ -85,10 +85,10 @@ void FirebaseManager::SwitchOnModules(Switches switches, engine::Ref<FirebaseMan
         if (started) Development::Log("Firebase Messaging Initialized");
     }
     if (switches.remoteConfig) {
-        if (ServiceClients::Get().settings().remote_config_url.empty()) {
+        if (clients.settings().remote_config_url.empty()) {
             engine::Log::Info("Remote configuration is off: the build settings give no remote_config_url");
         } else {
-            StartFetch(switches.expiryHours);
+            StartFetch(clients, switches.expiryHours);
             Development::Log("RemoteConfig configured and ready!");
         }
     }
@@ -101,12 +101,12 @@ void FirebaseManager::SwitchOnModules(Switches switches, engine::Ref<FirebaseMan
     });
 }
 
-void FirebaseManager::FetchRemoteDataData(bool) { StartFetch(remoteConfigFetchTimeExpire); }
+void FirebaseManager::FetchRemoteDataData(bool) { StartFetch(ServiceClients::Get(), remoteConfigFetchTimeExpire); }
 
-void FirebaseManager::StartFetch(float expiryHours) {
+void FirebaseManager::StartFetch(ServiceClients& clients, float expiryHours) {
     Development::Log("RemoteConfig Fetching data...");
     using Task = RemoteConfigClient::TaskResult;
-    ServiceClients::Get().RemoteConfig().FetchAsync(expiryHours, [](Task result) {
+    clients.RemoteConfig().FetchAsync(expiryHours, [](Task result) {
         bool succeeded = false;
         if (result == Task::Cancelled)
             engine::Log::Info("RemoteConfig Fetch canceled.");

@@ -20,6 +20,8 @@
 // remote-configuration and push clients. A scene component made on first access (with
 // every switch off) or placed in the service scene; it does not survive scene loads by
 // itself.
+class ServiceClients;
+
 class FirebaseManager : public Korvalin::Utils::SingletonMono<FirebaseManager> {
 public:
     // The SDK's dependency status; the names are what the failure line prints.
@@ -96,7 +98,7 @@ private:
         std::string topic;
     };
     void CheckDependencies();
-    static void SwitchOnModules(Switches switches, engine::Ref<FirebaseManager> self);
-    static void StartFetch(float expiryHours);
+    static void SwitchOnModules(ServiceClients& clients, Switches switches, engine::Ref<FirebaseManager> self);
+    static void StartFetch(ServiceClients& clients, float expiryHours);
     static void HandleFetch(bool succeeded);
 };

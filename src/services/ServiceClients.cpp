@@ -1,19 +1,11 @@
 #include "services/ServiceClients.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "engine/storage/AppPaths.h"
 #include "engine/storage/PlayerPrefs.h"
 
 namespace {
-
-std::unique_ptr<ServiceClients>& Slot() {
-    static std::unique_ptr<ServiceClients> slot;
-    return slot;
-}
-std::mutex& SlotMutex() {
-    static std::mutex m;
-    return m;
-}
 
 bool IsHttpUrl(const std::string& url) { return url.starts_with("http://") || url.starts_with("https://"); }
 
@@ -24,21 +16,18 @@ std::string WithoutTrailingSlash(std::string url) {
 
 }  // namespace
 
-ServiceClients& ServiceClients::Get() {
-    std::lock_guard lock(SlotMutex());
-    auto& slot = Slot();
-    if (!slot) slot.reset(new ServiceClients);
-    return *slot;
-}
+ServiceClients& ServiceClients::Get() { return engine::CurrentWorld().Get<ServiceClients>(); }
 
 void ServiceClients::Shutdown(double budgetSec) {
-    ServiceClients* c = nullptr;
-    {
-        std::lock_guard lock(SlotMutex());
-        c = Slot().get();
-    }
-    if (!c) return;
-    if (auto onQuit = std::move(c->onQuit)) onQuit();
+    if (!engine::World::HasCurrent() || !engine::CurrentWorld().Has<ServiceClients>()) return;
+    Get().StopClients(budgetSec);
+}
+
+void ServiceClients::StopClients(double budgetSec) {
+    auto quit = std::move(onQuit);
+    onQuit = nullptr;
+    if (quit) quit();
+    ServiceClients* c = this;
     c->m_tasks.Stop();
     std::unique_ptr<PushClient> push;
     std::unique_ptr<CaptureClient> capture;
@@ -61,8 +50,11 @@ void ServiceClients::Shutdown(double budgetSec) {
     pushStop.join();
     remote.reset();
     c->m_io.Stop();
-    std::lock_guard lock(SlotMutex());
-    Slot().reset();
+    std::unique_ptr<EventLogFile> eventLog;
+    {
+        std::lock_guard lock(c->m_mutex);
+        eventLog = std::move(c->m_eventLog);
+    }
 }
 
 void ServiceClients::Configure(const ServiceSettings& settings) {

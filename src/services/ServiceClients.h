@@ -15,18 +15,25 @@
 #include "services/ServiceSettings.h"
 #include "services/ServiceWorker.h"
 
-// The app-wide home of the service clients (event log, capture, remote configuration,
-// push, attribution) and of the player's analytics opt-out. The scene components of the
-// services (AnalyticService, FirebaseManager, AppsFlyerService, UserPropertiesTracker)
-// come and go with their scenes; what they start lives here from first use until
-// Shutdown at exit, which gives the clients about a second for their last sends.
-// Accessors are safe from any thread.
+// The run-wide home of the service clients (event log, capture, remote configuration,
+// push, attribution) and of the player's analytics opt-out, kept in the engine's world.
+// The scene components of the services (AnalyticService, FirebaseManager,
+// AppsFlyerService, UserPropertiesTracker) come and go with their scenes; what they start
+// lives here until Shutdown at exit (or the world's end), which gives the clients about a
+// second for their last sends. Get() on the main thread; the methods of an instance are
+// safe from any thread, so worker jobs hold the instance rather than look it up.
 class ServiceClients {
 public:
+    ServiceClients() = default;
+    ~ServiceClients() { StopClients(1.0); }
+    ServiceClients(const ServiceClients&) = delete;
+    ServiceClients& operator=(const ServiceClients&) = delete;
+
     static ServiceClients& Get();
-    // Stops every client (last sends bounded by `budgetSec`) and forgets them; the next
-    // Get() starts afresh (tests). Safe when nothing was started.
+    // Stops every client (last sends bounded by `budgetSec`) and forgets them; later use
+    // starts them afresh. Safe when nothing was started.
     static void Shutdown(double budgetSec = 1.0);
+    void StopClients(double budgetSec);
 
     // Start-up hands over the build settings before the SDK starts.
     void Configure(const ServiceSettings& settings);

@@ -13,15 +13,17 @@ void ServiceWorker::Post(std::function<void()> job) {
 }
 
 void ServiceWorker::Stop() {
+    std::thread thread;
     {
         std::lock_guard lock(m_mutex);
-        if (m_stopped) return;
         m_stopping = true;
         m_wake.notify_one();
+        thread = std::move(m_thread);
     }
-    if (m_thread.joinable()) m_thread.join();
+    if (thread.joinable()) thread.join();
+    // A later Post starts the worker again.
     std::lock_guard lock(m_mutex);
-    m_stopped = true;
+    m_stopping = false;
 }
 
 void ServiceWorker::Drain() {

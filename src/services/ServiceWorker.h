@@ -9,7 +9,7 @@
 
 // One worker thread that runs posted jobs in order, so that file writes and network calls
 // of the service clients never run on the main thread. Owned by ServiceClients; Stop (or
-// the destructor) runs what was posted, then joins.
+// the destructor) runs what was posted, then joins; a later Post starts it again.
 class ServiceWorker {
 public:
     explicit ServiceWorker(std::string name) : m_name(std::move(name)) {}
@@ -17,7 +17,7 @@ public:
     ServiceWorker(const ServiceWorker&) = delete;
     ServiceWorker& operator=(const ServiceWorker&) = delete;
 
-    // Any thread. Ignored once stopped.
+    // Any thread. Ignored while stopping.
     void Post(std::function<void()> job);
     // Runs the jobs already posted, then ends the thread. Any thread but the worker's own.
     void Stop();
@@ -34,6 +34,5 @@ private:
     std::deque<std::function<void()>> m_jobs;
     bool m_busy = false;
     bool m_stopping = false;
-    bool m_stopped = false;
     std::thread m_thread;
 };
