@@ -32,7 +32,10 @@ ojson NameOf(const std::string& key) {
 template <class Record>
 ojson ParseRecord(const nlohmann::json& prefs, const std::string& key) {
     auto it = prefs.find(key);
-    if (it == prefs.end() || !it->is_string() || it->get<std::string>().empty()) return nullptr;
+    if (it == prefs.end()) return nullptr;
+    // The game backs such a value up and starts a new record.
+    if (!it->is_string()) return ojson{{"error", std::string("stored as ") + it->type_name() + ", not as text"}};
+    if (it->get<std::string>().empty()) return nullptr;
     try {
         auto parsed = ojson::parse(it->get<std::string>());
         if (parsed.is_null()) return nullptr;

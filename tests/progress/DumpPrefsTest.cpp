@@ -59,6 +59,13 @@ TEST_F(DumpPrefsTest, ADamagedRecordIsReportedAndLeftAsItIs) {
     engine::PlayerPrefs::Reset();
     EXPECT_EQ(engine::PlayerPrefs::GetString(Keys::UserData), "{broken");
 
+    engine::PlayerPrefs::SetInt(Keys::Tutorial, 3);
+    ASSERT_TRUE(engine::PlayerPrefs::Save());
+    std::ostringstream typed;
+    DumpPrefs::Print(m_dir, typed);
+    EXPECT_EQ(nlohmann::json::parse(typed.str())["TutorialData"]["error"], "stored as number, not as text");
+    engine::PlayerPrefs::Reset();
+
     std::ofstream(engine::PlayerPrefs::FilePath()) << "not json";
     std::ostringstream bad;
     EXPECT_EQ(DumpPrefs::Print(m_dir, bad), 1);
