@@ -1,17 +1,13 @@
 #include "engine/net/WebRequest.h"
 
 #include <curl/curl.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 
 #include "engine/net/Network.h"
+#include "engine/platform/Files.h"
 
 namespace engine {
 
@@ -79,7 +75,6 @@ std::shared_ptr<WebRequest> WebRequest::Get(std::string url) {
 }
 
 WebRequest::~WebRequest() {
-    m_fileCancel = true;
     if (m_worker.joinable()) m_worker.join();
     if (m_easy) {
         curl_multi_remove_handle(static_cast<CURLM*>(Network::Multi()), m_easy);
@@ -194,42 +189,18 @@ void WebRequest::StartFile() {
         return;
     }
     m_worker = std::thread([this, p = *path] {
-        // Non-blocking so that a named pipe cannot hold the open (and whoever joins this
-        // thread) for ever; only regular files are read: a directory or a device has no end.
-        const int fd = ::open(p.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        struct stat st {};
-        if (fd < 0) {
-            m_fileError = "Cannot open file " + p;
-        } else if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-            m_fileError = "Not a regular file: " + p;
-        } else if (static_cast<uint64_t>(st.st_size) > m_maxBytes) {
-            m_bodyTooLarge = true;
-            m_fileError = TooLargeText();
+        // Files::Read opens without blocking and takes regular files only, so a named pipe
+        // cannot hold the open (and whoever joins this thread) for ever.
+        FileBytes read = Files::Read(p, m_maxBytes);
+        if (read) {
+            m_fileSize = read.bytes.size();
+            m_fileData = std::move(read.bytes);
+            m_fileRead = m_fileData.size();
         } else {
-            try {
-                m_fileSize = static_cast<uint64_t>(st.st_size);
-                m_fileData.reserve(static_cast<size_t>(st.st_size));
-                std::vector<uint8_t> chunk(1 << 20);
-                while (!m_fileCancel) {
-                    const ssize_t n = ::read(fd, chunk.data(), chunk.size());
-                    if (n < 0 && errno == EINTR) continue;
-                    if (n < 0) m_fileError = "Cannot read file " + p;
-                    if (n <= 0) break;
-                    if (static_cast<uint64_t>(n) > m_maxBytes - m_fileData.size()) {
-                        m_fileData = {};
-                        m_bodyTooLarge = true;
-                        m_fileError = TooLargeText();
-                        break;
-                    }
-                    m_fileData.insert(m_fileData.end(), chunk.begin(), chunk.begin() + n);
-                    m_fileRead = m_fileData.size();
-                }
-            } catch (const std::bad_alloc&) {
-                m_fileData = {};
-                m_fileError = "File too large to read: " + p;
-            }
+            m_bodyTooLarge = read.error == FileError::TooLarge;
+            m_fileError =
+                (read.error == FileError::TooLarge ? TooLargeText() + ": " : "Cannot read file ") + read.message;
         }
-        if (fd >= 0) ::close(fd);
         m_fileDone = true;
     });
 }
@@ -250,7 +221,6 @@ void WebRequest::PollFile() {
 
 void WebRequest::Abort() {
     if (isDone()) return;
-    m_fileCancel = true;
     if (m_worker.joinable()) m_worker.join();
     if (m_easy) {
         curl_multi_remove_handle(static_cast<CURLM*>(Network::Multi()), m_easy);

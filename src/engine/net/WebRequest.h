@@ -90,7 +90,6 @@ private:
     // file://: the worker fills m_fileData, then sets m_fileDone.
     std::thread m_worker;
     std::atomic<bool> m_fileDone{false};
-    std::atomic<bool> m_fileCancel{false};
     std::atomic<uint64_t> m_fileRead{0};
     std::atomic<uint64_t> m_fileSize{0};
     std::vector<uint8_t> m_fileData;

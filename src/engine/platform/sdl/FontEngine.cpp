@@ -3,12 +3,13 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <climits>
 #include <cstring>
-#include <filesystem>
 #include <map>
 #include <tuple>
 
 #include "engine/core/Log.h"
+#include "engine/platform/Files.h"
 #include "engine/platform/sdl/SurfaceImage.h"
 #include "engine/storage/AppPaths.h"
 #include "engine/core/World.h"
@@ -17,6 +18,7 @@ namespace engine {
 
 namespace {
 struct FontState {
+    std::map<std::string, std::vector<uint8_t>> files;  // by name; empty: not found
     std::map<std::tuple<std::string, int, int>, TTF_Font*> fonts;
     bool initFailed = false;
     bool missingLogged = false;
@@ -32,17 +34,19 @@ struct FontState {
 FontState& State() { return CurrentWorld().Get<FontState>(); }
 std::map<std::tuple<std::string, int, int>, TTF_Font*>& Fonts() { return State().fonts; }
 
-std::string FindFontFile(const std::string& name) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    std::vector<fs::path> dirs;
-    dirs.push_back(AppPaths::AssetsDir() / "fonts");
-    dirs.push_back("/usr/share/fonts/truetype/dejavu");
-    for (const auto& d : dirs) {
-        fs::path p = d / (name + ".ttf");
-        if (fs::exists(p, ec)) return p.string();
+// The bytes of a font file, read once and kept while any size of it is open (SDL_ttf
+// reads the file as it draws). From the assets folder, else the system's DejaVu copy.
+const std::vector<uint8_t>* FontFile(const std::string& name) {
+    auto& files = State().files;
+    if (auto it = files.find(name); it != files.end()) return it->second.empty() ? nullptr : &it->second;
+    std::vector<uint8_t>& bytes = files[name];
+    const std::string file = name + ".ttf";
+    if (auto asset = AppPaths::ReadAsset("fonts/" + file)) {
+        bytes = std::move(*asset);
+    } else if (FileBytes system = Files::ReadInside("/usr/share/fonts/truetype/dejavu", file)) {
+        bytes = std::move(system.bytes);
     }
-    return {};
+    return bytes.empty() ? nullptr : &bytes;
 }
 
 // The font for a style; bold uses the "-Bold" file when there is one, else a synthetic bold.
@@ -55,16 +59,17 @@ TTF_Font* FontFor(const TextStyle& style) {
     }
     auto key = std::make_tuple(style.font, static_cast<int>(style.style), style.pixelSize);
     if (auto it = Fonts().find(key); it != Fonts().end()) return it->second;
-    std::string file;
+    const std::vector<uint8_t>* file = nullptr;
     bool synthetic = false;
     if (style.style == FontStyle::Bold) {
-        file = FindFontFile(style.font + "-Bold");
-        if (file.empty()) synthetic = true;
+        file = FontFile(style.font + "-Bold");
+        if (!file) synthetic = true;
     }
-    if (file.empty()) file = FindFontFile(style.font);
-    if (file.empty()) file = FindFontFile("DejaVuSans");
+    if (!file) file = FontFile(style.font);
+    if (!file) file = FontFile("DejaVuSans");
     TTF_Font* font = nullptr;
-    if (!file.empty()) font = TTF_OpenFont(file.c_str(), style.pixelSize);
+    if (file && file->size() <= static_cast<size_t>(INT_MAX))
+        font = TTF_OpenFontRW(SDL_RWFromConstMem(file->data(), static_cast<int>(file->size())), 1, style.pixelSize);
     if (!font) {
         if (!State().missingLogged) Log::Error("FontEngine: no font for \"" + style.font + "\"");
         State().missingLogged = true;
@@ -100,6 +105,7 @@ void FontEngine::Shutdown() {
     for (auto& [key, font] : Fonts())
         if (font) TTF_CloseFont(font);
     Fonts().clear();
+    State().files.clear();
     if (TTF_WasInit()) TTF_Quit();
 }
 
