@@ -78,27 +78,33 @@ void Unlock(PrefsState& s) {
     s.lockedDir.clear();
 }
 
-// True when this process holds the folder. False when another copy of the game does (or
-// the folder cannot be opened): that copy's saves, and its save in progress, are not ours.
-bool LockFolder(PrefsState& s, const fs::path& dir) {
-    if (s.lockFd >= 0 && s.lockedDir == dir) return true;
+enum class FolderLock { Held, TakenByAnother, Unavailable };
+
+// Another copy of the game holding the folder makes this run read-only: that copy's saves,
+// and its save in progress, are not ours. A folder that cannot be locked at all (a file
+// system without locks) is used as before, without the guard.
+FolderLock LockFolder(PrefsState& s, const fs::path& dir) {
+    if (s.lockFd >= 0 && s.lockedDir == dir) return FolderLock::Held;
     Unlock(s);
     const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
-        s.readOnly = "the data folder " + dir.string() + " cannot be opened: " + std::strerror(errno);
-        return false;
+        Log::Warning("the data folder " + dir.string() + " cannot be opened to lock it: " + std::strerror(errno));
+        return FolderLock::Unavailable;
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int err = errno;
         ::close(fd);
-        s.readOnly = err == EWOULDBLOCK
-                         ? "another copy of the game is using the data folder " + dir.string()
-                         : "the data folder " + dir.string() + " cannot be locked: " + std::strerror(err);
-        return false;
+        if (err == EWOULDBLOCK) {
+            s.readOnly = "another copy of the game is using the data folder " + dir.string();
+            return FolderLock::TakenByAnother;
+        }
+        Log::Warning("the data folder " + dir.string() + " cannot be locked (" + std::strerror(err) +
+                     "); another copy of the game on it would not be noticed");
+        return FolderLock::Unavailable;
     }
     s.lockFd = fd;
     s.lockedDir = dir;
-    return true;
+    return FolderLock::Held;
 }
 
 // Saving a file nested beyond PlayerPrefs::kMaxDepth would be harmful too: its indented text
@@ -113,14 +119,15 @@ void LoadLocked(PrefsState& s) {
     s.refusalLogged = false;
     s.loadedFrom = PlayerPrefs::FilePath();
     std::error_code ec;
-    if (LockFolder(s, s.loadedFrom.parent_path())) {
+    const FolderLock lock = LockFolder(s, s.loadedFrom.parent_path());
+    if (lock == FolderLock::Held) {
         // A save cut short by a crash leaves its temporary file; the real file is intact. Only
         // the folder's holder may clear them: another copy's may be a save in progress.
         const std::string tempPrefix = s.loadedFrom.filename().string() + ".tmp";
         for (const auto& entry : fs::directory_iterator(s.loadedFrom.parent_path(), ec)) {
             if (entry.path().filename().string().starts_with(tempPrefix)) fs::remove(entry.path(), ec);
         }
-    } else {
+    } else if (lock == FolderLock::TakenByAnother) {
         Log::Error(s.readOnly + ": this run plays without saving and leaves the saved progress as it is");
     }
     FileBytes read = Files::Read(s.loadedFrom, PlayerPrefs::kMaxFileBytes);
