@@ -182,4 +182,32 @@ TEST_F(ContentTool, FailsWithOneLineAndNothingOnStdout) {
     EXPECT_FALSE(fs::exists(PathOf("x.mid")));
 }
 
+// The pipeline step that writes the catalog's digests: every song's two files, the authored
+// layout kept, and no catalog written when a file is missing.
+TEST_F(ContentTool, WritesTheSongFilesDigestsIntoTheCatalog) {
+    Write("a.bin", Bytes{'a', 'b', 'c'});
+    Write("a.mp3", Bytes{});
+    const std::string catalog =
+        "{\n  \"songs\": [\n    {\n      \"id\": 1,\n      \"fileSongName\": \"a.mp3\",\n      \"songBinaryName\": "
+        "\"a.bin\",\n      \"rewards\": [\n        {\"gem\": 0, \"exp\": 5}\n      ]\n    }\n  ]\n}\n";
+    const std::string path = Write("songs.json", Bytes(catalog.begin(), catalog.end()));
+    const Result ok = Run("digests " + path + " " + m_dir.string());
+    ASSERT_EQ(ok.status, 0) << ok.err;
+    const std::string written = Read(path);
+    EXPECT_NE(
+        written.find("\"songBinarySha256\": \"ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad\""),
+        std::string::npos)
+        << written;
+    EXPECT_NE(written.find("\"fileSongSha256\": \"e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855\""),
+              std::string::npos)
+        << written;
+    EXPECT_NE(written.find("{\"gem\": 0, \"exp\": 5}"), std::string::npos) << written;
+
+    fs::remove(m_dir / "a.mp3");
+    const Result missing = Run("digests " + path + " " + m_dir.string());
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("a.mp3"), std::string::npos) << missing.err;
+    EXPECT_EQ(Read(path), written);
+}
+
 }  // namespace
