@@ -225,8 +225,17 @@ def ui_icons():
     svg("ui/level.svg", s, s, body)
 
 
+def ui_plate(name, w, h):
+    # The plate of a status counter: a dark pill with a cyan rim, the icon at its left end.
+    r = h // 2 - 6
+    body = ('<rect x="6" y="6" width="%d" height="%d" rx="%d" fill="#0D0420" fill-opacity="0.85" stroke="%s" stroke-width="5"/>\n'
+            % (w - 12, h - 12, r, LEFT))
+    svg("ui/%s.svg" % name, w, h, body)
+
+
 def ui_art():
     ui_panel("panel_notification", 860, 560)
+    ui_plate("plate_counter", 300, 110)
     ui_button("button_gold", 360, 140, GOLD, "#8A5A00")
     ui_button("button_cyan", 360, 140, LEFT, LEFT_DARK)
     ui_spinner()

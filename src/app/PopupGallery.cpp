@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <ostream>
 
+#include "app/ScratchDataDir.h"
 #include "app/scenes/PopupTemplates.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/App.h"
@@ -10,13 +11,30 @@
 #include "engine/core/SceneManager.h"
 #include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/render/Sprite.h"
+#include "engine/storage/AppPaths.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "progress/UserDataHelper.h"
+#include "ui/GemStatus.h"
+#include "ui/LevelStatus.h"
+#include "ui/StaminaStatus.h"
 #include "ui/popups/NotificationTexts.h"
+#include "ui/popups/PopupKit.h"
 #include "ui/popups/PopupHelper.h"
 
 namespace PopupGallery {
+
+namespace {
+void StatusCounters(engine::Transform* canvas) {
+    UserData& record = UserDataHelper::UserData();
+    record.SetGem(1250);
+    record.SetLevel(27);
+    PopupKit::MakeCounter(canvas, "Gems", "gem", {-330, 840})->gameObject()->AddComponent<GemStatus>();
+    PopupKit::MakeCounter(canvas, "Stamina", "stamina", {0, 840})->gameObject()->AddComponent<StaminaStatus>();
+    PopupKit::MakeCounter(canvas, "Level", "level", {330, 840})->gameObject()->AddComponent<LevelStatus>();
+}
+}  // namespace
 
 const std::vector<Entry>& Entries() {
     using engine::Transform;
@@ -26,6 +44,8 @@ const std::vector<Entry>& Entries() {
          [](Transform* c) { PopupHelper::CreateNoticationPopup(c, NotificationTexts::UnlockAtLevel(100)); }},
         {"achievement", [](Transform* c) { PopupHelper::CreateAchievementPopup(c); }},
         {"ad-wait", [](Transform* c) { PopupHelper::LoadingAnimAds(c); }},
+        // Not a popup: the menu's counters, to check them at phone size with a popup's eye.
+        {"status-counters", [](Transform* c) { StatusCounters(c); }},
     };
     return entries;
 }
@@ -60,6 +80,13 @@ int Run(const std::string& dir, std::ostream& out, std::ostream& err) {
         err << "strumline: cannot make " << dir << ": " << ec.message() << "\n";
         return 1;
     }
+    // The sample data goes into a record of its own, never the player's.
+    ScratchDataDir scratch("strumline-popup-gallery");
+    if (scratch.path().empty()) {
+        err << "strumline: the popup gallery needs a writable folder: " << scratch.error() << "\n";
+        return 1;
+    }
+    engine::AppPaths::SetDataDir(scratch.path());
     engine::SdlPlatform platform;
     std::string why;
     if (!platform.Init(engine::SdlPlatform::Options::Offscreen(), &why)) {

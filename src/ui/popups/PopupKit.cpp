@@ -88,4 +88,29 @@ engine::Button* MakeButton(engine::Transform* parent, const std::string& name, c
     return button;
 }
 
+engine::Text* MakeCounter(engine::Transform* parent, const std::string& name, const std::string& iconArt,
+                          engine::Vector2 position) {
+    constexpr engine::Vector2 kPlate{300, 110};
+    engine::GameObject* plate = engine::CreateUIObject(name, parent);
+    Place(plate, position, kPlate);
+    auto* back = plate->AddComponent<engine::Image>();
+    if (auto art = engine::Sprite::Load("art/ui/plate_counter.svg")) {
+        back->SetSprite(art);
+    } else {
+        back->SetColor({0.05f, 0.02f, 0.13f, 0.85f});
+    }
+    back->SetRaycastTarget(false);
+    engine::GameObject* icon = engine::CreateUIObject("Icon", plate->transform());
+    Place(icon, {-kPlate.x / 2 + 55, 0}, {84, 84});
+    auto* iconImage = icon->AddComponent<engine::Image>();
+    if (auto art = engine::Sprite::Load("art/ui/" + iconArt + ".svg")) {
+        iconImage->SetSprite(art);
+    } else {
+        iconImage->SetColor(kCyan);
+    }
+    iconImage->SetRaycastTarget(false);
+    engine::Text* label = MakeLabel(plate->transform(), "Value", "", {45, 0}, {180, 80}, 56, kTextLight);
+    return label;
+}
+
 }  // namespace PopupKit

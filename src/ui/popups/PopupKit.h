@@ -42,6 +42,12 @@ engine::Button* MakeButton(engine::Transform* parent, const std::string& name, c
                            engine::Vector2 position, ButtonStyle style = ButtonStyle::Gold,
                            engine::Vector2 size = {360, 140});
 
+// A status counter (gems, stamina, level): a pill plate at `position` (from the centre of
+// `parent`) with the icon `iconArt` (a file under assets/art/ui, without ".svg") at its left
+// and the returned label for the number; the caller puts the counter component beside it.
+engine::Text* MakeCounter(engine::Transform* parent, const std::string& name, const std::string& iconArt,
+                          engine::Vector2 position);
+
 // The colours of the look.
 inline constexpr engine::Color kTextLight{1.f, 0.97f, 1.f, 1.f};
 inline constexpr engine::Color kTextDark{0.09f, 0.03f, 0.16f, 1.f};

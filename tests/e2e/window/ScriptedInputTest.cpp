@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/InputScript.h"
+#include "app/PopupGallery.h"
 #include "app/scenes/GameLaunch.h"
 #include "app/scenes/GameScene.h"
 #include "engine/audio/AudioSystem.h"
@@ -151,9 +152,12 @@ protected:
     Result Run(const std::string& script) {
         const fs::path file = m_dir / "input.script";
         std::ofstream(file) << script;
+        return Game("--headless --data-dir '" + (m_dir / "data").string() + "' --script '" + file.string() + "'");
+    }
+    // The game binary with these arguments, run in the test's folder; stdout and stderr together.
+    Result Game(const std::string& args) {
         const std::string cmd = "cd '" + m_dir.string() + "' && '" + STRUMLINE_BINARY_DIR +
-                                "/strumline' --headless --data-dir '" + (m_dir / "data").string() + "' --assets-dir '" +
-                                STRUMLINE_TEST_ASSETS_DIR + "' --script '" + file.string() + "' 2>&1";
+                                "/strumline' --assets-dir '" + STRUMLINE_TEST_ASSETS_DIR + "' " + args + " 2>&1";
         Result r;
         FILE* p = ::popen(cmd.c_str(), "r");
         if (!p) return r;
@@ -177,6 +181,25 @@ TEST_F(ScriptedRun, ABadLineStopsTheRunNamingTheLine) {
     Result r = Run("at 0.5 press left\nat 1 shoot level.png\n");
     EXPECT_NE(r.code, 0);
     EXPECT_NE(r.output.find("line 2: unknown command \"shoot\""), std::string::npos) << r.output;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ScriptedRun, ThePopupGalleryWritesOnePictureForEachKind) {
+    Result r = Game("--headless --data-dir '" + (m_dir / "data").string() + "' --popup-gallery gallery");
+    EXPECT_EQ(r.code, 0) << r.output;
+    size_t pictures = 0;
+    for (const auto& entry : PopupGallery::Entries()) {
+        SCOPED_TRACE(entry.name);
+        const fs::path png = m_dir / "gallery" / (entry.name + ".png");
+        ASSERT_TRUE(fs::exists(png));
+        EXPECT_GT(fs::file_size(png), 1000u);
+        ++pictures;
+    }
+    EXPECT_EQ(pictures, static_cast<size_t>(std::distance(fs::directory_iterator(m_dir / "gallery"), {})));
+    EXPECT_FALSE(fs::exists(m_dir / "data" / "prefs.json")) << "its sample record never reaches the player's folder";
 }
 
 }  // namespace
