@@ -144,7 +144,7 @@ TEST_F(Popups, StackInTheOrderMadeAndCloseOneAtATime) {
     engine::Ref<GameObject> a(first->gameObject()), b(second->gameObject());
     RunFor(0.25f);
     EXPECT_GT(second->transform()->GetSiblingIndex(), first->transform()->GetSiblingIndex()) << "last made on top";
-    EXPECT_EQ(PopupHelper::NotificationPopup.Get(), second);
+    EXPECT_EQ(PopupHelper::NotificationPopup().Get(), second);
 
     // Both OK buttons sit at the same place: the tap reaches the top one only.
     Tap(Center(FindChild(second->gameObject(), "ButtonOk")));
@@ -155,7 +155,7 @@ TEST_F(Popups, StackInTheOrderMadeAndCloseOneAtATime) {
     Tap(Center(FindChild(first->gameObject(), "ButtonOk")));
     RunFor(0.25f);
     EXPECT_FALSE(a);
-    EXPECT_FALSE(PopupHelper::NotificationPopup) << "the reference reads empty once its popup is gone";
+    EXPECT_FALSE(PopupHelper::NotificationPopup()) << "the reference reads empty once its popup is gone";
 }
 
 TEST_F(Popups, APopupWhoseSceneUnloadsMidAnimationGoesQuietly) {
@@ -186,8 +186,8 @@ TEST_F(Popups, MakingOperationsSoundOnceAndHandOverTheirData) {
     EXPECT_EQ(Sound()->TakePlayed(), std::vector<std::string>{"UIPopup"});
 
     EXPECT_EQ(PopupHelper::CreateAchievementPopup(Parent()), nullptr);
-    ASSERT_TRUE(PopupHelper::NotificationPopup);
-    EXPECT_EQ(PopupHelper::NotificationPopup->text(), "Coming Soon");
+    ASSERT_TRUE(PopupHelper::NotificationPopup());
+    EXPECT_EQ(PopupHelper::NotificationPopup()->text(), "Coming Soon");
     EXPECT_EQ(Sound()->TakePlayed(), std::vector<std::string>{"UIPopup"}) << "once, through its notification";
 
     // A kind that makes no sound, and a template that holds no such popup.
@@ -251,10 +251,10 @@ TEST_F(Popups, TheAdWaitIndicatorIsOneObjectMovedToWhereItIsAsked) {
     // Destroyed with what it was under: the next request makes a fresh one.
     engine::Destroy(other);
     Frame();
-    EXPECT_FALSE(PopupHelper::LoadingAnim);
+    EXPECT_FALSE(PopupHelper::LoadingAnim());
     GameObject* fresh = PopupHelper::LoadingAnimAds(Parent());
     ASSERT_NE(fresh, nullptr);
-    EXPECT_EQ(PopupHelper::LoadingAnim.Get(), fresh);
+    EXPECT_EQ(PopupHelper::LoadingAnim().Get(), fresh);
 }
 
 }  // namespace

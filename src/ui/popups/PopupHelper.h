@@ -15,14 +15,14 @@ class NoticationPopup;
 // from its PrefabsFactory template under `parent` (as a rule the main canvas,
 // GameDataManager::MainCanvas, or the popup it is opened from), handing over its data and
 // starting its open animation. Each returns the popup, or null when the template is
-// missing or made no such popup. Static; the two references it keeps read as empty once
-// their objects are gone.
+// missing or made no such popup. Static; the two references it keeps live in the current
+// world and read as empty once their objects are gone.
 class PopupHelper {
 public:
     // The ad-wait indicator last made or reused.
-    static inline engine::Ref<engine::GameObject> LoadingAnim;
+    static engine::Ref<engine::GameObject>& LoadingAnim();
     // The notification popup last made (the reward popup closes it if it is still shown).
-    static inline engine::Ref<NoticationPopup> NotificationPopup;
+    static engine::Ref<NoticationPopup>& NotificationPopup();
 
     static NoticationPopup* CreateNoticationPopup(engine::Transform* parent, const std::string& text);
     // The achievement popup is not offered yet: it shows "Coming Soon" and makes no popup.
