@@ -19,6 +19,7 @@ LevelRun::LevelRun(engine::App& app, Options options) : m_app(app), m_options(st
 LevelRun::~LevelRun() {
     GameManager::s_openResultPopup = nullptr;
     GameManager::s_openRevivePopup = nullptr;
+    GameManager::s_openLoadingFailed = nullptr;
 }
 
 bool LevelRun::Load(std::string* error) {
@@ -40,6 +41,13 @@ bool LevelRun::Load(std::string* error) {
         gm.isLose = true;
         gm.UpdateData();
         Ended(gm, "gameover");
+    };
+    // Nothing to play: the run leaves the level, whoever plays it.
+    GameManager::s_openLoadingFailed = [this](GameManager& gm) {
+        m_result = "loadfail";
+        m_endFrame = engine::Time::frameCount();
+        m_report = ResultJson(gm, m_result, m_endFrame - m_startFrame);
+        m_app.Quit();
     };
     if (!engine::SceneManager::LoadSceneNow("Game")) {
         if (error) *error = "the Game scene cannot be built";

@@ -41,7 +41,8 @@ public:
     // frames run.
     int64_t Run(int64_t maxFrames, float dt, const std::function<float()>& nextDt = {});
 
-    // "complete" or "gameover" once the level has ended; empty before.
+    // "complete" or "gameover" once the level has ended, "loadfail" when its content had
+    // nothing to play; empty before.
     const std::string& result() const { return m_result; }
     // Frames from the load to the end of the level (or to now).
     int64_t frames() const;

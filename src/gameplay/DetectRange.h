@@ -16,4 +16,5 @@ struct DetectRange {
 
     // Edges count as inside. A transform facing left (negative x scale) swaps front and behind.
     bool IsOverlap(const engine::Transform& center, engine::Vector3 point) const;
+    bool operator==(const DetectRange&) const = default;
 };

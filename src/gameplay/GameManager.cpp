@@ -7,6 +7,7 @@
 #include "common/PoolManager.h"
 #include "content/ReadContent.h"
 #include "content/SongsFactory.h"
+#include "content/reader/MidiLoadError.h"
 #include "engine/core/GameObject.h"
 #include "engine/device/Device.h"
 #include "engine/core/Prefab.h"
@@ -149,14 +150,30 @@ void GameManager::Start() {
     if (ReadContent* content = m_readContent.Get()) {
         if (!content->musicDuration) content->musicDuration = _spawnObjBonus.duration;
         // Content that cannot be decrypted or parsed leaves the chart as it was (empty on a
-        // first load): the level then completes at once instead of the scene failing.
+        // first load). The reader's failure names its cause only inside it.
         try {
             content->LoadContent(GameDataManager::FileBinalys);
+        } catch (const Korvalin::Synth::BinaryContent::MidiLoadError& e) {
+            Development::Log(std::string("Error:") + e.what(), LogType::Error);
+            if (std::string inner = e.InnerMessage(); !inner.empty())
+                Development::Log("Error:" + inner, LogType::Error);
         } catch (const std::exception& e) {
             Development::Log(std::string("Error:") + e.what(), LogType::Error);
         }
+        // A level with no notes would complete at once and pay its three stars: damaged or
+        // empty content is a loading failure, not a level.
+        if (content->m_listNodeInfoSave.empty()) {
+            LoadingFailed();
+            return;
+        }
     }
     RestartGame();
+}
+
+void GameManager::LoadingFailed() {
+    m_gameState = GameState::Finish;
+    Development::Log("Loading Fail: the song's content has no notes to play", LogType::Error);
+    if (s_openLoadingFailed) s_openLoadingFailed(*this);
 }
 
 void GameManager::SetLifePlayer(int32_t life) {

@@ -114,6 +114,9 @@ public:
     // after completion). Empty: nothing opens.
     static inline std::function<void(GameManager&)> s_openRevivePopup;
     static inline std::function<void(GameManager&)> s_openResultPopup;
+    // The same for the notification of a song whose content cannot be played ("Loading
+    // Fail"), which leaves the level; called from Start instead of the level starting.
+    static inline std::function<void(GameManager&)> s_openLoadingFailed;
 
     // Random draws of the level (bonus decisions, tap templates, flights): seedable so a
     // run can be replayed.
@@ -222,6 +225,7 @@ private:
     // note lowers the all-Perfect score by 3. True when the note is dropped.
     bool SkipTap(bool afterHoldRule);
     void DeactivateAllObstacles();
+    void LoadingFailed();
     // All notes spawned, both lanes empty, no hold running: the level may complete.
     bool LevelIsDone() const;
     // Once a frame, before anything reads it: the music offset, then the level clock's

@@ -1,6 +1,9 @@
 #include "LevelFixture.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include "content/reader/CryptoHelper.h"
 #include <thread>
 #include <random>
 #include <limits>
@@ -38,22 +41,49 @@ namespace {
 
 using LevelTest = LevelFixture;
 
-TEST_F(LevelTest, AnEmptyChartCompletesOnItsFirstFrameAndOpensTheResultLater) {
-    Load({});
-    int opened = -1;
-    GameManager::s_openResultPopup = [&](GameManager& g) {
-        opened = static_cast<int>(engine::Time::frameCount());
-        g.UpdateData();
+// Content with nothing to play (damaged, empty, or with no notes) would complete the level
+// at once and pay three stars: it is a loading failure instead, with its cause in the log.
+TEST_F(LevelTest, ContentWithNothingToPlayFailsToLoadAndPaysNothing) {
+    const std::vector<uint8_t> badTrack{'M', 'T', 'h',  'd', 0,   0,   0,   6, 0, 0, 0,
+                                        1,   1,   0xE0, 'X', 'T', 'r', 'k', 0, 0, 0, 0};
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        const char* cause;
     };
-    Frames(1);
-    EXPECT_EQ(gm->m_gameState, GameState::Finish);
-    EXPECT_EQ(gm->m_maxNode, 0);
-    Frames(149);
-    EXPECT_EQ(opened, -1);
-    Frames(3);
-    EXPECT_NE(opened, -1);
-    EXPECT_EQ(gm->Score(), 0);
-    EXPECT_EQ(gm->Star(), 3);  // a = 0: every score of 0 or more gives 3
+    const Case cases[] = {
+        {"a damaged track", Korvalin::Content::CryptoHelper::EnCryptContentFile(badTrack), "Error:Invalid track!"},
+        {"bytes that do not decrypt", std::vector<uint8_t>(40, 7), "Error:decryption error"},
+        {"no content", {}, "Error:"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Load({});
+        GameDataManager::FileBinalys = c.bytes;
+        std::vector<std::string> errors;
+        const int listener = engine::Log::AddListener([&](engine::Log::Level level, const std::string& line) {
+            if (level >= engine::Log::Level::Error) errors.push_back(line);
+        });
+        int failed = 0, results = 0;
+        GameManager::s_openLoadingFailed = [&](GameManager&) { ++failed; };
+        GameManager::s_openResultPopup = [&](GameManager& g) {
+            ++results;
+            g.UpdateData();
+        };
+        const int gems = UserDataHelper::UserData().Gem();
+        Frames(200);
+        engine::Log::RemoveListener(listener);
+        EXPECT_EQ(failed, 1);
+        EXPECT_EQ(results, 0);
+        EXPECT_EQ(gm->m_gameState, GameState::Finish);
+        EXPECT_EQ(UserDataHelper::UserData().Gem(), gems);
+        const bool causeLogged = std::any_of(errors.begin(), errors.end(), [&](const std::string& line) {
+            return line.find(c.cause) != std::string::npos;
+        });
+        EXPECT_TRUE(causeLogged);
+        TearDown();
+        SetUp();
+    }
 }
 
 TEST_F(LevelTest, EqualTimesMakeAPairAndAThirdNoteComesAloneNextFrame) {
@@ -386,12 +416,13 @@ TEST_F(LevelTest2, BackgroundsChangeWhenFewerThanSeventyAndThirtyPercentOfTheNot
 }
 
 TEST_F(LevelTest2, SoundEffectsPlayByNameUnlessSoundsAreOff) {
-    Load({});
+    Load({Tap(20.f, 0)});
     std::vector<std::string> errors;
     const int listener = engine::Log::AddListener([&](engine::Log::Level level, const std::string& line) {
         if (level == engine::Log::Level::Error) errors.push_back(line);
     });
-    Frames(1);  // an empty chart completes at once
+    Frames(1);
+    gm->LevelComplete();
     SoundManager* sound = GlobalManager::Instance()->Sound();
     EXPECT_EQ(sound->TakePlayed(), (std::vector<std::string>{"LevelComplete", "Applause"}));
     sound->PlaySoundEffect("NoSuchSound");

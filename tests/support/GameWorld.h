@@ -45,6 +45,7 @@ inline std::filesystem::path FreshGameWorld(const std::string& prefix) {
 inline void ResetGameWorld() {
     GameManager::s_openResultPopup = nullptr;
     GameManager::s_openRevivePopup = nullptr;
+    GameManager::s_openLoadingFailed = nullptr;
     engine::SceneManager::Shutdown();
     engine::TweenManager::Reset();
     engine::RoutineScheduler::Reset();
