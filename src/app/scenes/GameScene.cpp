@@ -254,8 +254,8 @@ GameObject* BonusTemplate(const std::string& name, Transform* parent, ObstacleBo
 
 // A skeletal effect from the skeleton table, or a ring with the same handles when the
 // table has none for it.
-GameObject* SkelEffect(const std::string& name, Transform* parent, Color c, const std::string& skeletonName = {}) {
-    GameObject* go = Make(name, parent);
+GameObject* SkelEffectOn(GameObject* go, Color c, const std::string& skeletonName = {}) {
+    const std::string& name = go->name();
     if (SkeletonTemplates::AddEffect(go, skeletonName.empty() ? name : skeletonName)) {
         if (auto* skel = go->GetComponent<engine::SkeletonAnimation>()) skel->SetSortingLayerName("Effect");
         return go;
@@ -267,6 +267,10 @@ GameObject* SkelEffect(const std::string& name, Transform* parent, Color c, cons
     go->AddComponent<EffectSkelHandle>();
     go->AddComponent<EffectTimeToLive>();
     return go;
+}
+
+GameObject* SkelEffect(const std::string& name, Transform* parent, Color c, const std::string& skeletonName = {}) {
+    return SkelEffectOn(Make(name, parent), c, skeletonName);
 }
 
 // A one-shot skeletal effect made per use: plays at once and goes away by itself.
@@ -470,79 +474,103 @@ void Register() {
 
 void Build(engine::Scene& scene) { Build(scene, GameTuning::Load()); }
 
-void Build(engine::Scene& scene, const GameTuning& t) {
-    (void)scene;
-    engine::SortingLayer::SetLayers({"Default", "Background", "Platform", "Obstacle", "Player", "Effect", "UI"});
-    RegisterTemplates(t);
-    PopupTemplates::Register();
-    EnsureGlobalManager();
+}  // namespace GameScene
 
-    GameObject* cameraObj = Make("Main Camera", nullptr, {0, 0, -10});
+namespace {
+
+// The "Game" scene as its builder puts it together, step by step; each step makes one
+// part of the scene and leaves what later steps refer to here. Objects go into `scene`.
+struct SceneParts {
+    engine::Scene& scene;
+    const GameTuning& t;
+
+    GameObject* Make(const std::string& name, Transform* parent = nullptr, Vector3 local = {}) {
+        GameObject* go = scene.CreateGameObject(name, parent);
+        go->transform()->SetLocalPosition(local);
+        return go;
+    }
+
+    LanePath* path = nullptr;
+    LineHitManager* lines = nullptr;
+    GameObject* mask = nullptr;
+    GameObject* handMarker = nullptr;
+    GameObject* doubleFx = nullptr;
+    GameObject* loseFx = nullptr;
+    DarkFillAnimation* dark = nullptr;
+    engine::ParticleSystem* completeParticles = nullptr;
+    engine::ParticleSystem* idleParticles = nullptr;
+    ReadContent* content = nullptr;
+    UIHub* hub = nullptr;
+};
+
+void BuildCamera(SceneParts& s) {
+    GameObject* cameraObj = s.Make("Main Camera", nullptr, {0, 0, -10});
     auto* camera = cameraObj->AddComponent<engine::Camera>();
     camera->SetOrthographicSize(8);
     camera->SetBackgroundColor(Color{0.05f, 0.05f, 0.1f, 1});
     camera->SetIsMain(true);
+}
 
-    // Pool
-    GameObject* poolObj = Make("PoolManager", nullptr);
-    auto* pool = poolObj->AddComponent<PoolManager>();
-    auto counts = t.pool;
-    if (counts.empty())
-        counts = {{"Obstacle0", 6},       {"Obstacle1", 6}, {"Obstacle2", 3}, {"LazerEnemyLeft", 3},
-                  {"LazerEnemyRight", 3}, {"LazerLine", 3}, {"NodeDecor", 40}};
-    for (const auto& [name, count] : counts) pool->AddPool(name, count);
+void BuildPool(SceneParts& s) {
+    auto* pool = s.Make("PoolManager")->AddComponent<PoolManager>();
+    for (const auto& [name, count] : s.t.pool) pool->AddPool(name, count);
+}
 
-    // Backgrounds, each with its platform
-    GameObject* bgRoot = Make("Backgrounds", nullptr);
+// Backgrounds, each with its platform.
+void BuildBackgrounds(SceneParts& s) {
+    const GameTuning& t = s.t;
+    GameObject* bgRoot = s.Make("Backgrounds");
     bgRoot->SetActive(false);
     auto* backgrounds = bgRoot->AddComponent<BackgroundManager>();
     backgrounds->m_IsNeedDestroy = true;
     for (size_t i = 0; i < t.backgrounds.size(); ++i) {
-        GameObject* bg = Make("Background" + std::to_string(i), bgRoot->transform());
+        GameObject* bg = s.Make("Background" + std::to_string(i), bgRoot->transform());
         bg->AddComponent<engine::SortingGroup>()->SetSortingLayerName("Background");
         const bool art = StageArt::AddBackground(bg, i, t.platformY);
         if (!art) {
-            Rect(Make("Sky", bg->transform()), {9.f, 16.f}, t.backgrounds[i].sky, "Background", 0);
-            Rect(Make("Ground", bg->transform(), {0, t.platformY - 1.f, 0}), {9.f, 4.f}, t.backgrounds[i].ground,
+            Rect(s.Make("Sky", bg->transform()), {9.f, 16.f}, t.backgrounds[i].sky, "Background", 0);
+            Rect(s.Make("Ground", bg->transform(), {0, t.platformY - 1.f, 0}), {9.f, 4.f}, t.backgrounds[i].ground,
                  "Background", 1);
         }
-        GameObject* platform = Make("Platform", bg->transform(), {0, t.platformY, 0});
+        GameObject* platform = s.Make("Platform", bg->transform(), {0, t.platformY, 0});
         if (!art) Rect(platform, {9.f, 0.15f}, Color{1, 1, 1, 0.35f}, "Background", 2);
         auto* type = bg->AddComponent<BackgroundType>();
         type->m_transPlatform = platform->transform();
         backgrounds->m_listBackground.push_back(type);
     }
     bgRoot->SetActive(true);
+}
 
-    // Lane path, hit points and their boxes
-    GameObject* pathObj = Make("PathRight", nullptr);
-    auto* path = pathObj->AddComponent<LanePath>();
-    path->m_waypoints = t.lanePathRight;
+// Lane path, hit points and their boxes, and the mask at the hit line.
+void BuildLanes(SceneParts& s) {
+    const GameTuning& t = s.t;
+    s.path = s.Make("PathRight")->AddComponent<LanePath>();
+    s.path->m_waypoints = t.lanePathRight;
 
-    StageArt::AddLanes(Make("Lanes", nullptr)->transform(), t.lanePathRight, t.platformY + 0.5f);
+    StageArt::AddLanes(s.Make("Lanes")->transform(), t.lanePathRight, t.platformY + 0.5f);
 
-    GameObject* linesObj = Make("LineHitManager", nullptr);
-    auto* lines = linesObj->AddComponent<LineHitManager>();
-    lines->centerEffect = Make("CenterEffect", nullptr, t.centerEffect);
+    GameObject* linesObj = s.Make("LineHitManager");
+    auto* lines = s.lines = linesObj->AddComponent<LineHitManager>();
+    lines->centerEffect = s.Make("CenterEffect", nullptr, t.centerEffect);
     for (LineIndex lane : {LineIndex::LeftLine, LineIndex::RightLine}) {
         const bool right = lane == LineIndex::RightLine;
         const Vector3 at{right ? t.hitPointRight.x : -t.hitPointRight.x, t.hitPointRight.y, 0};
-        GameObject* pointObj = Make(right ? "HitPointRight" : "HitPointLeft", linesObj->transform(), at);
+        GameObject* pointObj = s.Make(right ? "HitPointRight" : "HitPointLeft", linesObj->transform(), at);
         if (!StageArt::AddHitPoint(pointObj, right))
             Circle(pointObj, 0.5f, (right ? kRight : kLeft).WithAlpha(0.25f), "Platform");
         auto* point = pointObj->AddComponent<HitPoint>();
         point->_rangePrefect = t.perfect;
         point->_rangeGood = t.great;
         point->_rangeOk = t.cool;
-        point->m_transPerfect = Make("Perfect", pointObj->transform(), {0, t.reachPerfect, 0})->transform();
-        point->m_transGood = Make("Good", pointObj->transform(), {0, t.reachGreat, 0})->transform();
-        point->m_transOk = Make("Ok", pointObj->transform(), {0, t.reachCool, 0})->transform();
-        point->m_fxPerfect = Make("FxPerfect", pointObj->transform())->transform();
-        GameObject* hold = Make(right ? "FxHoldRight" : "FxHoldLeft", pointObj->transform());
+        point->m_transPerfect = s.Make("Perfect", pointObj->transform(), {0, t.reachPerfect, 0})->transform();
+        point->m_transGood = s.Make("Good", pointObj->transform(), {0, t.reachGreat, 0})->transform();
+        point->m_transOk = s.Make("Ok", pointObj->transform(), {0, t.reachCool, 0})->transform();
+        point->m_fxPerfect = s.Make("FxPerfect", pointObj->transform())->transform();
+        GameObject* hold = s.Make(right ? "FxHoldRight" : "FxHoldLeft", pointObj->transform());
         Loop(hold, kHold, 25)->Play();
         hold->SetActive(false);
-        GameObject* start = Make("FxHoldStart", pointObj->transform());
-        GameObject* end = Make("FxHoldEnd", pointObj->transform());
+        GameObject* start = s.Make("FxHoldStart", pointObj->transform());
+        GameObject* end = s.Make("FxHoldEnd", pointObj->transform());
         if (right) {
             lines->m_pointRight = point;
             lines->m_fxHoldRight = hold;
@@ -555,50 +583,56 @@ void Build(engine::Scene& scene, const GameTuning& t) {
             lines->m_fxHoldLeftEnd = Burst(end, kHold, 16, 0.5f);
         }
     }
-    lines->m_textPerfect = Make("TextPerfect", nullptr)->transform();
+    lines->m_textPerfect = s.Make("TextPerfect")->transform();
 
     // The mask below the hit line hides the part of a hit hold that has passed it.
-    GameObject* maskObj = Make("SpriteMask", nullptr);
-    maskObj->AddComponent<engine::SpriteMask>()->SetPolygon({{-5, 0}, {-5, -10}, {5, -10}, {5, 0}});
+    s.mask = s.Make("SpriteMask");
+    s.mask->AddComponent<engine::SpriteMask>()->SetPolygon({{-5, 0}, {-5, -10}, {5, -10}, {5, 0}});
+}
 
-    // The character
-    GameObject* playerObj = Make("Player", nullptr, t.characterPosition);
+void BuildCharacter(SceneParts& s) {
+    const GameTuning& t = s.t;
+    GameObject* playerObj = s.Make("Player", nullptr, t.characterPosition);
     playerObj->SetActive(false);
     if (SkeletonTemplates::AddPlayer(playerObj)) {
         if (auto* skel = playerObj->GetComponent<engine::SkeletonAnimation>()) skel->SetSortingLayerName("Player");
     } else {
-        Rect(Make("Body", playerObj->transform(), {0, 0.6f, 0}), {0.9f, 1.3f}, Color{0.9f, 0.75f, 0.55f, 1}, "Player");
-        Circle(Make("HeadShape", playerObj->transform(), {0, 1.6f, 0}), 0.4f, Color{0.95f, 0.85f, 0.7f, 1}, "Player");
-        Rect(Make("Guitar", playerObj->transform(), {0.3f, 0.5f, 0}), {1.2f, 0.25f}, Color{0.6f, 0.25f, 0.15f, 1},
+        Rect(s.Make("Body", playerObj->transform(), {0, 0.6f, 0}), {0.9f, 1.3f}, Color{0.9f, 0.75f, 0.55f, 1},
+             "Player");
+        Circle(s.Make("HeadShape", playerObj->transform(), {0, 1.6f, 0}), 0.4f, Color{0.95f, 0.85f, 0.7f, 1}, "Player");
+        Rect(s.Make("Guitar", playerObj->transform(), {0.3f, 0.5f, 0}), {1.2f, 0.25f}, Color{0.6f, 0.25f, 0.15f, 1},
              "Player", 1);
     }
     auto* player = playerObj->AddComponent<PlayerController>();
     player->m_IsNeedDestroy = true;
     playerObj->SetActive(true);
-    GameObject* handMarker = Make("PosMoveHandRight", nullptr, t.handMarkerRight);
+    s.handMarker = s.Make("PosMoveHandRight", nullptr, t.handMarkerRight);
+}
 
-    // Feedback
-    GameObject* doubleFx = SkelEffect("EffectDouble", nullptr, kLazer, "EffectDoubleHit");
-    doubleFx->transform()->SetPosition(t.characterPosition + Vector3{0, 1.f, 0});
-    GameObject* loseFx = SkelEffect("LightLose", nullptr, Color{1, 0.2f, 0.2f, 1}, "LightLoseEffect");
+// The level's own effects and the streak counters.
+void BuildFeedback(SceneParts& s) {
+    const GameTuning& t = s.t;
+    s.doubleFx = SkelEffectOn(s.Make("EffectDouble"), kLazer, "EffectDoubleHit");
+    s.doubleFx->transform()->SetPosition(t.characterPosition + Vector3{0, 1.f, 0});
+    s.loseFx = SkelEffectOn(s.Make("LightLose"), Color{1, 0.2f, 0.2f, 1}, "LightLoseEffect");
     // The flash's frame is drawn 6 x 10.8: scaled, it runs round the edge of the 9 x 16 field.
-    loseFx->transform()->SetPosition({0, 0, 0});
-    loseFx->transform()->SetLocalScale({1.5f, 1.5f, 1});
-    GameObject* darkObj = Make("DarkFill", nullptr);
+    s.loseFx->transform()->SetPosition({0, 0, 0});
+    s.loseFx->transform()->SetLocalScale({1.5f, 1.5f, 1});
+    GameObject* darkObj = s.Make("DarkFill");
     Rect(darkObj, {9.f, 16.f}, Color{0, 0, 0, 0}, "UI", 50);
-    auto* dark = darkObj->AddComponent<DarkFillAnimation>();
+    s.dark = darkObj->AddComponent<DarkFillAnimation>();
     darkObj->SetActive(false);
-    GameObject* completeFx = Make("FxComplete", nullptr, {0, 2, 0});
-    auto* completeParticles = Burst(completeFx, Color{1, 0.9f, 0.3f, 1}, 60, 1.5f);
-    GameObject* idleFx = Make("FxIdleMusicStart", nullptr, t.characterPosition);
-    auto* idleParticles = Loop(idleFx, Color{0.8f, 0.9f, 1, 0.8f}, 10);
+    GameObject* completeFx = s.Make("FxComplete", nullptr, {0, 2, 0});
+    s.completeParticles = Burst(completeFx, Color{1, 0.9f, 0.3f, 1}, 60, 1.5f);
+    GameObject* idleFx = s.Make("FxIdleMusicStart", nullptr, t.characterPosition);
+    s.idleParticles = Loop(idleFx, Color{0.8f, 0.9f, 1, 0.8f}, 10);
 
-    GameObject* textsObj = Make("TextEffectManager", nullptr);
+    GameObject* textsObj = s.Make("TextEffectManager");
     textsObj->SetActive(false);
     auto* texts = textsObj->AddComponent<TextEffectManager>();
     texts->m_IsNeedDestroy = true;
     for (int i = 0; i < t.streakCounters; ++i) {
-        GameObject* counter = Make("XPerfect" + std::to_string(i), textsObj->transform());
+        GameObject* counter = s.Make("XPerfect" + std::to_string(i), textsObj->transform());
         auto* text = counter->AddComponent<engine::TextRenderer>();
         text->SetColor(Color{1, 0.85f, 0.2f, 1});
         text->SetSortingLayerName("UI");
@@ -608,58 +642,27 @@ void Build(engine::Scene& scene, const GameTuning& t) {
     }
     textsObj->SetActive(true);
 
-    GameObject* contentObj = Make("ReadContent", nullptr);
-    auto* content = contentObj->AddComponent<ReadContent>();
+    s.content = s.Make("ReadContent")->AddComponent<ReadContent>();
+}
 
-    // Heads-up display
-    GameObject* canvasObj = engine::CreateUIObject("MainGameUI", nullptr);
-    auto* canvas = canvasObj->AddComponent<engine::Canvas>();
-    // Popups the level opens go under its canvas.
-    GameDataManager::MainCanvas = canvas;
-    canvas->SetSortingLayerName("UI");
-    // The display is laid out in the window's own 540 x 960 points.
-    canvas->SetReferenceResolution({540, 960});
-    auto uiObject = [](const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size) {
-        GameObject* go = engine::CreateUIObject(name, parent);
-        auto* rect = go->GetComponent<engine::RectTransform>();
-        rect->SetAnchorMin(anchor);
-        rect->SetAnchorMax(anchor);
-        rect->SetAnchoredPosition(pos);
-        rect->SetSizeDelta(size);
-        return go;
-    };
-    GameObject* hubObj = uiObject("UIHub", canvasObj->transform(), {0.5f, 0.5f}, {0, 0}, {540, 960});
-    auto* hub = hubObj->AddComponent<UIHub>();
-    // A dark plate keeps the score readable where the lanes and their beams come in.
-    GameObject* plateObj = uiObject("ScorePlate", hubObj->transform(), {0.5f, 1.f}, {0, -60}, {170, 58});
-    auto* plate = plateObj->AddComponent<engine::Image>();
-    plate->SetColor(Color{0.03f, 0.01f, 0.08f, 0.6f});
-    plate->SetRaycastTarget(false);
-    GameObject* scoreObj = uiObject("Score", hubObj->transform(), {0.5f, 1.f}, {0, -60}, {300, 60});
-    auto* scoreText = scoreObj->AddComponent<engine::Text>();
-    scoreText->SetText("0");
-    scoreText->SetFontSize(44);
-    hub->m_tmpScore = scoreText;
-    GameObject* damageObj = uiObject("DamageFill", hubObj->transform(), {0.5f, 0.5f}, {0, 0}, {540, 960});
-    auto* damage = damageObj->AddComponent<engine::Image>();
-    damage->SetColor(Color{1, 0, 0, 0});
-    damage->SetRaycastTarget(false);
-    hub->m_imgDamageFill = damage;
-    damageObj->SetActive(false);
-    GameObject* completeObj = uiObject("Complete", hubObj->transform(), {0.5f, 0.5f}, {0, 120}, {400, 90});
-    auto* completeText = completeObj->AddComponent<engine::Text>();
-    completeText->SetText("complete");
-    completeText->SetFontSize(64);
-    hub->m_tmpComplete = completeObj;
-    completeObj->SetActive(false);
+GameObject* UiObject(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size) {
+    GameObject* go = engine::CreateUIObject(name, parent);
+    auto* rect = go->GetComponent<engine::RectTransform>();
+    rect->SetAnchorMin(anchor);
+    rect->SetAnchorMax(anchor);
+    rect->SetAnchoredPosition(pos);
+    rect->SetSizeDelta(size);
+    return go;
+}
 
-    GameObject* powerObj = uiObject("PowerPlayerUI", hubObj->transform(), {1.f, 0.f}, {-30, 300}, {28, 200});
+void BuildPowerMeter(SceneParts& s, Transform* hubTransform) {
+    GameObject* powerObj = UiObject("PowerPlayerUI", hubTransform, {1.f, 0.f}, {-30, 300}, {28, 200});
     powerObj->SetActive(false);
     auto* power = powerObj->AddComponent<PowerPlayerUI>();
-    power->_duration = t.meterDuration;
+    power->_duration = s.t.meterDuration;
     auto* powerBack = powerObj->AddComponent<engine::Image>();
     powerBack->SetColor(Color{0.1f, 0.05f, 0.25f, 0.8f});
-    GameObject* fillObj = uiObject("Fill", powerObj->transform(), {0.5f, 0.5f}, {0, 0}, {20, 192});
+    GameObject* fillObj = UiObject("Fill", powerObj->transform(), {0.5f, 0.5f}, {0, 0}, {20, 192});
     auto* fill = fillObj->AddComponent<engine::Image>();
     fill->SetType(engine::ImageType::Filled);
     fill->SetFillMethod(engine::FillMethod::Vertical);
@@ -670,27 +673,29 @@ void Build(engine::Scene& scene, const GameTuning& t) {
     power->_sliceUnit = fill;
     power->_btn = powerBack;
     // The button's label, so the meter reads as the power button it is.
-    GameObject* powerLabel = uiObject("Label", powerObj->transform(), {0.5f, 0.f}, {-4, -14}, {60, 20});
+    GameObject* powerLabel = UiObject("Label", powerObj->transform(), {0.5f, 0.f}, {-4, -14}, {60, 20});
     auto* powerText = powerLabel->AddComponent<engine::Text>();
     powerText->SetText("POWER");
     powerText->SetFontSize(13);
     powerText->SetColor(Color{0.5f, 0.8f, 1, 1});
-    GameObject* fullFx = uiObject("FxPowerFull", powerObj->transform(), {0.5f, 0.5f}, {0, 0}, {36, 208});
+    GameObject* fullFx = UiObject("FxPowerFull", powerObj->transform(), {0.5f, 0.5f}, {0, 0}, {36, 208});
     auto* fullImage = fullFx->AddComponent<engine::Image>();
     fullImage->SetColor(Color{1, 1, 1, 0.3f});
     fullImage->SetRaycastTarget(false);
     fullFx->SetActive(false);
     power->_fxPowerFull = fullFx;
     powerObj->SetActive(true);
+}
 
-    GameObject* livesObj = uiObject("LifePlayerUI", hubObj->transform(), {0.f, 1.f}, {80, -60}, {150, 40});
+void BuildLives(Transform* hubTransform) {
+    GameObject* livesObj = UiObject("LifePlayerUI", hubTransform, {0.f, 1.f}, {80, -60}, {150, 40});
     livesObj->SetActive(false);
     auto* lives = livesObj->AddComponent<LifePlayerUI>();
     // Without the heart art (a stripped asset folder) a life is a plain red square.
     const engine::SpritePtr heartArt = engine::Sprite::Load("art/hud/heart.svg");
     for (int i = 0; i < 3; ++i) {
         GameObject* icon =
-            uiObject("Life" + std::to_string(i), livesObj->transform(), {0.f, 0.5f}, {20.f + 45.f * i, 0}, {36, 36});
+            UiObject("Life" + std::to_string(i), livesObj->transform(), {0.f, 0.5f}, {20.f + 45.f * i, 0}, {36, 36});
         auto* heart = icon->AddComponent<engine::Image>();
         heart->SetSprite(heartArt);
         heart->SetColor(heartArt ? Color{1, 1, 1, 1} : Color{1, 0.3f, 0.35f, 1});
@@ -698,13 +703,54 @@ void Build(engine::Scene& scene, const GameTuning& t) {
         lives->_lifes.push_back(icon);
     }
     livesObj->SetActive(true);
+}
+
+// Heads-up display: score, damage flash, "complete", power meter, lives.
+void BuildHud(SceneParts& s) {
+    GameObject* canvasObj = s.Make("MainGameUI");
+    canvasObj->AddComponent<engine::RectTransform>();
+    auto* canvas = canvasObj->AddComponent<engine::Canvas>();
+    // Popups the level opens go under its canvas.
+    GameDataManager::MainCanvas = canvas;
+    canvas->SetSortingLayerName("UI");
+    // The display is laid out in the window's own 540 x 960 points.
+    canvas->SetReferenceResolution({540, 960});
+    GameObject* hubObj = UiObject("UIHub", canvasObj->transform(), {0.5f, 0.5f}, {0, 0}, {540, 960});
+    UIHub* hub = s.hub = hubObj->AddComponent<UIHub>();
+    // A dark plate keeps the score readable where the lanes and their beams come in.
+    GameObject* plateObj = UiObject("ScorePlate", hubObj->transform(), {0.5f, 1.f}, {0, -60}, {170, 58});
+    auto* plate = plateObj->AddComponent<engine::Image>();
+    plate->SetColor(Color{0.03f, 0.01f, 0.08f, 0.6f});
+    plate->SetRaycastTarget(false);
+    GameObject* scoreObj = UiObject("Score", hubObj->transform(), {0.5f, 1.f}, {0, -60}, {300, 60});
+    auto* scoreText = scoreObj->AddComponent<engine::Text>();
+    scoreText->SetText("0");
+    scoreText->SetFontSize(44);
+    hub->m_tmpScore = scoreText;
+    GameObject* damageObj = UiObject("DamageFill", hubObj->transform(), {0.5f, 0.5f}, {0, 0}, {540, 960});
+    auto* damage = damageObj->AddComponent<engine::Image>();
+    damage->SetColor(Color{1, 0, 0, 0});
+    damage->SetRaycastTarget(false);
+    hub->m_imgDamageFill = damage;
+    damageObj->SetActive(false);
+    GameObject* completeObj = UiObject("Complete", hubObj->transform(), {0.5f, 0.5f}, {0, 120}, {400, 90});
+    auto* completeText = completeObj->AddComponent<engine::Text>();
+    completeText->SetText("complete");
+    completeText->SetFontSize(64);
+    hub->m_tmpComplete = completeObj;
+    completeObj->SetActive(false);
+
+    BuildPowerMeter(s, hubObj->transform());
+    BuildLives(hubObj->transform());
     // The damage flash covers the whole display, the power meter included.
     damageObj->transform()->SetAsLastSibling();
+}
 
-    // Touch areas: the left and the right half of the play field.
+// Touch areas (the left and the right half of the play field) and their keys.
+void BuildInput(SceneParts& s) {
     for (LineIndex lane : {LineIndex::LeftLine, LineIndex::RightLine}) {
         const bool right = lane == LineIndex::RightLine;
-        GameObject* area = Make(right ? "InputRight" : "InputLeft", nullptr, {right ? 2.25f : -2.25f, 0, 0});
+        GameObject* area = s.Make(right ? "InputRight" : "InputLeft", nullptr, {right ? 2.25f : -2.25f, 0, 0});
         auto* touch = area->AddComponent<engine::TouchArea>();
         touch->SetBox({4.5f, 16.f});
         auto* input = area->AddComponent<InputHandle>();
@@ -716,29 +762,31 @@ void Build(engine::Scene& scene, const GameTuning& t) {
         touch->onPointerUp = [ref](engine::PointerEventData&) {
             if (InputHandle* in = ref.Get()) in->OnUp();
         };
-        (right ? hub->m_inputRight : hub->m_inputLeft) = input;
+        (right ? s.hub->m_inputRight : s.hub->m_inputLeft) = input;
     }
+    auto* keys = s.Make("LaneKeys")->AddComponent<LaneKeys>();
+    keys->m_left = s.hub->m_inputLeft;
+    keys->m_right = s.hub->m_inputRight;
+}
 
-    auto* keys = Make("LaneKeys", nullptr)->AddComponent<LaneKeys>();
-    keys->m_left = hub->m_inputLeft;
-    keys->m_right = hub->m_inputRight;
-
-    // The controller, last: everything it refers to exists when it wakes.
-    GameObject* gmObj = Make("GameManager", nullptr);
+// The controller, last: everything it refers to exists when it wakes.
+void BuildController(SceneParts& s) {
+    const GameTuning& t = s.t;
+    GameObject* gmObj = s.Make("GameManager");
     gmObj->SetActive(false);
     auto* gm = gmObj->AddComponent<GameManager>();
     gm->m_IsNeedDestroy = true;
-    gm->m_lineHitManager = lines;
-    gm->m_readContent = content;
-    gm->m_listPathRight = path;
-    gm->m_transSpriteMask = maskObj->transform();
-    gm->m_darkFill = dark;
-    gm->m_effectSkelDouble = doubleFx->GetComponent<EffectSkelHandle>();
-    gm->_lightLoseEffect = loseFx;
-    gm->m_fxComplete = completeParticles;
-    gm->m_fxIdleMusicStart = idleParticles;
-    gm->m_uiHub = hub;
-    gm->m_transPosMoveHandRight = handMarker->transform();
+    gm->m_lineHitManager = s.lines;
+    gm->m_readContent = s.content;
+    gm->m_listPathRight = s.path;
+    gm->m_transSpriteMask = s.mask->transform();
+    gm->m_darkFill = s.dark;
+    gm->m_effectSkelDouble = s.doubleFx->GetComponent<EffectSkelHandle>();
+    gm->_lightLoseEffect = s.loseFx;
+    gm->m_fxComplete = s.completeParticles;
+    gm->m_fxIdleMusicStart = s.idleParticles;
+    gm->m_uiHub = s.hub;
+    gm->m_transPosMoveHandRight = s.handMarker->transform();
     gm->_factorSpawnEnemyBonus = t.factorSpawnEnemyBonus;
     gm->_maxEnemyBonus = t.maxEnemyBonus;
     gm->_factorSpawnNewEnemy = t.factorSpawnNewEnemy;
@@ -748,6 +796,27 @@ void Build(engine::Scene& scene, const GameTuning& t) {
     gm->GetListWayPointPath();
     gm->AlignHitPoint();
     gmObj->SetActive(true);
+}
+
+}  // namespace
+
+namespace GameScene {
+
+void Build(engine::Scene& scene, const GameTuning& t) {
+    engine::SortingLayer::SetLayers({"Default", "Background", "Platform", "Obstacle", "Player", "Effect", "UI"});
+    RegisterTemplates(t);
+    PopupTemplates::Register();
+    EnsureGlobalManager();
+    SceneParts parts{scene, t};
+    BuildCamera(parts);
+    BuildPool(parts);
+    BuildBackgrounds(parts);
+    BuildLanes(parts);
+    BuildCharacter(parts);
+    BuildFeedback(parts);
+    BuildHud(parts);
+    BuildInput(parts);
+    BuildController(parts);
 }
 
 }  // namespace GameScene
