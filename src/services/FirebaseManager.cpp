@@ -174,14 +174,9 @@ std::vector<FirebaseManager::Parameter> FirebaseManager::ToParameters(const Anal
 
 void FirebaseManager::LogEvent(const std::string& eventName) { LogEvent(eventName, std::vector<Parameter>{}); }
 
-void FirebaseManager::LogEvent(const std::string& eventName, const std::vector<Parameter>& para) {
+void FirebaseManager::LogEvent(const std::string& eventName, std::vector<Parameter> para) {
     try {
-        auto* capture = ServiceClients::Get().Capture();
-        if (!capture) return;
-        std::vector<CaptureClient::Property> properties;
-        properties.reserve(para.size());
-        for (const auto& p : para) std::visit([&](const auto& v) { properties.push_back({p.name, v}); }, p.value);
-        capture->Capture(eventName, std::move(properties));
+        if (auto* capture = ServiceClients::Get().Capture()) capture->Capture(eventName, std::move(para));
     } catch (const std::exception& e) {
         engine::Log::Error(std::string("Firebase LogEvent Exception:") + e.what());
     }

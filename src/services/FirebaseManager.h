@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "services/AnalyticParameters.h"
+#include "services/CaptureClient.h"
 #include "services/ServiceMessages.h"
 #include "services/SingletonMono.h"
 
@@ -38,10 +39,7 @@ public:
     static const char* DependencyStatusName(DependencyStatus status);
 
     // One prepared SDK parameter: an integer, a double or a string.
-    struct Parameter {
-        std::string name;
-        std::variant<int64_t, double, std::string> value;
-    };
+    using Parameter = CaptureClient::Property;
 
     bool enableFirebaseCloudMessage = false;
     bool enableFirebaseRemoteConfig = false;
@@ -60,7 +58,7 @@ public:
     bool IsFirebaseAnalyticInitSuccess() const { return isFirebaseAnalyticInitSuccess; }
 
     void LogEvent(const std::string& eventName);
-    void LogEvent(const std::string& eventName, const std::vector<Parameter>& para);
+    void LogEvent(const std::string& eventName, std::vector<Parameter> para);
     void LogEvent(const std::string& eventName, const AnalyticParameters* para);
     static std::string ValidateFirebaseName(std::string inputStr);
     // The parameter conversion: 64-bit integers stay integers, floating-point values

@@ -25,6 +25,7 @@ TEST(BenchOutput, TheLastLineIsOneBareJsonObject) {
         {"bench_audio_clock", "--benchmark_min_time=0.01"},
         {"bench_level", ""},
         {"bench_frame_hitch", "--frames 30"},
+        {"bench_services", "--benchmark_min_time=0.01 --events 500"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bench);
