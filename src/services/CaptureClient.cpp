@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "engine/core/Log.h"
 #include "engine/net/HttpCall.h"
+#include "engine/platform/Files.h"
 #include "engine/storage/AtomicFile.h"
 #include "services/InstallId.h"
 #include "services/ServiceTime.h"
@@ -183,10 +182,8 @@ bool CaptureClient::SendQueued(double deadline) {
     const auto files = QueuedFiles(nullptr);
     const bool lastTry = deadline > 0;
     for (const auto& file : files) {
-        std::ifstream in(file, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        const std::string batch = text.str();
+        const engine::FileBytes read = engine::Files::Read(file, m_options.maxQueuedBytes);
+        const std::string batch(read.bytes.begin(), read.bytes.end());
         std::error_code ec;
         if (!json::accept(batch)) {
             engine::Log::Warning("Analytics: a kept batch is damaged; dropped " + file.filename().string());

@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "engine/core/Log.h"
 #include "engine/net/HttpCall.h"
+#include "engine/platform/Files.h"
 #include "engine/storage/AtomicFile.h"
 #include "services/ServiceMessages.h"
 #include "services/ServiceTime.h"
@@ -56,12 +55,9 @@ void RemoteConfigClient::SetDefaults(const std::map<std::string, AnalyticValue>&
 }
 
 void RemoteConfigClient::LoadKept() {
-    std::ifstream in(m_cacheFile, std::ios::binary);
-    if (!in) return;
-    std::string text(RemoteConfigDocument::kMaxBytes * 2 + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<size_t>(in.gcount()));
-    const json kept = json::parse(text, nullptr, false);
+    const engine::FileBytes read = engine::Files::Read(m_cacheFile, RemoteConfigDocument::kMaxBytes * 2);
+    if (read.error == engine::FileError::Missing) return;
+    const json kept = json::parse(read.bytes.begin(), read.bytes.end(), nullptr, false);
     const json* values = nullptr;
     if (kept.is_object())
         if (auto it = kept.find("values"); it != kept.end()) values = &*it;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 
@@ -108,6 +109,18 @@ TEST_F(RemoteConfigTest, ActivatedValuesAreKeptForARunWithoutNetworkAndTheCacheS
     ASSERT_EQ(StartAndFetch(server, "/config", 12), true);
     EXPECT_EQ(server.configFetches, 0);
     EXPECT_EQ(FirebaseManager::GetStringValueRemoteConfig("vog_test_value"), "kept");
+}
+
+// Whatever sits where the kept values belong, the start goes on: a FIFO there must not
+// hang it, and the fetch still answers.
+TEST_F(RemoteConfigTest, KeptValuesThatAreNoFileAreIgnored) {
+    const auto kept = ServiceClients::Get().Folder() / "remote_config.json";
+    std::filesystem::create_directories(kept.parent_path());
+    ASSERT_EQ(::mkfifo(kept.c_str(), 0600), 0);
+    ServiceServer server;
+    server.configBody = R"({"vog_test_value":"fetched"})";
+    ASSERT_EQ(StartAndFetch(server), true);
+    EXPECT_EQ(FirebaseManager::GetStringValueRemoteConfig("vog_test_value"), "fetched");
 }
 
 TEST_F(RemoteConfigTest, TheDocumentReaderKeepsScalarsAsTextAndRefusesWhatIsNotAnObject) {
