@@ -132,8 +132,8 @@ int main(int argc, char** argv) {
     engine::AppPaths::SetAssetsDir(STRUMLINE_TEST_ASSETS_DIR);
     engine::AppPaths::SetDataDir(dataDir);
     engine::AudioSystem::UseHeadless(true);
-    GameDataManager::SongInfoCurrent = std::make_shared<SongInfo>(0, "Dense", 0, 0, SongState::Unlock, false);
-    GameDataManager::Audio =
+    GameDataManager::SongInfoCurrent() = std::make_shared<SongInfo>(0, "Dense", 0, 0, SongState::Unlock, false);
+    GameDataManager::Audio() =
         engine::AudioClip::FromPcm(std::vector<int16_t>(static_cast<size_t>(kSongSec * 8000), 0), 8000, 1, "silence");
 
     benchmark::Initialize(&argc, argv);

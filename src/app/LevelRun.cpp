@@ -17,9 +17,9 @@
 LevelRun::LevelRun(engine::App& app, Options options) : m_app(app), m_options(std::move(options)) {}
 
 LevelRun::~LevelRun() {
-    GameManager::s_openResultPopup = nullptr;
-    GameManager::s_openRevivePopup = nullptr;
-    GameManager::s_openLoadingFailed = nullptr;
+    GameManager::s_openResultPopup() = nullptr;
+    GameManager::s_openRevivePopup() = nullptr;
+    GameManager::s_openLoadingFailed() = nullptr;
 }
 
 bool LevelRun::Load(std::string* error) {
@@ -31,19 +31,19 @@ bool LevelRun::Load(std::string* error) {
     if (seed) GameManager::SetSeed(*seed);
     // The built-in player's run ends with the level; a player's restarts it, as the result
     // popup's replay would, until the result and revive popups exist.
-    GameManager::s_openResultPopup = [this](GameManager& gm) {
+    GameManager::s_openResultPopup() = [this](GameManager& gm) {
         gm.UpdateData();
         Ended(gm, "complete");
     };
     // The revive popup would start its countdown here; with no popup to revive from, the
     // countdown counts as run out.
-    GameManager::s_openRevivePopup = [this](GameManager& gm) {
+    GameManager::s_openRevivePopup() = [this](GameManager& gm) {
         gm.isLose = true;
         gm.UpdateData();
         Ended(gm, "gameover");
     };
     // Nothing to play: the run leaves the level, whoever plays it.
-    GameManager::s_openLoadingFailed = [this](GameManager& gm) {
+    GameManager::s_openLoadingFailed() = [this](GameManager& gm) {
         m_result = "loadfail";
         m_endFrame = engine::Time::frameCount();
         m_report = ResultJson(gm, m_result, m_endFrame - m_startFrame);
@@ -90,13 +90,13 @@ int64_t LevelRun::Run(int64_t maxFrames, float dt, const std::function<float()>&
 int64_t LevelRun::frames() const { return (m_endFrame >= 0 ? m_endFrame : engine::Time::frameCount()) - m_startFrame; }
 
 int64_t LevelRun::FrameLimit(float dt) {
-    const float songSec = GameDataManager::Audio ? GameDataManager::Audio->length() : 0.f;
+    const float songSec = GameDataManager::Audio() ? GameDataManager::Audio()->length() : 0.f;
     return static_cast<int64_t>((songSec + 60.f) / dt);
 }
 
 std::string LevelRun::ResultJson(const GameManager& gm, const std::string& result, int64_t frames) {
     nlohmann::ordered_json j;
-    j["song"] = GameDataManager::SongInfoCurrent ? GameDataManager::SongInfoCurrent->name : std::string();
+    j["song"] = GameDataManager::SongInfoCurrent() ? GameDataManager::SongInfoCurrent()->name : std::string();
     j["notes"] = gm.m_maxNode;
     j["skipped"] = gm.m_stats.skipped;
     j["bonus"] = gm.m_stats.bonus;

@@ -7,11 +7,13 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/World.h"
 
 PoolManager* PoolManager::Instance() {
-    if (auto* live = s_instance.Get()) return live;
+    auto& stored = engine::CurrentWorld().Get<Stored>().instance;
+    if (auto* live = stored.Get()) return live;
     auto* found = engine::SceneManager::FindObjectOfType<PoolManager>();
-    s_instance = found;
+    stored = found;
     return found;
 }
 

@@ -45,5 +45,7 @@ private:
     engine::GameObject* Make(Pool& pool);
 
     std::unordered_map<std::string, Pool> m_pools;
-    static inline engine::Ref<PoolManager> s_instance;
+    struct Stored {
+        engine::Ref<PoolManager> instance;
+    };
 };

@@ -12,13 +12,15 @@
 #include "engine/platform/Files.h"
 #include "engine/storage/AppPaths.h"
 #include "progress/UserDataHelper.h"
+#include "engine/core/World.h"
 
 namespace {
 
-std::unique_ptr<SongsFactory>& Stored() {
-    static std::unique_ptr<SongsFactory> s_instance;
-    return s_instance;
-}
+struct FactoryState {
+    std::unique_ptr<SongsFactory> instance;
+    std::mt19937 rng{std::random_device{}()};
+};
+std::unique_ptr<SongsFactory>& Stored() { return engine::CurrentWorld().Get<FactoryState>().instance; }
 
 UnlockByType ParseUnlock(const nlohmann::json& v) {
     if (v.is_number_integer()) {
@@ -198,8 +200,7 @@ std::shared_ptr<engine::AudioClip> SongConfig::Audio() const {
 }
 
 SongConfig* SongsFactory::GetNextSong(int32_t idCurrent) const {
-    static std::mt19937 rng{std::random_device{}()};
-    return GetNextSong(idCurrent, UserDataHelper::UserData(), rng);
+    return GetNextSong(idCurrent, UserDataHelper::UserData(), engine::CurrentWorld().Get<FactoryState>().rng);
 }
 
 SongConfig* SongsFactory::GetNextSong(int32_t idCurrent, const UserData& user, std::mt19937& rng) const {

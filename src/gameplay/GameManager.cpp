@@ -47,18 +47,20 @@
 #include "ui/BackgroundManager.h"
 #include "ui/BackgroundType.h"
 #include "ui/SoundManager.h"
+#include "engine/core/World.h"
 
 namespace {
-std::mt19937& Rng() {
-    static std::mt19937 rng{std::random_device{}()};
-    return rng;
-}
-// Flights, dots and other looks draw from their own generator: sharing one with the spawn
-// decisions made those depend on how hits and spawns fell into frames, so on the frame rate.
-std::mt19937& EffectRng() {
-    static std::mt19937 rng{std::random_device{}()};
-    return rng;
-}
+// The level's draws and spawn numbering, per world.
+struct LevelRandom {
+    std::mt19937 rng{std::random_device{}()};
+    // Flights, dots and other looks draw from their own generator: sharing one with the
+    // spawn decisions made those depend on how hits and spawns fell into frames, so on the
+    // frame rate.
+    std::mt19937 effectRng{std::random_device{}()};
+    uint64_t spawnSerial = 0;
+};
+std::mt19937& Rng() { return engine::CurrentWorld().Get<LevelRandom>().rng; }
+std::mt19937& EffectRng() { return engine::CurrentWorld().Get<LevelRandom>().effectRng; }
 const std::string kNoName;
 
 // A short fading shake of the main camera, back to where it stood. Its path is fixed (no
@@ -103,15 +105,15 @@ PoolManager* GameManager::Pool() const { return m_pool.Get(); }
 void GameManager::Awake() {
     TSingleton<GameManager>::Awake();
     if (IsDuplicate()) return;
-    EventHanlder::onMouseDown.Add(this, &GameManager::MouseDown);
-    EventHanlder::onMouseUp.Add(this, &GameManager::MouseUp);
+    EventHanlder::onMouseDown().Add(this, &GameManager::MouseDown);
+    EventHanlder::onMouseUp().Add(this, &GameManager::MouseUp);
     m_subscribed = true;
 }
 
 void GameManager::OnDestroy() {
     if (m_subscribed) {
-        EventHanlder::onMouseDown.Remove(this, &GameManager::MouseDown);
-        EventHanlder::onMouseUp.Remove(this, &GameManager::MouseUp);
+        EventHanlder::onMouseDown().Remove(this, &GameManager::MouseDown);
+        EventHanlder::onMouseUp().Remove(this, &GameManager::MouseUp);
         m_subscribed = false;
     }
     GameObjectHelper::KillTweens(gameObject());
@@ -129,7 +131,7 @@ void GameManager::MouseDown(LineIndex lane) {
 void GameManager::MouseUp(LineIndex /*lane*/) {}
 
 void GameManager::Start() {
-    if (GameDataManager::SongInfoCurrent) m_level = GameDataManager::SongInfoCurrent->Id;
+    if (GameDataManager::SongInfoCurrent()) m_level = GameDataManager::SongInfoCurrent()->Id;
     m_global = GlobalManager::Instance();
     if (MusicManager* music = Music()) music->LoadMusic();
     m_lineCurrent = LineIndex::LeftLine;
@@ -152,7 +154,7 @@ void GameManager::Start() {
         // Content that cannot be decrypted or parsed leaves the chart as it was (empty on a
         // first load). The reader's failure names its cause only inside it.
         try {
-            content->LoadContent(GameDataManager::FileBinalys);
+            content->LoadContent(GameDataManager::FileBinalys());
         } catch (const Korvalin::Synth::BinaryContent::MidiLoadError& e) {
             Development::Log(std::string("Error:") + e.what(), LogType::Error);
             if (std::string inner = e.InnerMessage(); !inner.empty())
@@ -173,7 +175,7 @@ void GameManager::Start() {
 void GameManager::LoadingFailed() {
     m_gameState = GameState::Finish;
     Development::Log("Loading Fail: the song's content has no notes to play", LogType::Error);
-    if (s_openLoadingFailed) s_openLoadingFailed(*this);
+    if (s_openLoadingFailed()) s_openLoadingFailed()(*this);
 }
 
 void GameManager::SetLifePlayer(int32_t life) {
@@ -184,7 +186,7 @@ void GameManager::SetLifePlayer(int32_t life) {
 
 const std::string& GameManager::SongName() const {
     if (SongInfoPtr info = UserDataHelper::UserData().GetSongInfo(m_level)) return info->name;
-    if (GameDataManager::SongInfoCurrent) return GameDataManager::SongInfoCurrent->name;
+    if (GameDataManager::SongInfoCurrent()) return GameDataManager::SongInfoCurrent()->name;
     return kNoName;
 }
 
@@ -280,7 +282,7 @@ void GameManager::Update() {
         case GameState::Tutorial: ProgressInput(); break;
         default: break;
     }
-    if (Development::isDeveloperTools && engine::Input::GetKeyDown(engine::KeyCode::K)) KillObstacle();
+    if (Development::isDeveloperTools() && engine::Input::GetKeyDown(engine::KeyCode::K)) KillObstacle();
 }
 
 BackgroundType* GameManager::CurrentBackground() const {
@@ -313,7 +315,7 @@ void GameManager::Gameover() {
     StopAllMovement();
     if (MusicManager* music = Music()) music->PauseMusic();
     GameObjectHelper::DelayCall(gameObject(), 1.f, [ref = engine::Ref<GameManager>(this)] {
-        if (GameManager* gm = ref.Get(); gm && s_openRevivePopup) s_openRevivePopup(*gm);
+        if (GameManager* gm = ref.Get(); gm && s_openRevivePopup()) s_openRevivePopup()(*gm);
     });
 }
 
@@ -336,7 +338,7 @@ void GameManager::LevelComplete() {
     }
     LogSongEvent("_pass");
     GameObjectHelper::DelayCall(gameObject(), 2.5f, [ref = engine::Ref<GameManager>(this)] {
-        if (GameManager* gm = ref.Get(); gm && s_openResultPopup) s_openResultPopup(*gm);
+        if (GameManager* gm = ref.Get(); gm && s_openResultPopup()) s_openResultPopup()(*gm);
     });
 }
 
@@ -564,10 +566,7 @@ void GameManager::InitObstacle(const NoteData& note) {
 }
 
 namespace {
-uint64_t NextSpawnSerial() {
-    static uint64_t serial = 0;
-    return ++serial;
-}
+uint64_t NextSpawnSerial() { return ++engine::CurrentWorld().Get<LevelRandom>().spawnSerial; }
 }  // namespace
 
 Obstacle* GameManager::InitEnemyTap(const std::string& name, const NoteData& note, LineIndex lane,
@@ -906,7 +905,7 @@ void GameManager::UpdateData() {
     }
     entry->AddData(entry->Id, entry->name, m_score, m_star, entry->state, entry->isFavorites);
     user.AddOrUpdateSong(entry);
-    GameDataManager::SongInfoCurrent = user.GetSongInfo(m_level);
+    GameDataManager::SongInfoCurrent() = user.GetSongInfo(m_level);
 }
 
 void GameManager::UpdateReward(int32_t /*level*/, int32_t /*stars*/) {

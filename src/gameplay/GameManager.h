@@ -14,6 +14,7 @@
 #include "gameplay/GameConfig.h"
 #include "gameplay/TutorialType.h"
 #include "services/TSingleton.h"
+#include "engine/core/World.h"
 
 namespace engine {
 class GameObject;
@@ -112,11 +113,11 @@ public:
     // Until the revive and result popups exist, the app says what opening them means.
     // Called under the same timing the popups would open (1 s after a game over, 2.5 s
     // after completion). Empty: nothing opens.
-    static inline std::function<void(GameManager&)> s_openRevivePopup;
-    static inline std::function<void(GameManager&)> s_openResultPopup;
+    static std::function<void(GameManager&)>& s_openRevivePopup() { return PopupHooks().revive; }
+    static std::function<void(GameManager&)>& s_openResultPopup() { return PopupHooks().result; }
     // The same for the notification of a song whose content cannot be played ("Loading
     // Fail"), which leaves the level; called from Start instead of the level starting.
-    static inline std::function<void(GameManager&)> s_openLoadingFailed;
+    static std::function<void(GameManager&)>& s_openLoadingFailed() { return PopupHooks().loadingFailed; }
 
     // Random draws of the level (bonus decisions, tap templates, flights): seedable so a
     // run can be replayed.
@@ -255,4 +256,11 @@ private:
     // keeps the level clock with the song while it plays.
     bool MusicStarted();
     void KeepToMusic();
+
+    struct PopupHookState {
+        std::function<void(GameManager&)> revive;
+        std::function<void(GameManager&)> result;
+        std::function<void(GameManager&)> loadingFailed;
+    };
+    static PopupHookState& PopupHooks() { return engine::CurrentWorld().Get<PopupHookState>(); }
 };

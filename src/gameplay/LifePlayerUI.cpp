@@ -5,9 +5,9 @@
 #include "engine/core/Transform.h"
 #include "gameplay/EventHanlder.h"
 
-void LifePlayerUI::Awake() { EventHanlder::onLifePlayerChanged.Add(this, &LifePlayerUI::OnLifePlayerChanged); }
+void LifePlayerUI::Awake() { EventHanlder::onLifePlayerChanged().Add(this, &LifePlayerUI::OnLifePlayerChanged); }
 
-void LifePlayerUI::OnDestroy() { EventHanlder::onLifePlayerChanged.Remove(this, &LifePlayerUI::OnLifePlayerChanged); }
+void LifePlayerUI::OnDestroy() { EventHanlder::onLifePlayerChanged().Remove(this, &LifePlayerUI::OnLifePlayerChanged); }
 
 void LifePlayerUI::OnLifePlayerChanged(int32_t life) {
     for (size_t i = 0; i < _lifes.size(); ++i) {

@@ -17,7 +17,7 @@ float MusicManager::TimeCurrent() {
 void MusicManager::LoadMusic() {
     engine::AudioSource* source = FindSource();
     if (!source) return;
-    if (source->clip() != GameDataManager::Audio) source->SetClip(GameDataManager::Audio);
+    if (source->clip() != GameDataManager::Audio()) source->SetClip(GameDataManager::Audio());
     source->SetLoop(false);
 }
 

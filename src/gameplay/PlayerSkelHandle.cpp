@@ -14,7 +14,7 @@ constexpr float kDefaultMixSec = 0.1f;
 void PlayerSkelHandle::Awake() {
     if (!m_skel) m_skel = GetComponent<engine::SkeletonAnimation>();
     if (!m_skel) m_skel = gameObject()->GetComponentInChildren<engine::SkeletonAnimation>(true);
-    EventHanlder::onGhitarChanged.Add(this, &PlayerSkelHandle::OnGhitarChanged);
+    EventHanlder::onGhitarChanged().Add(this, &PlayerSkelHandle::OnGhitarChanged);
 }
 
 void PlayerSkelHandle::Start() {
@@ -28,18 +28,18 @@ void PlayerSkelHandle::OnEnable() {
     // Start subscribes the first time; a character disabled and enabled again must keep
     // hearing its animation events, or every attack would be cut to one frame.
     if (m_started) {
-        EventHanlder::onGhitarChanged.Add(this, &PlayerSkelHandle::OnGhitarChanged);
+        EventHanlder::onGhitarChanged().Add(this, &PlayerSkelHandle::OnGhitarChanged);
         Subscribe();
     }
 }
 
 void PlayerSkelHandle::OnDisable() {
-    EventHanlder::onGhitarChanged.Remove(this, &PlayerSkelHandle::OnGhitarChanged);
+    EventHanlder::onGhitarChanged().Remove(this, &PlayerSkelHandle::OnGhitarChanged);
     Unsubscribe();
 }
 
 void PlayerSkelHandle::OnDestroy() {
-    EventHanlder::onGhitarChanged.Remove(this, &PlayerSkelHandle::OnGhitarChanged);
+    EventHanlder::onGhitarChanged().Remove(this, &PlayerSkelHandle::OnGhitarChanged);
     Unsubscribe();
 }
 

@@ -15,9 +15,9 @@
 #include "progress/UserDataHelper.h"
 #include "ui/SoundManager.h"
 
-void PowerPlayerUI::Awake() { EventHanlder::onUnitAdd.Add(this, &PowerPlayerUI::OnAddUnit); }
+void PowerPlayerUI::Awake() { EventHanlder::onUnitAdd().Add(this, &PowerPlayerUI::OnAddUnit); }
 
-void PowerPlayerUI::OnDestroy() { EventHanlder::onUnitAdd.Remove(this, &PowerPlayerUI::OnAddUnit); }
+void PowerPlayerUI::OnDestroy() { EventHanlder::onUnitAdd().Remove(this, &PowerPlayerUI::OnAddUnit); }
 
 void PowerPlayerUI::OnAddUnit(int32_t unit) {
     int32_t target = _currentUnit + unit;

@@ -11,6 +11,7 @@
 #include "gameplay/EffectTimeToLive.h"
 #include "gameplay/PlayerSkelHandle.h"
 #include "gameplay/SkeletonHandle.h"
+#include "engine/core/World.h"
 
 namespace {
 
@@ -97,7 +98,7 @@ void Read(Table& t) {
 }
 
 Table& TheTable() {
-    static Table t;
+    auto& t = engine::CurrentWorld().Get<Table>();
     if (!t.loaded) Read(t);
     return t;
 }

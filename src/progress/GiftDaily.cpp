@@ -10,14 +10,14 @@
 #include "services/Development.h"
 
 void GiftDaily::Start() {
-    TimeHelper::onGiftDailyHourChanged.Add(this, &GiftDaily::OnHourChanged);
+    TimeHelper::onGiftDailyHourChanged().Add(this, &GiftDaily::OnHourChanged);
     CalculatorTime();
     UpdateTime();
     OnCheck();
 }
 
 void GiftDaily::OnDestroy() {
-    TimeHelper::onGiftDailyHourChanged.Remove(this, &GiftDaily::OnHourChanged);
+    TimeHelper::onGiftDailyHourChanged().Remove(this, &GiftDaily::OnHourChanged);
     GameObjectHelper::KillTweens(gameObject());
 }
 

@@ -18,7 +18,7 @@
 // it lives with its button, and its pending one-second check dies with it.
 class GiftDaily : public engine::Component {
 public:
-    static inline float TotalSecond = 10800;
+    static constexpr float TotalSecond = 10800;
 
     // Scene data.
     int32_t _totalHour = 3;

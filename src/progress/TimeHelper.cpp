@@ -44,7 +44,7 @@ void TimeHelper::CheckGiftDaily() {
     const DateTime to = CurrentTime();
     if (from > to) return;
     const int64_t hours = HourStrikesBetween(from, to);
-    if (hours > 0) onGiftDailyHourChanged.Invoke(static_cast<int32_t>(std::min<int64_t>(hours, INT32_MAX)));
+    if (hours > 0) onGiftDailyHourChanged().Invoke(static_cast<int32_t>(std::min<int64_t>(hours, INT32_MAX)));
 }
 
 int64_t TimeHelper::HourStrikesBetween(DateTime from, DateTime to) {

@@ -6,17 +6,18 @@
 #include <string>
 
 #include "common/MulticastEvent.h"
+#include "engine/core/World.h"
 
 // The daily gift's clock: the reference time (the moment of the last collection, stored
 // under the plain key "GiftDaily" as the decimal count of milliseconds since 1970-01-01
-// 00:00 local wall time) and the counts of hours and seconds since then. Static.
+// 00:00 local wall time) and the counts of hours and seconds since then.
 class TimeHelper {
 public:
     // A local wall-clock date and time, to the millisecond.
     using DateTime = std::chrono::local_time<std::chrono::milliseconds>;
 
     // Hour boundaries crossed since the reference time (raised by CheckGiftDaily).
-    static constinit inline MulticastEvent<int32_t> onGiftDailyHourChanged;
+    static MulticastEvent<int32_t>& onGiftDailyHourChanged() { return engine::CurrentWorld().Get<HourEvent>().event; }
 
     // The device's local date and time now (engine::Device's clock in its time zone).
     static DateTime CurrentTime();
@@ -41,4 +42,9 @@ public:
 
     static std::string ToText(DateTime value);
     static std::optional<DateTime> FromText(const std::string& text);
+
+private:
+    struct HourEvent {
+        MulticastEvent<int32_t> event;
+    };
 };

@@ -52,13 +52,13 @@ void Install(std::unique_ptr<Record>& slot, Record&& record) {
 }  // namespace
 
 ::UserData& UserDataHelper::UserData() {
-    if (!s_userData) Init();
-    return *s_userData;
+    if (!S().userData) Init();
+    return *S().userData;
 }
 
 TutorialData& UserDataHelper::Tutorial() {
-    if (!s_tutorial) InitTutorial();
-    return *s_tutorial;
+    if (!S().tutorial) InitTutorial();
+    return *S().tutorial;
 }
 
 void UserDataHelper::SaveData() { UserData().Save(); }
@@ -67,41 +67,41 @@ void UserDataHelper::SaveDataTutorial() { Tutorial().Save(); }
 void UserDataHelper::Init() {
     // A record already in use stays: callers hold it and its song entries by reference, and
     // every change to it has been saved, so loading it again would only detach them.
-    if (!s_userData && !LoadData()) LoadDataDefault();
-    if (!s_tutorial) InitTutorial();
+    if (!S().userData && !LoadData()) LoadDataDefault();
+    if (!S().tutorial) InitTutorial();
 }
 
 void UserDataHelper::InitTutorial() {
-    if (!s_tutorial && !LoadDataTutorial()) LoadDataTutorialDefault();
+    if (!S().tutorial && !LoadDataTutorial()) LoadDataTutorialDefault();
 }
 
 bool UserDataHelper::LoadData() {
     ::UserData record;
     if (!ParseStored(Keys::UserData, record, "player record")) return false;
-    Install(s_userData, std::move(record));
+    Install(S().userData, std::move(record));
     return true;
 }
 
 void UserDataHelper::LoadDataDefault() {
-    Install(s_userData, ::UserData{});
-    s_userData->Save();
+    Install(S().userData, ::UserData{});
+    S().userData->Save();
 }
 
 bool UserDataHelper::LoadDataTutorial() {
     TutorialData record;
     if (!ParseStored(Keys::Tutorial, record, "tutorial record")) return false;
-    Install(s_tutorial, std::move(record));
+    Install(S().tutorial, std::move(record));
     return true;
 }
 
 void UserDataHelper::LoadDataTutorialDefault() {
-    Install(s_tutorial, TutorialData{});
-    s_tutorial->Save();
+    Install(S().tutorial, TutorialData{});
+    S().tutorial->Save();
 }
 
 void UserDataHelper::Unload() {
-    s_userData.reset();
-    s_tutorial.reset();
+    S().userData.reset();
+    S().tutorial.reset();
 }
 
 std::string UserDataHelper::BackupDamaged(const std::string& key, const std::string& text, const std::string&) {

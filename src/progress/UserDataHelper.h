@@ -5,6 +5,7 @@
 
 #include "progress/TutorialData.h"
 #include "progress/UserData.h"
+#include "engine/core/World.h"
 
 // The player record and the tutorial record, loaded from the preferences on first use and
 // shared by the whole app until it ends: UserDataHelper::UserData(), ::Tutorial().
@@ -39,6 +40,9 @@ public:
     static std::string BackupDamaged(const std::string& key, const std::string& text, const std::string& reason);
 
 private:
-    static inline std::unique_ptr<::UserData> s_userData;
-    static inline std::unique_ptr<TutorialData> s_tutorial;
+    struct State {
+        std::unique_ptr<::UserData> userData;
+        std::unique_ptr<TutorialData> tutorial;
+    };
+    static State& S() { return engine::CurrentWorld().Get<State>(); }
 };

@@ -7,25 +7,25 @@
 #include "services/ServiceClients.h"
 
 AppsFlyerService* AppsFlyerService::Instance() {
-    if (auto* live = instance.Get()) return live;
+    if (auto* live = Kept().instance.Get()) return live;
     engine::Log::Error("InterstitialManager instance is null, is this an error?");
     return nullptr;
 }
 
 void AppsFlyerService::Awake() {
-    if (instance.Get() && instance.Get() != this) {
+    if (Kept().instance.Get() && Kept().instance.Get() != this) {
         engine::Destroy(this);
         return;
     }
-    instance = this;
+    Kept().instance = this;
 }
 
 void AppsFlyerService::OnDestroy() {
-    if (instance.Get() == this) instance = nullptr;
+    if (Kept().instance.Get() == this) Kept().instance = nullptr;
 }
 
 void AppsFlyerService::Init() {
-    ++initCount;
+    ++initCount();
     // The dev key goes to the client only, never to the log.
     engine::Log::Info("Appsflyer Init:");
     auto& clients = ServiceClients::Get();

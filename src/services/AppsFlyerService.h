@@ -5,6 +5,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/core/World.h"
 
 // Starts the attribution SDK (ServiceClients' postback client) once start-up has read the
 // build settings, and sends its rich events. A scene component of the service scene: the
@@ -20,9 +21,13 @@ public:
     void Awake() override;
     void OnDestroy() override;
 
-    // Tests: how many times Init ran in this process.
-    static inline int initCount = 0;
+    // Tests: how many times Init ran in this world.
+    static int& initCount() { return Kept().initCount; }
 
 private:
-    static inline engine::Ref<AppsFlyerService> instance;
+    struct KeptState {
+        int initCount = 0;
+        engine::Ref<AppsFlyerService> instance;
+    };
+    static KeptState& Kept() { return engine::CurrentWorld().Get<KeptState>(); }
 };

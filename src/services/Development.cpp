@@ -3,7 +3,7 @@
 #include "engine/core/Log.h"
 
 void Development::Log(std::string_view message, LogType type) {
-    if (!isActiveLog) return;
+    if (!isActiveLog()) return;
     switch (type) {
         case LogType::Assert: return;
         case LogType::Warning: engine::Log::Warning(message); return;

@@ -9,8 +9,8 @@ namespace Korvalin::Utils {
 
 void DoOnMainThread::QueueOnMainThread(std::function<void()> action) {
     if (!action) return;
-    std::lock_guard guard(tasks.lock);
-    tasks.actions.push_back(std::move(action));
+    std::lock_guard guard(tasks().lock);
+    tasks().actions.push_back(std::move(action));
 }
 
 void DoOnMainThread::Start() { engine::SceneManager::DontDestroyOnLoad(gameObject()); }
@@ -19,10 +19,10 @@ void DoOnMainThread::Update() {
     for (;;) {
         std::function<void()> action;
         {
-            std::lock_guard guard(tasks.lock);
-            if (tasks.actions.empty()) return;
-            action = std::move(tasks.actions.front());
-            tasks.actions.pop_front();
+            std::lock_guard guard(tasks().lock);
+            if (tasks().actions.empty()) return;
+            action = std::move(tasks().actions.front());
+            tasks().actions.pop_front();
         }
         // One failing action must not take the rest of the queue (or the frame) with it.
         try {

@@ -27,7 +27,7 @@ const char* FirebaseManager::DependencyStatusName(DependencyStatus status) {
 }
 
 void FirebaseManager::Init() {
-    ++initCount;
+    ++initCount();
     Instance()->CheckDependencies();
 }
 
@@ -97,7 +97,7 @@ void FirebaseManager::SwitchOnModules(ServiceClients& clients, Switches switches
             m->dependencyStatus = DependencyStatus::Available;
             if (analyticsOn) m->isFirebaseAnalyticInitSuccess = true;
         }
-        if (onCheckFirebaseDependencyFinish) onCheckFirebaseDependencyFinish(true);
+        if (onCheckFirebaseDependencyFinish()) onCheckFirebaseDependencyFinish()(true);
     });
 }
 
@@ -122,7 +122,7 @@ void FirebaseManager::HandleFetch(bool succeeded) {
     auto& remote = ServiceClients::Get().RemoteConfig();
     if (!succeeded) {
         if (ServiceClients::Get().settings().canShowLog) Development::Log("Firebase RemoteConfig Fetch Error");
-        if (onRemoteConfigFetchComplete) onRemoteConfigFetchComplete(false);
+        if (onRemoteConfigFetchComplete()) onRemoteConfigFetchComplete()(false);
         return;
     }
     Development::Log(
@@ -145,7 +145,7 @@ void FirebaseManager::HandleFetch(bool succeeded) {
                              ServiceTime::Iso8601(info.fetchTimeMs) + ").");
             break;
     }
-    if (onRemoteConfigFetchComplete) onRemoteConfigFetchComplete(true);
+    if (onRemoteConfigFetchComplete()) onRemoteConfigFetchComplete()(true);
 }
 
 std::string FirebaseManager::ValidateFirebaseName(std::string inputStr) {

@@ -13,6 +13,7 @@
 #include "services/CaptureClient.h"
 #include "services/ServiceMessages.h"
 #include "services/SingletonMono.h"
+#include "engine/core/World.h"
 
 // The analytics SDK's wrapper with its two sister modules, remote configuration and push
 // messages: checks that the SDK can run, switches on the modules the scene enabled,
@@ -50,8 +51,10 @@ public:
     std::string topic = "TestTopic";
 
     // Raised on the main thread (through DoOnMainThread).
-    static inline std::function<void(bool)> onCheckFirebaseDependencyFinish;
-    static inline std::function<void(bool)> onRemoteConfigFetchComplete;
+    static std::function<void(bool)>& onCheckFirebaseDependencyFinish() {
+        return Kept().onCheckFirebaseDependencyFinish;
+    }
+    static std::function<void(bool)>& onRemoteConfigFetchComplete() { return Kept().onRemoteConfigFetchComplete; }
 
     // Starts the dependency check of the instance (made if there is none).
     static void Init();
@@ -86,10 +89,17 @@ public:
     void OnDisable() override;
     void OnDestroy() override;
 
-    // Tests: how many times Init ran in this process.
-    static inline int initCount = 0;
+    // Tests: how many times Init ran in this world.
+    static int& initCount() { return Kept().initCount; }
 
 private:
+    struct KeptState {
+        std::function<void(bool)> onCheckFirebaseDependencyFinish;
+        std::function<void(bool)> onRemoteConfigFetchComplete;
+        int initCount = 0;
+    };
+    static KeptState& Kept() { return engine::CurrentWorld().Get<KeptState>(); }
+
     struct Switches {
         bool analytics, push, remoteConfig;
         float expiryHours;

@@ -5,20 +5,17 @@
 #include <random>
 
 #include "engine/storage/PlayerPrefs.h"
+#include "engine/core/World.h"
 
 namespace {
 constexpr const char* kKey = "install_id";
 }
 
 std::string InstallId::NewUuid() {
-    static std::mutex mutex;
-    static std::mt19937_64 random{std::random_device{}() ^ (static_cast<uint64_t>(std::random_device{}()) << 32)};
-    uint64_t hi, lo;
-    {
-        std::lock_guard lock(mutex);
-        hi = random();
-        lo = random();
-    }
+    std::random_device device;
+    std::mt19937_64 random{device() ^ (static_cast<uint64_t>(device()) << 32)};
+    uint64_t hi = random();
+    uint64_t lo = random();
     hi = (hi & 0xFFFFFFFFFFFF0FFFull) | 0x0000000000004000ull;
     lo = (lo & 0x3FFFFFFFFFFFFFFFull) | 0x8000000000000000ull;
     char text[37];
@@ -39,8 +36,10 @@ bool InstallId::IsValid(const std::string& id) {
 }
 
 std::string InstallId::Get() {
-    static std::mutex mutex;
-    std::lock_guard lock(mutex);
+    struct Lock {
+        std::mutex mutex;
+    };
+    std::lock_guard lock(engine::CurrentWorld().Get<Lock>().mutex);
     std::string id = engine::PlayerPrefs::GetString(kKey);
     if (!IsValid(id)) {
         id = NewUuid();

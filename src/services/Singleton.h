@@ -16,34 +16,38 @@ template <class T>
 class Singleton : public engine::Component {
 public:
     static T* Instance() {
-        if (T* live = _instance.Get()) return live;
+        if (T* live = _instance().Get()) return live;
         if (T* found = engine::SceneManager::FindObjectOfType<T>()) {
-            _instance = found;
+            _instance() = found;
             return found;
         }
         auto* go = engine::SceneManager::CreateGameObject(TypeName<T>());
         T* made = go->template AddComponent<T>();  // wakes and stores itself
-        _instance = made;
+        _instance() = made;
         engine::SceneManager::DontDestroyOnLoad(go);
         return made;
     }
-    static bool Active() { return static_cast<bool>(_instance); }
+    static bool Active() { return static_cast<bool>(_instance()); }
 
     void Awake() override {
-        if (!_instance) {
-            _instance = static_cast<T*>(this);
+        if (!_instance()) {
+            _instance() = static_cast<T*>(this);
             engine::SceneManager::DontDestroyOnLoad(gameObject());
-        } else if (_instance.Get() != this) {
+        } else if (_instance().Get() != this) {
             m_isDuplicate = true;
             engine::Destroy(gameObject());
         }
     }
     void OnDestroy() override {
-        if (_instance.Get() == this) _instance.Reset();
+        if (_instance().Get() == this) _instance().Reset();
     }
     bool IsDuplicate() const { return m_isDuplicate; }
 
 private:
-    static inline engine::Ref<T> _instance;
+    // The stored instance lives in the world: one per type and world.
+    struct SingletonSlot {
+        engine::Ref<T> ref;
+    };
+    static engine::Ref<T>& _instance() { return engine::CurrentWorld().Get<SingletonSlot>().ref; }
     bool m_isDuplicate = false;
 };

@@ -18,22 +18,25 @@ template <class T>
 class SingletonMono : public engine::Component {
 public:
     static T* Instance() {
-        if (T* live = s_instance.Get()) return live;
+        if (T* live = MonoInstance().Get()) return live;
         T* found = engine::SceneManager::FindObjectOfType<T>();
         if (!found)
             found = engine::SceneManager::CreateGameObject("[@" + TypeName<T>() + "]")->template AddComponent<T>();
-        s_instance = found;
+        MonoInstance() = found;
         return found;
     }
     // The game always runs here (there is no edit mode), so this is Instance().
     static T* instance() { return Instance(); }
-    static bool IsInstanceValid() { return static_cast<bool>(s_instance); }
+    static bool IsInstanceValid() { return static_cast<bool>(MonoInstance()); }
 
     // Renames the component's object to the type name (an editor hook).
     void Reset() { gameObject()->SetName(TypeName<T>()); }
 
 private:
-    static inline engine::Ref<T> s_instance;
+    struct MonoSlot {
+        engine::Ref<T> ref;
+    };
+    static engine::Ref<T>& MonoInstance() { return engine::CurrentWorld().Get<MonoSlot>().ref; }
 };
 
 }  // namespace Korvalin::Utils

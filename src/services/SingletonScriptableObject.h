@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/World.h"
+
 // An editor-made data asset (a catalog, a template registry) with one shared instance:
 // Init() registers the asset it is called on, the last call wins, and Instance() returns
 // it (null before any Init). The app owns the assets for the whole run; an asset that goes
@@ -7,22 +9,25 @@
 template <class T>
 class SingletonScriptableObject {
 public:
-    static T* Instance() { return s_instance; }
+    static T* Instance() { return ScriptableState().instance; }
     void Init() {
-        s_instance = static_cast<T*>(this);
-        s_owner = this;
+        ScriptableState().instance = static_cast<T*>(this);
+        ScriptableState().owner = this;
     }
 
 protected:
     SingletonScriptableObject() = default;
     ~SingletonScriptableObject() {
-        if (s_owner == this) {
-            s_instance = nullptr;
-            s_owner = nullptr;
+        if (ScriptableState().owner == this) {
+            ScriptableState().instance = nullptr;
+            ScriptableState().owner = nullptr;
         }
     }
 
 private:
-    static inline T* s_instance = nullptr;
-    static inline const void* s_owner = nullptr;  // the base part of s_instance
+    struct ScriptableSlot {
+        T* instance = nullptr;
+        const void* owner = nullptr;  // the base part of instance
+    };
+    static ScriptableSlot& ScriptableState() { return engine::CurrentWorld().Get<ScriptableSlot>(); }
 };

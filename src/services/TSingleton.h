@@ -7,10 +7,10 @@
 // A scene component with one instance, persistent unless it belongs to its scene
 // (GameManager, GlobalManager, ...). m_IsNeedDestroy is scene data: a builder sets it
 // before the component wakes, i.e. on an inactive object that it activates afterwards.
-// When a T wakes it copies the flag into the per-type m_IsNeedDestroyRef, then keeps
+// When a T wakes it copies the flag into the per-type stored flag, then keeps
 // itself (moving its object to the persistent scene unless the flag is set) or, when
 // another T is stored, destroys its own object. Instance() never creates one: it finds
-// the first live T (marking it persistent unless m_IsNeedDestroyRef) or returns null.
+// the first live T (marking it persistent unless the stored flag is set) or returns null.
 // Overrides of Awake / OnDestroy must call TSingleton<T>::Awake() / OnDestroy() first.
 template <class T>
 class TSingleton : public engine::Component {
@@ -18,33 +18,36 @@ public:
     bool m_IsNeedDestroy = false;
 
     static T* Instance() {
-        if (T* live = m_instance.Get()) return live;
+        if (T* live = TSingletonState().instance.Get()) return live;
         T* found = engine::SceneManager::FindObjectOfType<T>();
         if (!found) return nullptr;
-        if (!m_IsNeedDestroyRef) engine::SceneManager::DontDestroyOnLoad(found->gameObject());
-        m_instance = found;
+        if (!TSingletonState().isNeedDestroy) engine::SceneManager::DontDestroyOnLoad(found->gameObject());
+        TSingletonState().instance = found;
         return found;
     }
 
     void Awake() override {
-        m_IsNeedDestroyRef = m_IsNeedDestroy;
-        if (!m_instance) {
-            m_instance = static_cast<T*>(this);
+        TSingletonState().isNeedDestroy = m_IsNeedDestroy;
+        if (!TSingletonState().instance) {
+            TSingletonState().instance = static_cast<T*>(this);
             if (!m_IsNeedDestroy) engine::SceneManager::DontDestroyOnLoad(gameObject());
-        } else if (m_instance.Get() != this) {
+        } else if (TSingletonState().instance.Get() != this) {
             m_isDuplicate = true;
             engine::Destroy(gameObject());
         }
     }
     void OnDestroy() override {
-        if (m_instance.Get() == this) m_instance.Reset();
+        if (TSingletonState().instance.Get() == this) TSingletonState().instance.Reset();
     }
     bool IsDuplicate() const { return m_isDuplicate; }
 
 protected:
-    static inline bool m_IsNeedDestroyRef = false;
+    struct TSingletonSlot {
+        bool isNeedDestroy = false;
+        engine::Ref<T> instance;
+    };
+    static TSingletonSlot& TSingletonState() { return engine::CurrentWorld().Get<TSingletonSlot>(); }
 
 private:
-    static inline engine::Ref<T> m_instance;
     bool m_isDuplicate = false;
 };

@@ -41,17 +41,17 @@ void SaveSoon() {
 }  // namespace
 
 UserPropertiesTracker* UserPropertiesTracker::Instance() {
-    if (auto* live = instance.Get()) return live;
+    if (auto* live = Kept().instance.Get()) return live;
     engine::Log::Error("InterstitialManager instance is null, is this an error?");
     return nullptr;
 }
 
 void UserPropertiesTracker::Awake() {
-    if (instance.Get() && instance.Get() != this) {
+    if (Kept().instance.Get() && Kept().instance.Get() != this) {
         engine::Destroy(this);
         return;
     }
-    instance = this;
+    Kept().instance = this;
     for (const char* key : kAcceptedKeys) keyMap[key] = key;
     engine::Ref<UserPropertiesTracker> self(this);
     ServiceClients::Get().onQuit = [self] {
@@ -60,8 +60,8 @@ void UserPropertiesTracker::Awake() {
 }
 
 void UserPropertiesTracker::OnDestroy() {
-    if (instance.Get() != this) return;
-    instance = nullptr;
+    if (Kept().instance.Get() != this) return;
+    Kept().instance = nullptr;
 }
 
 bool UserPropertiesTracker::SetProperty(const std::string& key, const std::string& value) {
@@ -84,7 +84,7 @@ void UserPropertiesTracker::AddCount(const std::string& key) {
 }
 
 double UserPropertiesTracker::Now() {
-    if (clock) return clock();
+    if (Kept().clock) return Kept().clock();
     return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 

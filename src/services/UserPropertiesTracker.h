@@ -6,6 +6,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/core/World.h"
 
 // Keeps the analytics user properties: the eight ad counters and the total play time,
 // stored in the preferences and re-sent whole as analytics user properties on every
@@ -35,7 +36,7 @@ public:
     void OnApplicationPause(bool paused);
     void OnApplicationQuit();
     // Seconds on the clock the play time is measured with (tests replace it).
-    static inline double (*clock)() = nullptr;
+    static double (*&clock())() { return Kept().clock; }
 
     void Awake() override;
     void OnDestroy() override;
@@ -45,5 +46,9 @@ private:
     void MeasurePlayTime();
     static double Now();
 
-    static inline engine::Ref<UserPropertiesTracker> instance;
+    struct KeptState {
+        double (*clock)() = nullptr;
+        engine::Ref<UserPropertiesTracker> instance;
+    };
+    static KeptState& Kept() { return engine::CurrentWorld().Get<KeptState>(); }
 };

@@ -8,13 +8,13 @@
 
 void GemStatus::Start() {
     if (!m_tmpLevel) m_tmpLevel = GetComponent<engine::Text>();
-    EventHanlder::onGemChanged.Add(this, &GemStatus::OnGemChanged);
+    EventHanlder::onGemChanged().Add(this, &GemStatus::OnGemChanged);
     m_subscribed = true;
     OnGemChanged(UserDataHelper::UserData().Gem());
 }
 
 void GemStatus::OnDestroy() {
-    if (m_subscribed) EventHanlder::onGemChanged.Remove(this, &GemStatus::OnGemChanged);
+    if (m_subscribed) EventHanlder::onGemChanged().Remove(this, &GemStatus::OnGemChanged);
 }
 
 void GemStatus::OnGemChanged(int32_t gem) {

@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "progress/GamePrefs.h"
 #include "services/Development.h"
+#include "engine/core/World.h"
 
 engine::AudioSource* SoundManager::Source() {
     if (!m_audioSource) m_audioSource = GetComponent<engine::AudioSource>();
@@ -29,7 +30,10 @@ void SoundManager::PlaySoundEffect(const std::string& name) {
 
 void SoundManager::PlayRandomSoundEffect(const std::string& name) {
     if (!GamePrefs::SoundEnabled()) return;
-    static std::mt19937 rng{std::random_device{}()};
+    struct RandomSlot {
+        std::mt19937 rng{std::random_device{}()};
+    };
+    auto& rng = engine::CurrentWorld().Get<RandomSlot>().rng;
     for (const auto& info : m_listSoundRandomInfo) {
         if (info.m_name != name || info.m_listClip.empty()) continue;
         std::uniform_int_distribution<size_t> pick(0, info.m_listClip.size() - 1);

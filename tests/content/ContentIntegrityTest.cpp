@@ -17,6 +17,7 @@
 #include "progress/GameDataManager.h"
 #include "progress/UserDataHelper.h"
 #include "engine/storage/PlayerPrefs.h"
+#include "support/TestDataDir.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ protected:
     void Fresh() {
         SongsFactory::Register(nullptr);
         GameDataManager::Reset();
-        m_root = fs::temp_directory_path() / ("strumline-integrity-" + std::to_string(::getpid()));
+        m_root = TestTempBase() / ("strumline-integrity-" + std::to_string(::getpid()));
         fs::remove_all(m_root);
         fs::create_directories(m_root / "assets/catalog");
         fs::create_directories(m_root / "assets/songs");
@@ -121,12 +122,12 @@ TEST_F(DamagedSongTest, ABitFlippedChartOrACutAudioFileIsRefusedWithAClearMessag
         const bool ok = GameLaunch::PrepareSong("Ember", &why);
         if (!*c.message) {
             EXPECT_TRUE(ok) << why;
-            EXPECT_FALSE(GameDataManager::FileBinalys.empty());
+            EXPECT_FALSE(GameDataManager::FileBinalys().empty());
         } else {
             EXPECT_FALSE(ok);
             EXPECT_NE(why.find(c.message), std::string::npos) << why;
             EXPECT_NE(why.find("SHA-256"), std::string::npos) << why;
-            EXPECT_TRUE(GameDataManager::FileBinalys.empty());
+            EXPECT_TRUE(GameDataManager::FileBinalys().empty());
         }
     }
 }

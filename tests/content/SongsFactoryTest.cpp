@@ -71,6 +71,7 @@ TEST(SongsFactory, TheShippedCatalogLoadsAndListsTheTestSong) {
 #include "engine/storage/PlayerPrefs.h"
 #include "progress/UserData.h"
 #include "progress/UserDataHelper.h"
+#include "support/TestDataDir.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ class NextSongTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Log::SetConsole(false);
-        m_dir = std::filesystem::temp_directory_path() / ("strumline-next-" + std::to_string(::getpid()));
+        m_dir = TestTempBase() / ("strumline-next-" + std::to_string(::getpid()));
         std::filesystem::create_directories(m_dir);
         engine::AppPaths::SetDataDir(m_dir);
         engine::PlayerPrefs::Reset();

@@ -32,7 +32,7 @@ protected:
 };
 
 TEST_F(EventHanlderTest, RaisingWithNoSubscriberDoesNothing) {
-    EXPECT_EQ(EventHanlder::onCheckShop.Count(), 1u);  // the empty handler
+    EXPECT_EQ(EventHanlder::onCheckShop().Count(), 1u);  // the empty handler
     EventHanlder::OnCheckShop();
     EventHanlder::OnGemChanged(3);
     EventHanlder::OnFavorites(nullptr);
@@ -41,20 +41,20 @@ TEST_F(EventHanlderTest, RaisingWithNoSubscriberDoesNothing) {
 
 TEST_F(EventHanlderTest, SubscribedTwiceIsCalledTwiceAndUnsubscribingOnceLeavesOne) {
     Listener a;
-    EventHanlder::onGemChanged.Add(&a, &Listener::OnGem);
-    EventHanlder::onGemChanged.Add(&a, &Listener::OnGem);
+    EventHanlder::onGemChanged().Add(&a, &Listener::OnGem);
+    EventHanlder::onGemChanged().Add(&a, &Listener::OnGem);
     EventHanlder::OnGemChanged(5);
     EXPECT_EQ(a.seen, (std::vector<int>{5, 5}));
-    EventHanlder::onGemChanged.Remove(&a, &Listener::OnGem);
+    EventHanlder::onGemChanged().Remove(&a, &Listener::OnGem);
     EventHanlder::OnGemChanged(6);
     EXPECT_EQ(a.seen, (std::vector<int>{5, 5, 6}));
-    EXPECT_EQ(EventHanlder::onGemChanged.Count(), 2u);
+    EXPECT_EQ(EventHanlder::onGemChanged().Count(), 2u);
 }
 
 TEST_F(EventHanlderTest, RemovalNeedsTheSameTargetAndTheSameMethodAndTakesTheMostRecent) {
     Listener a, b;
     std::vector<int> order;
-    auto& ev = EventHanlder::onGemChanged;
+    auto& ev = EventHanlder::onGemChanged();
     ev.Add(&a, &Listener::OnGem);
     ev += Delegate<int32_t>(&b, "tag", [&](int32_t v) { order.push_back(100 + v); });
     ev.Add(&a, &Listener::OnOther);
@@ -77,10 +77,10 @@ TEST_F(EventHanlderTest, ChangesDuringARaiseTakeEffectAtTheNextRaise) {
     Delegate<int32_t> late(&owner, "late", [&](int32_t) { ++lateCalls; });
     Delegate<int32_t> self(&owner, "self", [&](int32_t) {
         ++selfCalls;
-        EventHanlder::onUnitAdd.Remove(Delegate<int32_t>(&owner, "self", [](int32_t) {}));
-        EventHanlder::onUnitAdd.Add(late);
+        EventHanlder::onUnitAdd().Remove(Delegate<int32_t>(&owner, "self", [](int32_t) {}));
+        EventHanlder::onUnitAdd().Add(late);
     });
-    EventHanlder::onUnitAdd.Add(self);
+    EventHanlder::onUnitAdd().Add(self);
     EventHanlder::OnUnitAdd(10);
     EXPECT_EQ(selfCalls, 1);
     EXPECT_EQ(lateCalls, 0);
@@ -92,7 +92,7 @@ TEST_F(EventHanlderTest, ChangesDuringARaiseTakeEffectAtTheNextRaise) {
 TEST_F(EventHanlderTest, AComponentThatForgotToUnsubscribeIsNotCalledAfterItsDestruction) {
     auto* go = engine::SceneManager::CreateGameObject("counter");
     auto* counter = go->AddComponent<GemCounter>();
-    EventHanlder::onGemChanged.Add(counter, &GemCounter::OnGem);
+    EventHanlder::onGemChanged().Add(counter, &GemCounter::OnGem);
     EventHanlder::OnGemChanged(1);
     EXPECT_EQ(counter->calls, 1);
     engine::DestroyImmediate(go);
@@ -103,11 +103,11 @@ TEST_F(EventHanlderTest, EachRaiseOperationInvokesItsOwnEventOnly) {
     std::vector<std::string> log;
     struct Owner {
     } o;
-    EventHanlder::onMouseDown +=
+    EventHanlder::onMouseDown() +=
         Delegate<LineIndex>(&o, "d", [&](LineIndex l) { log.push_back("down" + std::to_string(int(l))); });
-    EventHanlder::onMouseUp +=
+    EventHanlder::onMouseUp() +=
         Delegate<LineIndex>(&o, "u", [&](LineIndex l) { log.push_back("up" + std::to_string(int(l))); });
-    EventHanlder::onReviewSong += Delegate<int32_t, PageType, bool>(&o, "r", [&](int32_t id, PageType p, bool on) {
+    EventHanlder::onReviewSong() += Delegate<int32_t, PageType, bool>(&o, "r", [&](int32_t id, PageType p, bool on) {
         log.push_back("review" + std::to_string(id) + std::to_string(int(p)) + (on ? "on" : "off"));
     });
     EventHanlder::MouseDown(LineIndex::RightLine);
@@ -128,19 +128,19 @@ TEST_F(EventHanlderTest, SubscriptionsFromSeveralThreadsAtOnceAreNeverLost) {
         for (int i = 0; i < kPerThread; ++i) {
             Delegate<int32_t> d(&owners[t], std::to_string(i), [](int32_t) {});
             if (add)
-                EventHanlder::onBgChanged.Add(d);
+                EventHanlder::onBgChanged().Add(d);
             else
-                EventHanlder::onBgChanged.Remove(d);
+                EventHanlder::onBgChanged().Remove(d);
         }
     };
     std::thread a(work, 0, true), b(work, 1, true);
     a.join();
     b.join();
-    EXPECT_EQ(EventHanlder::onBgChanged.Count(), 1u + 2 * kPerThread);
+    EXPECT_EQ(EventHanlder::onBgChanged().Count(), 1u + 2 * kPerThread);
     std::thread c(work, 0, false), d(work, 1, false);
     c.join();
     d.join();
-    EXPECT_EQ(EventHanlder::onBgChanged.Count(), 1u);
+    EXPECT_EQ(EventHanlder::onBgChanged().Count(), 1u);
 }
 
 }  // namespace

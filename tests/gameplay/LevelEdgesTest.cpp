@@ -104,7 +104,7 @@ TEST_F(LevelEdges, ThePowerAttackCompletesTheLevelOnlyWhenTheLanesAreEmpty) {
 TEST_F(LevelEdges, TheKKeyAttacksOnlyWithTheDeveloperTools) {
     for (bool developer : {false, true}) {
         SCOPED_TRACE(developer);
-        Development::isDeveloperTools = developer;
+        Development::isDeveloperTools() = developer;
         Load({Tap(3.f, 0)}, 10.f);
         FramesUntil([&] { return First(LineIndex::LeftLine) != nullptr; });
         engine::Input::QueueKey(engine::KeyCode::K, true);
@@ -112,7 +112,7 @@ TEST_F(LevelEdges, TheKKeyAttacksOnlyWithTheDeveloperTools) {
         engine::Input::QueueKey(engine::KeyCode::K, false);
         Frames(60);
         EXPECT_EQ(First(LineIndex::LeftLine) == nullptr, developer);
-        Development::isDeveloperTools = false;
+        Development::isDeveloperTools() = false;
         TearDown();
         SetUp();
     }

@@ -47,10 +47,7 @@ protected:
         m_tuning = GameTuning::Load();
     }
 
-    void TearDown() override {
-        ResetGameWorld();
-        std::filesystem::remove_all(m_dir);
-    }
+    void TearDown() override { std::filesystem::remove_all(m_dir); }
 
     static NoteData Tap(float t, int lane) {
         NoteData n;
@@ -70,10 +67,11 @@ protected:
     // are off unless `bonus` (their draws would make the chart's outcome random).
     void Load(std::vector<NoteData> notes, float songSec = 30.f, bool bonus = false) {
         for (size_t i = 0; i < notes.size(); ++i) notes[i].noteOrder = static_cast<int>(i);
-        GameDataManager::SongInfoCurrent = std::make_shared<SongInfo>(0, "Test Click", 0, 0, SongState::Unlock, false);
-        GameDataManager::Audio = engine::AudioClip::FromPcm(
+        GameDataManager::SongInfoCurrent() =
+            std::make_shared<SongInfo>(0, "Test Click", 0, 0, SongState::Unlock, false);
+        GameDataManager::Audio() = engine::AudioClip::FromPcm(
             std::vector<int16_t>(static_cast<size_t>(songSec * 8000), 0), 8000, 1, "silence");
-        GameDataManager::FileBinalys.clear();
+        GameDataManager::FileBinalys().clear();
         if (!bonus) m_tuning.maxEnemyBonus = 0;
         m_tuning.factorSpawnNewEnemy = 0;
         engine::SceneManager::RegisterScene("Game", [this](engine::Scene& s) { GameScene::Build(s, m_tuning); });

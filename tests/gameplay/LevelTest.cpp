@@ -59,14 +59,14 @@ TEST_F(LevelTest, ContentWithNothingToPlayFailsToLoadAndPaysNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Load({});
-        GameDataManager::FileBinalys = c.bytes;
+        GameDataManager::FileBinalys() = c.bytes;
         std::vector<std::string> errors;
         const int listener = engine::Log::AddListener([&](engine::Log::Level level, const std::string& line) {
             if (level >= engine::Log::Level::Error) errors.push_back(line);
         });
         int failed = 0, results = 0;
-        GameManager::s_openLoadingFailed = [&](GameManager&) { ++failed; };
-        GameManager::s_openResultPopup = [&](GameManager& g) {
+        GameManager::s_openLoadingFailed() = [&](GameManager&) { ++failed; };
+        GameManager::s_openResultPopup() = [&](GameManager& g) {
             ++results;
             g.UpdateData();
         };
@@ -280,7 +280,7 @@ TEST_F(LevelTest, AHoldNeverHitKeepsTheLevelOpenUntilThreeSecondsAfterTheSong) {
 TEST_F(LevelTest, ReviveContinuesWithTheNextUnspawnedNote) {
     Load({Tap(3.f, 0), Tap(3.5f, 1), Tap(4.f, 0), Tap(9.f, 1), Tap(10.f, 0)});
     int revive = 0;
-    GameManager::s_openRevivePopup = [&](GameManager&) { ++revive; };
+    GameManager::s_openRevivePopup() = [&](GameManager&) { ++revive; };
     FramesUntil([&] { return gm->m_gameState == GameState::Finish; });
     ASSERT_EQ(gm->LifePlayer(), 0);
     const float clock = gm->LevelClock();
@@ -474,7 +474,7 @@ TEST_F(LevelFixture, TheMusicPlayerStartsOnceAndReportsNothingWithoutAClip) {
     music->PlayMusic(1.f);  // no clip yet
     EXPECT_FALSE(music->m_isPlaying);
     EXPECT_EQ(music->GetMusicDuration(), 0.f);
-    GameDataManager::Audio = engine::AudioClip::FromPcm(std::vector<int16_t>(8000 * 4, 0), 8000, 1, "silence");
+    GameDataManager::Audio() = engine::AudioClip::FromPcm(std::vector<int16_t>(8000 * 4, 0), 8000, 1, "silence");
     music->PlayMusic(0.5f);
     EXPECT_TRUE(music->m_isPlaying);
     EXPECT_FLOAT_EQ(music->GetMusicDuration(), 4.f);
@@ -506,7 +506,7 @@ TEST_F(LevelFixture, PerfectsFillThePowerMeterByTenThenTwelveAndAGreatByTwo) {
     };
     auto* l = engine::SceneManager::CreateGameObject("Listener")->AddComponent<Listener>();
     l->out = &units;
-    EventHanlder::onUnitAdd.Add(l, &Listener::OnUnit);
+    EventHanlder::onUnitAdd().Add(l, &Listener::OnUnit);
     const float great = (m_tuning.perfect._up + m_tuning.great._up) / 2;
     for (float dy : {0.f, 0.f, 0.f, great}) {
         UntilAt(LineIndex::LeftLine, dy);
@@ -514,7 +514,7 @@ TEST_F(LevelFixture, PerfectsFillThePowerMeterByTenThenTwelveAndAGreatByTwo) {
         Release(LineIndex::LeftLine);
     }
     EXPECT_EQ(units, (std::vector<int>{10, 12, 12, 2}));
-    EventHanlder::onUnitAdd.Remove(l, &Listener::OnUnit);
+    EventHanlder::onUnitAdd().Remove(l, &Listener::OnUnit);
 }
 
 TEST_F(LevelFixture, TwoLivesLostInTwoFramesLeaveOneIcon) {

@@ -168,10 +168,10 @@ TEST_F(GiftDailyTest, DestroyingTheButtonCancelsItsCheckAndUnsubscribes) {
     SetNow(At(20000, 10, 0, 0));
     TimeHelper::SetOldDaily(m_now);
     GiftDaily* gift = MakeButton();
-    EXPECT_EQ(TimeHelper::onGiftDailyHourChanged.Count(), 2u);
+    EXPECT_EQ(TimeHelper::onGiftDailyHourChanged().Count(), 2u);
     engine::Destroy(gift->gameObject());
     Advance(4 * 3600);
-    EXPECT_EQ(TimeHelper::onGiftDailyHourChanged.Count(), 1u);
+    EXPECT_EQ(TimeHelper::onGiftDailyHourChanged().Count(), 1u);
     EXPECT_EQ(engine::Tweens::ActiveCount(), 0);
 }
 

@@ -20,6 +20,7 @@
 #include "progress/GameDataManager.h"
 #include "progress/TimeHelper.h"
 #include "progress/UserDataHelper.h"
+#include "support/TestDataDir.h"
 
 // A private data folder with empty preferences, a pinned local clock (SetNow) and quiet logs.
 // Restart() simulates the next run of the app: everything in memory is forgotten and
@@ -30,31 +31,17 @@ protected:
 
     void SetUp() override {
         static std::atomic<int> counter{0};
-        m_dir = std::filesystem::temp_directory_path() /
-                ("strumline-progress-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        m_dir = TestTempBase() / ("strumline-progress-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
         std::filesystem::remove_all(m_dir);
         std::filesystem::create_directories(m_dir);
         engine::Log::SetConsole(false);
         engine::AppPaths::SetDataDir(m_dir);
-        engine::PlayerPrefs::Reset();
-        UserDataHelper::Unload();
         // Local time is UTC here, so a local test time is also the device clock's time.
         ::setenv("TZ", "UTC", 1);
         ::tzset();
         SetNow(At(20000, 10, 0, 0));
     }
-    void TearDown() override {
-        engine::Device::SetNowForTesting(std::nullopt);
-        UserDataHelper::Unload();
-        engine::PlayerPrefs::Reset();
-        engine::AppPaths::Reset();
-        EventHanlder::ClearAll();
-        TimeHelper::onGiftDailyHourChanged.Clear();
-        GameDataManager::Reset();
-        engine::SceneManager::Shutdown();
-        engine::Time::Reset();
-        std::filesystem::remove_all(m_dir);
-    }
+    void TearDown() override { std::filesystem::remove_all(m_dir); }
     void Restart() {
         UserDataHelper::Unload();
         engine::PlayerPrefs::Reset();

@@ -21,13 +21,13 @@ struct Watch {
     struct Owner {
     } owner;
     Watch() {
-        EventHanlder::onLevelChanged +=
+        EventHanlder::onLevelChanged() +=
             Delegate<int32_t>(&owner, "l", [this](int32_t v) { events.push_back("level " + std::to_string(v)); });
-        EventHanlder::onExpChanged +=
+        EventHanlder::onExpChanged() +=
             Delegate<int32_t>(&owner, "e", [this](int32_t v) { events.push_back("exp " + std::to_string(v)); });
-        EventHanlder::onGemChanged +=
+        EventHanlder::onGemChanged() +=
             Delegate<int32_t>(&owner, "g", [this](int32_t v) { events.push_back("gem " + std::to_string(v)); });
-        EventHanlder::onStaminaChanged +=
+        EventHanlder::onStaminaChanged() +=
             Delegate<int32_t>(&owner, "s", [this](int32_t v) { events.push_back("stamina " + std::to_string(v)); });
         logHandle = engine::Log::AddListener([this](engine::Log::Level, const std::string& m) {
             if (m.rfind("==========EVENT NAME: ", 0) == 0)

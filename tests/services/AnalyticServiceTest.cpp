@@ -37,7 +37,7 @@ TEST_F(AnalyticServiceTest, TheModulePicksTheReceiversAndANotReadyReceiverDropsT
     analytics->LogEvent("before_ready", std::nullopt, ANALYTIC_MODULE::ALL);  // only the engine leg is ready
 
     bool ready = false;
-    FirebaseManager::onCheckFirebaseDependencyFinish = [&](bool ok) { ready = ok; };
+    FirebaseManager::onCheckFirebaseDependencyFinish() = [&](bool ok) { ready = ok; };
     SwitchedOnManager();
     FirebaseManager::Init();
     ASSERT_TRUE(PumpUntil([&] { return ready; }));
@@ -114,7 +114,7 @@ TEST_F(AnalyticServiceTest, TheTrackerRefusesUnknownKeysAndAddsPlayTimeFromTheFi
     EXPECT_TRUE(Logged("Tracker you are not init for this key, and it not be tracked!"));
 
     static double now = 1000;
-    UserPropertiesTracker::clock = [] { return now; };
+    UserPropertiesTracker::clock() = [] { return now; };
     engine::PlayerPrefs::SetFloat("total_time", 10);
     tracker->OnApplicationPause(true);  // the first pause only starts the measurement
     EXPECT_FLOAT_EQ(engine::PlayerPrefs::GetFloat("total_time"), 10);
@@ -125,7 +125,7 @@ TEST_F(AnalyticServiceTest, TheTrackerRefusesUnknownKeysAndAddsPlayTimeFromTheFi
     tracker->OnApplicationPause(false);
     now += 5;
     ServiceClients::Shutdown(0.1);  // the app quits
-    UserPropertiesTracker::clock = nullptr;
+    UserPropertiesTracker::clock() = nullptr;
     EXPECT_FLOAT_EQ(engine::PlayerPrefs::GetFloat("total_time"), 45);
     EXPECT_TRUE(Logged("UserPropertiesTracker [total_time] : 45"));
 }

@@ -60,7 +60,7 @@ TEST_F(CaptureTest, GameEventsReachTheCaptureEndpointWithNamesParametersAndPerso
     settings.analytics_api_key = "phc_k";
     ServiceClients::Get().Configure(settings);
     bool ready = false;
-    FirebaseManager::onCheckFirebaseDependencyFinish = [&](bool ok) { ready = ok; };
+    FirebaseManager::onCheckFirebaseDependencyFinish() = [&](bool ok) { ready = ok; };
     SwitchedOnManager();
     FirebaseManager::Init();
     ASSERT_TRUE(PumpUntil([&] { return ready; }));

@@ -28,8 +28,8 @@ protected:
     void TearDown() override {
         engine::SceneManager::Shutdown();
         engine::Time::Reset();
-        std::lock_guard guard(DoOnMainThread::tasks.lock);
-        DoOnMainThread::tasks.actions.clear();
+        std::lock_guard guard(DoOnMainThread::tasks().lock);
+        DoOnMainThread::tasks().actions.clear();
     }
     engine::App app;
 };

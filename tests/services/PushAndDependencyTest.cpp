@@ -72,7 +72,7 @@ TEST_F(DependencyTest, AnSdkThatCannotRunSwitchesNothingOnAndTheStartUpHookNever
     std::ofstream(blocker) << "x";
     engine::AppPaths::SetDataDir(blocker);
     bool hook = false;
-    FirebaseManager::onCheckFirebaseDependencyFinish = [&](bool) { hook = true; };
+    FirebaseManager::onCheckFirebaseDependencyFinish() = [&](bool) { hook = true; };
     SwitchedOnManager();
     FirebaseManager::Init();
     ASSERT_TRUE(PumpUntil([&] { return LoggedStartingWith("Could not resolve all Firebase dependencies: "); }));
@@ -90,8 +90,8 @@ TEST_F(DependencyTest, WithEverySwitchOffTheHookStillFiresAndNothingIsFetched) {
     settings.remote_config_url = server.url() + "/config";
     ServiceClients::Get().Configure(settings);
     bool hook = false, fetched = false;
-    FirebaseManager::onCheckFirebaseDependencyFinish = [&](bool ok) { hook = ok; };
-    FirebaseManager::onRemoteConfigFetchComplete = [&](bool) { fetched = true; };
+    FirebaseManager::onCheckFirebaseDependencyFinish() = [&](bool ok) { hook = ok; };
+    FirebaseManager::onRemoteConfigFetchComplete() = [&](bool) { fetched = true; };
     FirebaseManager::Init();  // a manager made on demand: every switch off
     ASSERT_TRUE(PumpUntil([&] { return hook; }));
     PumpUntil([] { return false; }, 0.2);
@@ -102,7 +102,7 @@ TEST_F(DependencyTest, WithEverySwitchOffTheHookStillFiresAndNothingIsFetched) {
 
 TEST_F(DependencyTest, WithNoAddressesEachModuleSaysOnceThatItIsOff) {
     bool hook = false;
-    FirebaseManager::onCheckFirebaseDependencyFinish = [&](bool ok) { hook = ok; };
+    FirebaseManager::onCheckFirebaseDependencyFinish() = [&](bool ok) { hook = ok; };
     SwitchedOnManager();
     FirebaseManager::Init();
     ASSERT_TRUE(PumpUntil([&] { return hook; }));

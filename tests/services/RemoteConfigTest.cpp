@@ -17,14 +17,14 @@ protected:
         ServiceSettings settings;
         settings.remote_config_url = server.url() + configPath;
         ServiceClients::Get().Configure(settings);
-        FirebaseManager::onCheckFirebaseDependencyFinish = [](bool ok) {
+        FirebaseManager::onCheckFirebaseDependencyFinish() = [](bool ok) {
             if (ok)
                 FirebaseManager::SetRemoteConfigDefaults({{"vog_test_value", std::string("default value")},
                                                           {"default_max_games_between_interstitial_ads", 1},
                                                           {"delay_in_seconds_between_interstitial_ads", 2.0}});
         };
         std::optional<bool> result;
-        FirebaseManager::onRemoteConfigFetchComplete = [&](bool ok) { result = ok; };
+        FirebaseManager::onRemoteConfigFetchComplete() = [&](bool ok) { result = ok; };
         auto* m = SwitchedOnManager();
         m->remoteConfigFetchTimeExpire = expiryHours;
         FirebaseManager::Init();
@@ -76,7 +76,7 @@ TEST_F(RemoteConfigTest, AFetchStillUnderWayReadsAsPendingAndActivatesNothing) {
     settings.remote_config_url = server.url() + "/slowconfig";
     ServiceClients::Get().Configure(settings);
     std::vector<bool> results;
-    FirebaseManager::onRemoteConfigFetchComplete = [&](bool ok) { results.push_back(ok); };
+    FirebaseManager::onRemoteConfigFetchComplete() = [&](bool ok) { results.push_back(ok); };
     // The first fetch blocks the worker; the second is queued behind it, so when the first
     // is handled a fetch is still under way.
     FirebaseManager::Instance()->FetchRemoteDataData(false);

@@ -34,14 +34,8 @@ protected:
     }
     void TearDown() override {
         ServiceClients::Shutdown(0.2);
-        FirebaseManager::onCheckFirebaseDependencyFinish = nullptr;
-        FirebaseManager::onRemoteConfigFetchComplete = nullptr;
+        // The listener writes into this fixture, which goes before the world does.
         engine::Log::RemoveListener(m_listener);
-        ResetGameWorld();
-        {
-            std::lock_guard guard(Korvalin::Utils::DoOnMainThread::tasks.lock);
-            Korvalin::Utils::DoOnMainThread::tasks.actions.clear();
-        }
         std::error_code ec;
         std::filesystem::remove_all(m_dir, ec);
     }

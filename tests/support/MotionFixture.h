@@ -14,12 +14,6 @@
 class MotionTest : public ::testing::Test {
 protected:
     void SetUp() override { engine::Log::SetConsole(false); }
-    void TearDown() override {
-        engine::RoutineScheduler::Reset();
-        engine::TweenManager::Reset();
-        engine::SceneManager::Shutdown();
-        engine::Time::Reset();
-    }
     engine::GameObject* Make(const char* name = "obj") { return engine::SceneManager::CreateGameObject(name); }
     void Frames(int n, float dt) { app.RunFrames(n, dt); }
 

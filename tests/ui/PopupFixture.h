@@ -43,14 +43,7 @@ protected:
         Frame();
     }
 
-    void TearDown() override {
-        app.reset();
-        platform.reset();
-        ResetGameWorld();
-        engine::EventSystem::Reset();
-        engine::Graphics::Reset();
-        std::filesystem::remove_all(m_dir);
-    }
+    void TearDown() override { std::filesystem::remove_all(m_dir); }
 
     void BuildScene() {
         engine::GameObject* go = engine::CreateUIObject("Canvas", nullptr);

@@ -129,7 +129,7 @@ TEST_F(Popups, TheDarkLayerKeepsEveryTouchFromWhatLiesBehind) {
 
     // Its OK button closes it (the same input path), and then touches reach through again.
     int homeShown = -1;
-    EventHanlder::onShowUIHomeEffect.Add(HomeHandler(this, [&](bool show) { homeShown = show; }));
+    EventHanlder::onShowUIHomeEffect().Add(HomeHandler(this, [&](bool show) { homeShown = show; }));
     Tap(Center(FindChild(popup->gameObject(), "ButtonOk")));
     RunFor(0.25f);
     EXPECT_FALSE(object);
@@ -215,7 +215,7 @@ TEST_F(Popups, APopupWithoutAContentRootWarnsAndStaysAsMade) {
 
 TEST_F(Popups, TheNotificationTellsTheHomeEffectToStepBackWhileItIsUp) {
     std::vector<bool> events;
-    EventHanlder::onShowUIHomeEffect.Add(HomeHandler(this, [&](bool show) { events.push_back(show); }));
+    EventHanlder::onShowUIHomeEffect().Add(HomeHandler(this, [&](bool show) { events.push_back(show); }));
     NoticationPopup* popup = Notify();
     EXPECT_EQ(events, std::vector<bool>{false});
     RunFor(0.25f);

@@ -55,9 +55,9 @@ TEST_F(StatusWidgets, CountersShowTheRecordAndFollowIt) {
     EXPECT_EQ(level->text(), std::to_string(record.Level()));
     EXPECT_NE(record.Level(), 0);
 
-    const size_t handlers = EventHanlder::onGemChanged.Count();
+    const size_t handlers = EventHanlder::onGemChanged().Count();
     engine::DestroyImmediate(gemWidget->gameObject());
-    EXPECT_EQ(EventHanlder::onGemChanged.Count(), handlers - 1) << "unsubscribed when destroyed";
+    EXPECT_EQ(EventHanlder::onGemChanged().Count(), handlers - 1) << "unsubscribed when destroyed";
     record.SetGem(99);
 }
 

@@ -244,13 +244,13 @@ int main(int argc, char** argv) {
     recorder->bendY = gm && gm->m_listWayPointsRight.size() >= 2
                           ? gm->m_listWayPointsRight[gm->m_listWayPointsRight.size() - 2].y - 0.5f
                           : 1.5f;
-    const auto songSec = static_cast<double>(GameDataManager::Audio->length());
+    const auto songSec = static_cast<double>(GameDataManager::Audio()->length());
     const auto limit = static_cast<int64_t>((songSec + 30.0) * 60.0);
     const int64_t frames = run.Run(limit, 1.f / 60.f, [&] { return headless ? 1.f / 60.f : window.PaceFrame(60); });
     const std::string result = run.result();
     const int rate = engine::AudioSystem::sampleRate();
     const engine::AudioMode mode = engine::AudioSystem::mode();
-    const auto clip = GameDataManager::Audio;
+    const auto clip = GameDataManager::Audio();
 
     // 1. Crossings.
     std::vector<double> crossing;

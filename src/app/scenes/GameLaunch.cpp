@@ -60,19 +60,19 @@ bool PrepareSong(const std::string& name, std::string* error) {
     if (std::string why; !song->CheckContent(*content, &why)) return fail(why);
     SongInfoPtr entry = UserDataHelper::UserData().GetSongInfo(song->ID());
     if (!entry) entry = std::make_shared<SongInfo>(song->ID(), song->SongName(), 0, 0, SongState::Unlock, false);
-    GameDataManager::SongInfoCurrent = entry;
-    GameDataManager::Audio = audio;
-    GameDataManager::FileBinalys = std::move(*content);
+    GameDataManager::SongInfoCurrent() = entry;
+    GameDataManager::Audio() = audio;
+    GameDataManager::FileBinalys() = std::move(*content);
     return true;
 }
 
 void InstallInteractivePopups() {
-    GameManager::s_openResultPopup = [](GameManager& gm) {
+    GameManager::s_openResultPopup() = [](GameManager& gm) {
         gm.UpdateData();
         engine::Log::Info("level result: " + LevelRun::ResultJson(gm, "complete", 0));
         gm.RestartGame();
     };
-    GameManager::s_openRevivePopup = [](GameManager& gm) {
+    GameManager::s_openRevivePopup() = [](GameManager& gm) {
         gm.isLose = true;
         gm.UpdateData();
         engine::Log::Info("level result: " + LevelRun::ResultJson(gm, "gameover", 0));
@@ -105,7 +105,7 @@ int Headless(const CommandLineOptions& o, std::ostream& out, std::ostream& err) 
         return 1;
     }
     if (!o.autoplay) {
-        const float songSec = GameDataManager::Audio ? GameDataManager::Audio->length() : 0.f;
+        const float songSec = GameDataManager::Audio() ? GameDataManager::Audio()->length() : 0.f;
         run.Run(o.frames >= 0 ? o.frames : static_cast<int64_t>((songSec + kHeadlessTailSec) / o.frameSec()),
                 o.frameSec());
         return 0;

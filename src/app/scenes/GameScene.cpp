@@ -302,8 +302,9 @@ GameObject* WordTemplate(const std::string& name, Transform* parent, const char*
     return go;
 }
 
-void RegisterIfMissing(const std::string& name, std::function<GameObject*(Transform*)> build) {
-    if (!engine::PrefabRegistry::Has(name)) engine::PrefabRegistry::Register(name, std::move(build));
+void RegisterTemplate(const std::string& name, std::function<GameObject*(Transform*)> build) {
+    // Every build registers afresh: the templates capture this build's tuning.
+    engine::PrefabRegistry::Register(name, std::move(build));
 }
 
 std::shared_ptr<engine::AudioClip> Tone(const std::string& name, float freq, float seconds, float gain = 0.3f) {
@@ -351,24 +352,24 @@ void EnsureGlobalManager() {
 namespace GameScene {
 
 void RegisterTemplates(const GameTuning& tuning) {
-    RegisterIfMissing("Obstacle0", [](Transform* p) { return TapTemplate("Obstacle0", p, kLeft); });
-    RegisterIfMissing("Obstacle1", [](Transform* p) { return TapTemplate("Obstacle1", p, kRight); });
-    RegisterIfMissing("ObstacleNewLeft1", [](Transform* p) {
+    RegisterTemplate("Obstacle0", [](Transform* p) { return TapTemplate("Obstacle0", p, kLeft); });
+    RegisterTemplate("Obstacle1", [](Transform* p) { return TapTemplate("Obstacle1", p, kRight); });
+    RegisterTemplate("ObstacleNewLeft1", [](Transform* p) {
         return TapTemplate("ObstacleNewLeft1", p, kLeft * Color{0.8f, 0.8f, 1, 1});
     });
-    RegisterIfMissing("ObstacleNewLeft2", [](Transform* p) {
+    RegisterTemplate("ObstacleNewLeft2", [](Transform* p) {
         return TapTemplate("ObstacleNewLeft2", p, kLeft * Color{0.6f, 1, 0.8f, 1});
     });
-    RegisterIfMissing("ObstacleNewRight1", [](Transform* p) {
+    RegisterTemplate("ObstacleNewRight1", [](Transform* p) {
         return TapTemplate("ObstacleNewRight1", p, kRight * Color{1, 0.8f, 0.8f, 1});
     });
-    RegisterIfMissing("ObstacleNewRight2", [](Transform* p) {
+    RegisterTemplate("ObstacleNewRight2", [](Transform* p) {
         return TapTemplate("ObstacleNewRight2", p, kRight * Color{1, 1, 0.6f, 1});
     });
-    RegisterIfMissing("Obstacle2", [](Transform* p) { return HoldTemplate(p); });
-    RegisterIfMissing("LazerEnemyLeft", [](Transform* p) { return LazerTemplate("LazerEnemyLeft", p); });
-    RegisterIfMissing("LazerEnemyRight", [](Transform* p) { return LazerTemplate("LazerEnemyRight", p); });
-    RegisterIfMissing("LazerLine", [](Transform* p) {
+    RegisterTemplate("Obstacle2", [](Transform* p) { return HoldTemplate(p); });
+    RegisterTemplate("LazerEnemyLeft", [](Transform* p) { return LazerTemplate("LazerEnemyLeft", p); });
+    RegisterTemplate("LazerEnemyRight", [](Transform* p) { return LazerTemplate("LazerEnemyRight", p); });
+    RegisterTemplate("LazerLine", [](Transform* p) {
         GameObject* go = Make("LazerLine", p);
         auto* line = go->AddComponent<engine::LineRenderer>();
         line->SetWidth(0.12f);
@@ -377,55 +378,55 @@ void RegisterTemplates(const GameTuning& tuning) {
         go->AddComponent<LazerLine>()->m_line = line;
         return go;
     });
-    RegisterIfMissing("NodeDecor", [](Transform* p) {
+    RegisterTemplate("NodeDecor", [](Transform* p) {
         GameObject* go = Make("NodeDecor", p);
         auto* r = Circle(go, 0.08f, Color{1, 1, 1, 1}, "Obstacle", 2);
         go->AddComponent<NodeDecor>()->m_spriteRenderer = r;
         return go;
     });
-    RegisterIfMissing("FxHit", [](Transform* p) { return SkelEffect("FxHit", p, Color{1, 0.9f, 0.4f, 1}); });
-    RegisterIfMissing("EffectHandHit", [](Transform* p) {
+    RegisterTemplate("FxHit", [](Transform* p) { return SkelEffect("FxHit", p, Color{1, 0.9f, 0.4f, 1}); });
+    RegisterTemplate("EffectHandHit", [](Transform* p) {
         return SkelEffect("EffectHandHit", p, Color{0.6f, 1, 0.6f, 1});
     });
-    RegisterIfMissing("EffectKickHit", [](Transform* p) {
+    RegisterTemplate("EffectKickHit", [](Transform* p) {
         return SkelEffect("EffectKickHit", p, Color{1, 0.6f, 0.9f, 1});
     });
-    RegisterIfMissing("PerfectText", [](Transform* p) {
+    RegisterTemplate("PerfectText", [](Transform* p) {
         return WordTemplate("PerfectText", p, "PERFECT", Color{1, 0.85f, 0.2f, 1}, TypeTextEffect::Perfect);
     });
-    RegisterIfMissing("GreatText", [](Transform* p) {
+    RegisterTemplate("GreatText", [](Transform* p) {
         return WordTemplate("GreatText", p, "GREAT", Color{0.4f, 1, 0.5f, 1}, TypeTextEffect::Great);
     });
-    RegisterIfMissing("CoolText", [](Transform* p) {
+    RegisterTemplate("CoolText", [](Transform* p) {
         return WordTemplate("CoolText", p, "COOL", Color{0.5f, 0.8f, 1, 1}, TypeTextEffect::Cool);
     });
     for (const char* name : {"ImpactAttackLeft", "ImpactAttackRight"})
-        RegisterIfMissing(name, [name](Transform* p) {
+        RegisterTemplate(name, [name](Transform* p) {
             GameObject* go = Make(name, p);
             auto* handle = go->AddComponent<ParticleEffectHandle>();
             handle->m_fx = Burst(go, Color{1, 1, 0.8f, 1}, 10, 0.35f);
             return go;
         });
-    RegisterIfMissing("EnemyBonusScore", [value = tuning.bonusScoreValue](Transform* p) {
+    RegisterTemplate("EnemyBonusScore", [value = tuning.bonusScoreValue](Transform* p) {
         return BonusTemplate("EnemyBonusScore", p, ObstacleBonusType::Score, value);
     });
-    RegisterIfMissing("EnemyBonusGem", [value = tuning.bonusGemValue](Transform* p) {
+    RegisterTemplate("EnemyBonusGem", [value = tuning.bonusGemValue](Transform* p) {
         return BonusTemplate("EnemyBonusGem", p, ObstacleBonusType::Gem, value);
     });
-    RegisterIfMissing("EffectDoubleHit", [](Transform* p) { return OneShot("EffectDoubleHit", p, kLazer, 0.5f, 16); });
-    RegisterIfMissing("FxEnemyExpolosion", [](Transform* p) {
+    RegisterTemplate("EffectDoubleHit", [](Transform* p) { return OneShot("EffectDoubleHit", p, kLazer, 0.5f, 16); });
+    RegisterTemplate("FxEnemyExpolosion", [](Transform* p) {
         return OneShot("FxEnemyExpolosion", p, Color{1, 0.5f, 0.2f, 1}, 0.6f, 24);
     });
-    RegisterIfMissing("FxHitEnemyBonusGem",
-                      [](Transform* p) { return OneShot("FxHitEnemyBonusGem", p, kGem, 0.5f, 16); });
-    RegisterIfMissing("FxHitEnemyBonusScore",
-                      [](Transform* p) { return OneShot("FxHitEnemyBonusScore", p, kScore, 0.5f, 16); });
-    RegisterIfMissing("FxPowerAttack", [](Transform* p) {
+    RegisterTemplate("FxHitEnemyBonusGem",
+                     [](Transform* p) { return OneShot("FxHitEnemyBonusGem", p, kGem, 0.5f, 16); });
+    RegisterTemplate("FxHitEnemyBonusScore",
+                     [](Transform* p) { return OneShot("FxHitEnemyBonusScore", p, kScore, 0.5f, 16); });
+    RegisterTemplate("FxPowerAttack", [](Transform* p) {
         return OneShot("FxPowerAttack", p, Color{0.7f, 0.9f, 1, 1}, 1.f, 40);
     });
-    RegisterIfMissing("FxLife", [](Transform* p) { return OneShot("FxLife", p, Color{1, 0.3f, 0.3f, 1}, 0.6f, 12); });
+    RegisterTemplate("FxLife", [](Transform* p) { return OneShot("FxLife", p, Color{1, 0.3f, 0.3f, 1}, 0.6f, 12); });
     for (const char* name : {"FxTrailLeft", "FxTrailRight"})
-        RegisterIfMissing(name, [name](Transform* p) {
+        RegisterTemplate(name, [name](Transform* p) {
             GameObject* go = Make(name, p);
             // The trail's skeleton loops for the whole flight, which destroys the trail.
             if (engine::SkeletonAnimation* skel = SkeletonTemplates::AddSkeleton(go, name)) {
@@ -435,7 +436,7 @@ void RegisterTemplates(const GameTuning& tuning) {
             Loop(go, Color{1, 1, 1, 0.8f}, 30)->Play();
             return go;
         });
-    RegisterIfMissing("PerfectEfffect", [](Transform* p) {
+    RegisterTemplate("PerfectEfffect", [](Transform* p) {
         GameObject* go = Make("PerfectEfffect", p);
         Burst(go, Color{1, 0.9f, 0.3f, 1}, 14, 0.5f)->Play();
         auto* burst = go->AddComponent<PerfectEfffect>();
@@ -452,20 +453,19 @@ void RegisterTemplates(const GameTuning& tuning) {
         }
         return go;
     });
-    RegisterIfMissing("PowerBullet",
-                      [start = tuning.bulletStartRadius, duration = tuning.bulletDuration](Transform* p) {
-                          GameObject* go = Make("PowerBullet", p);
-                          auto* ring = go->AddComponent<engine::SpriteRenderer>();
-                          ring->SetRing(start, 0.15f);
-                          ring->SetColor(Color{0.7f, 0.9f, 1, 0.8f});
-                          ring->SetSortingLayerName("Effect");
-                          go->AddComponent<engine::CircleCollider2D>(start)->SetIsTrigger(true);
-                          auto* bullet = go->AddComponent<PowerBullet>();
-                          bullet->_radius = start;
-                          bullet->_duration = duration;
-                          bullet->m_ring = ring;
-                          return go;
-                      });
+    RegisterTemplate("PowerBullet", [start = tuning.bulletStartRadius, duration = tuning.bulletDuration](Transform* p) {
+        GameObject* go = Make("PowerBullet", p);
+        auto* ring = go->AddComponent<engine::SpriteRenderer>();
+        ring->SetRing(start, 0.15f);
+        ring->SetColor(Color{0.7f, 0.9f, 1, 0.8f});
+        ring->SetSortingLayerName("Effect");
+        go->AddComponent<engine::CircleCollider2D>(start)->SetIsTrigger(true);
+        auto* bullet = go->AddComponent<PowerBullet>();
+        bullet->_radius = start;
+        bullet->_duration = duration;
+        bullet->m_ring = ring;
+        return go;
+    });
 }
 
 void Register() {
@@ -711,7 +711,7 @@ void BuildHud(SceneParts& s) {
     canvasObj->AddComponent<engine::RectTransform>();
     auto* canvas = canvasObj->AddComponent<engine::Canvas>();
     // Popups the level opens go under its canvas.
-    GameDataManager::MainCanvas = canvas;
+    GameDataManager::MainCanvas() = canvas;
     canvas->SetSortingLayerName("UI");
     // The display is laid out in the window's own 540 x 960 points.
     canvas->SetReferenceResolution({540, 960});

@@ -15,6 +15,7 @@
 #include "ui/popups/PopupKit.h"
 #include "ui/popups/PrefabsFactory.h"
 #include "ui/popups/SpinUI.h"
+#include "engine/core/World.h"
 
 namespace PopupTemplates {
 
@@ -68,10 +69,15 @@ void Add(engine::Prefab& field, const char* name, GameObject* (*build)(Transform
     field = engine::PrefabRegistry::Get(name);
 }
 
+// The app's popup template asset, kept for the world's run.
+struct FactoryAsset {
+    std::unique_ptr<PrefabsFactory> factory;
+};
+
 }  // namespace
 
 void Register() {
-    static std::unique_ptr<PrefabsFactory> asset;
+    auto& asset = engine::CurrentWorld().Get<FactoryAsset>().factory;
     if (!asset) asset = std::make_unique<PrefabsFactory>();
     asset->Init();
     Add(asset->_noticationPopup, "NoticationPopup", BuildNoticationPopup);

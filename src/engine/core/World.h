@@ -1,7 +1,10 @@
 #pragma once
 
+#include <array>
+#include <atomic>
 #include <cstddef>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "engine/core/Assert.h"
@@ -28,8 +31,9 @@ std::size_t WorldSlotIndex() {
 //
 // Making a World makes it current until it is destroyed, and the one current before it
 // comes back: the entry point (main, a tool, a benchmark, the test runner for each test)
-// makes one, and App makes its own when none is current. Main thread only, except that a
-// slot made on the main thread may be read from others for as long as the world lives.
+// makes one, and App makes its own when none is current. Slots may be reached from any
+// thread while the world lives (what is in them keeps its own rules); making and
+// destroying worlds is the main thread's.
 class World {
 public:
     World();
@@ -37,18 +41,23 @@ public:
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
+    // Enough for every type the engine and the game keep; a new kind of state past it is
+    // a contract to raise here.
+    static constexpr std::size_t kMaxSlots = 1024;
+
     template <class T>
     T& Get() {
         const std::size_t index = detail::WorldSlotIndex<T>();
-        if (index < m_slots.size() && m_slots[index].object) [[likely]]
-            return *static_cast<T*>(m_slots[index].object);
+        ENGINE_ASSERT(index < kMaxSlots && "more kinds of world state than World::kMaxSlots: raise it");
+        if (void* object = m_slots[index].object.load(std::memory_order_acquire)) [[likely]]
+            return *static_cast<T*>(object);
         return *static_cast<T*>(Make(
             index, [] { return static_cast<void*>(new T()); }, [](void* p) { delete static_cast<T*>(p); }));
     }
     template <class T>
     bool Has() const {
         const std::size_t index = detail::WorldSlotIndex<T>();
-        return index < m_slots.size() && m_slots[index].object;
+        return index < kMaxSlots && m_slots[index].object.load(std::memory_order_acquire);
     }
 
     static bool HasCurrent() { return s_current != nullptr; }
@@ -61,13 +70,15 @@ public:
 
 private:
     struct Slot {
-        void* object = nullptr;
+        std::atomic<void*> object{nullptr};
         void (*destroy)(void*) = nullptr;
     };
     void* Make(std::size_t index, void* (*make)(), void (*destroy)(void*));
 
-    std::vector<Slot> m_slots;
+    // Fixed, so that a slot made on one thread never moves another's view of the rest.
+    std::array<Slot, kMaxSlots> m_slots;
     std::vector<std::size_t> m_order;  // slot indices, oldest first
+    std::recursive_mutex m_making;     // a constructor may make the slots it needs
     World* m_previous;
     // The one mutable static: which world the static accessors reach.
     static inline World* s_current = nullptr;

@@ -10,6 +10,7 @@
 
 #include "SmfBuilder.h"
 #include "content/reader/CryptoHelper.h"
+#include "support/TestDataDir.h"
 
 namespace {
 
@@ -25,8 +26,8 @@ struct Result {
 class ContentTool : public testing::Test {
 protected:
     void SetUp() override {
-        m_dir = fs::temp_directory_path() / ("content_tool_" + std::to_string(getpid()) + "_" +
-                                             testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_dir = TestTempBase() / ("content_tool_" + std::to_string(getpid()) + "_" +
+                                  testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(m_dir);
         m_tool = fs::path(STRUMLINE_BINARY_DIR) / "tools" / "strumline-content";
         ASSERT_TRUE(fs::exists(m_tool)) << m_tool;

@@ -11,6 +11,7 @@
 
 #include "content/reader/DecryptionError.h"
 #include "content/reader/GlobalKey.h"
+#include "support/TestDataDir.h"
 
 namespace {
 
@@ -100,7 +101,7 @@ std::string RunCommand(const std::string& command) {
 // SHA-256, PBKDF2 and AES-256-CBC each checked against the openssl command line.
 TEST(CryptoHelper, MatchesTheOpensslCommandLine) {
     if (std::system("openssl version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no openssl binary";
-    const auto dir = std::filesystem::temp_directory_path() / ("content_crypto_" + std::to_string(getpid()));
+    const auto dir = TestTempBase() / ("content_crypto_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     const Bytes plain = SomeBytes(1000);
     { std::ofstream(dir / "plain", std::ios::binary).write(reinterpret_cast<const char*>(plain.data()), plain.size()); }

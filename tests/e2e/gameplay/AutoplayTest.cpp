@@ -12,6 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/TestDataDir.h"
+
 namespace {
 
 struct Result {
@@ -22,9 +24,8 @@ struct Result {
 class AutoplayTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_data =
-            std::filesystem::temp_directory_path() / ("strumline-e2e-" + std::to_string(::getpid()) + "-" +
-                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_data = TestTempBase() / ("strumline-e2e-" + std::to_string(::getpid()) + "-" +
+                                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(m_data);
     }
     void TearDown() override { std::filesystem::remove_all(m_data); }

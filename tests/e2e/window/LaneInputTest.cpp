@@ -25,6 +25,7 @@
 #include "progress/GameDataManager.h"
 #include "progress/UserDataHelper.h"
 #include "support/GameWorld.h"
+#include "support/TestDataDir.h"
 
 // The level's own input on the real "Game" scene (Ember): mouse and fingers on the two
 // halves of the play field, F / Left and J / Right on the keyboard, both lanes at once a
@@ -39,7 +40,7 @@ using engine::Vector2;
 class LaneInput : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_dir = fs::temp_directory_path() / ("strumline-lane-input-" + std::to_string(::getpid()));
+        m_dir = TestTempBase() / ("strumline-lane-input-" + std::to_string(::getpid()));
         fs::create_directories(m_dir);
         engine::Log::SetConsole(false);
         engine::AppPaths::SetAssetsDir(STRUMLINE_TEST_ASSETS_DIR);
@@ -57,10 +58,7 @@ protected:
         ASSERT_TRUE(gm->IsCanTouch());
     }
 
-    void TearDown() override {
-        ResetGameWorld();
-        fs::remove_all(m_dir);
-    }
+    void TearDown() override { fs::remove_all(m_dir); }
 
     InputHandle* Lane(bool right) const {
         return right ? gm->m_uiHub->m_inputRight.Get() : gm->m_uiHub->m_inputLeft.Get();

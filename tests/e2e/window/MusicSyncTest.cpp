@@ -31,6 +31,7 @@
 #include "progress/GameDataManager.h"
 #include "progress/UserDataHelper.h"
 #include "support/GameWorld.h"
+#include "support/TestDataDir.h"
 
 // A sound device is heard some time after the level asks for the song (a frame for the
 // player to start it, then the device's queue). The obstacles must still meet the hit line
@@ -42,7 +43,7 @@ namespace fs = std::filesystem;
 class MusicSync : public ::testing::TestWithParam<float> {
 protected:
     void SetUp() override {
-        m_dir = fs::temp_directory_path() / ("strumline-music-sync-" + std::to_string(::getpid()));
+        m_dir = TestTempBase() / ("strumline-music-sync-" + std::to_string(::getpid()));
         fs::create_directories(m_dir);
         engine::Log::SetConsole(false);
         engine::AppPaths::SetAssetsDir(STRUMLINE_TEST_ASSETS_DIR);
@@ -56,10 +57,7 @@ protected:
         ASSERT_TRUE(engine::SceneManager::LoadSceneNow("Game"));
     }
 
-    void TearDown() override {
-        ResetGameWorld();
-        fs::remove_all(m_dir);
-    }
+    void TearDown() override { fs::remove_all(m_dir); }
 
     // For each note (lane, due time in ms): the music clock minus the note's time at the
     // frame its obstacle first stands at or below the hit line. `lead(t)` is how far the

@@ -15,6 +15,7 @@
 #include "content/reader/NoteGeneration.h"
 #include "engine/platform/ImageCodec.h"
 #include "gameplay/GameConfig.h"
+#include "support/TestDataDir.h"
 
 // The level as the real renderer draws it: `strumline --song Ember --screenshot` on SDL's
 // offscreen driver with the software renderer, then pixels sampled where the scene data
@@ -61,7 +62,7 @@ protected:
             [](std::vector<Korvalin::Data::NoteData> notes) { s_notes = notes; },
             [](const std::string& error) { ADD_FAILURE() << error; });
 
-        const fs::path dir = fs::temp_directory_path() / ("strumline-e2e-window-" + std::to_string(::getpid()));
+        const fs::path dir = TestTempBase() / ("strumline-e2e-window-" + std::to_string(::getpid()));
         fs::create_directories(dir);
         const std::string png = (dir / "level.png").string();
         const std::string cmd = "SDL_VIDEODRIVER=offscreen '" + std::string(STRUMLINE_BINARY_DIR) +

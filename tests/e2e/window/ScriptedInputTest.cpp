@@ -28,6 +28,7 @@
 #include "support/GameWorld.h"
 #include "ui/popups/NoticationPopup.h"
 #include "ui/popups/PopupHelper.h"
+#include "support/TestDataDir.h"
 
 // Input scripts on the real "Game" scene (Ember): their presses and taps arrive as device
 // input and reach the lanes and the popups the way a finger's would.
@@ -58,10 +59,7 @@ protected:
         ASSERT_NE(gm, nullptr);
         probe = engine::SceneManager::CreateGameObject("Probe")->AddComponent<Probe>();
     }
-    void TearDown() override {
-        ResetGameWorld();
-        fs::remove_all(m_dir);
-    }
+    void TearDown() override { fs::remove_all(m_dir); }
 
     int Play(const std::string& text, engine::Platform* on = nullptr) {
         std::string error;
@@ -117,7 +115,7 @@ TEST_F(ScriptedInput, AnOpenPopupTakesTheTouchesAndItsButtonClosesIt) {
     bool pressedUnder = false;
     probe->onUpdate = [&] { pressedUnder = pressedUnder || Lane(false)->m_isPress || Lane(true)->m_isPress; };
     engine::Ref<NoticationPopup> popup =
-        PopupHelper::CreateNoticationPopup(GameDataManager::MainCanvas->transform(), "Network Error");
+        PopupHelper::CreateNoticationPopup(GameDataManager::MainCanvas()->transform(), "Network Error");
     ASSERT_TRUE(popup);
     // The OK button sits 170 layout units below the middle of the 1080 x 1920 layout.
     EXPECT_EQ(Play("at 0.3 tap 200 1200\n"
@@ -139,8 +137,8 @@ TEST_F(ScriptedInput, AnOpenPopupTakesTheTouchesAndItsButtonClosesIt) {
 class ScriptedRun : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_dir = fs::temp_directory_path() / ("strumline-script-run-" + std::to_string(::getpid()) + "-" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_dir = TestTempBase() / ("strumline-script-run-" + std::to_string(::getpid()) + "-" +
+                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(m_dir);
     }
     void TearDown() override { fs::remove_all(m_dir); }

@@ -23,14 +23,7 @@ class AudioTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Log::SetConsole(false);
-        engine::AudioSystem::Shutdown();
         engine::AudioSystem::UseHeadless(true);
-    }
-    void TearDown() override {
-        engine::SceneManager::Shutdown();
-        engine::AudioSystem::Shutdown();
-        engine::AudioSystem::UseHeadless(true);
-        engine::Time::Reset();
     }
     engine::AudioSource* NewSource(const std::string& name = "source") {
         return engine::SceneManager::CreateGameObject(name)->AddComponent<engine::AudioSource>();

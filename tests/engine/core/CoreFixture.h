@@ -13,10 +13,8 @@
 // Fresh world per test: the scene manager and the clock are process-wide.
 class CoreTest : public ::testing::Test {
 protected:
-    void TearDown() override {
-        engine::SceneManager::Shutdown();
-        engine::Time::Reset();
-    }
+    // The scenes go while the journal still stands: their OnDisable / OnDestroy write to it.
+    void TearDown() override { engine::SceneManager::Shutdown(); }
     engine::Scene& scene() { return engine::SceneManager::GetActiveScene(); }
     engine::App app;
     // Outlives the objects: teardown still writes OnDisable / OnDestroy into it.

@@ -10,6 +10,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/device/Device.h"
+#include "support/TestDataDir.h"
 
 using engine::Device;
 namespace fs = std::filesystem;
@@ -45,7 +46,7 @@ std::string ReadWhenThere(const fs::path& path) {
 }
 
 TEST(DeviceTest, OpenUrlHandsTheUrlToXdgOpenAsOneArgumentWithoutAShell) {
-    const fs::path dir = fs::temp_directory_path() / ("strumline-device-" + std::to_string(::getpid()));
+    const fs::path dir = TestTempBase() / ("strumline-device-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     const fs::path record = dir / "args";
     {
@@ -74,7 +75,7 @@ TEST(DeviceTest, OpenUrlHandsTheUrlToXdgOpenAsOneArgumentWithoutAShell) {
 }
 
 TEST(DeviceTest, OpenUrlFailsWhenThereIsNoXdgOpen) {
-    const fs::path empty = fs::temp_directory_path() / ("strumline-no-opener-" + std::to_string(::getpid()));
+    const fs::path empty = TestTempBase() / ("strumline-no-opener-" + std::to_string(::getpid()));
     fs::create_directories(empty);
     ScopedEnv path("PATH", empty.string());
     engine::Log::SetConsole(false);

@@ -14,6 +14,7 @@
 
 #include "engine/net/Network.h"
 #include "engine/net/WebRequest.h"
+#include "support/TestDataDir.h"
 
 using engine::Network;
 using engine::WebRequest;
@@ -213,7 +214,7 @@ TEST_F(WebRequestTest, FailuresAreErrorsWithoutABody) {
 // The body comes from outside: past the limit it is dropped, whether or not its length
 // was declared.
 TEST_F(WebRequestTest, ABodyOverTheLimitFailsWithoutABody) {
-    const fs::path dir = fs::temp_directory_path() / ("strumline-net-big-" + std::to_string(::getpid()));
+    const fs::path dir = TestTempBase() / ("strumline-net-big-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     std::ofstream(dir / "song.mp3", std::ios::binary) << std::string(5000, 'f');
     struct Case {
@@ -263,7 +264,7 @@ TEST_F(WebRequestTest, ProgressMovesWhileTheBodyArrivesAndAbortEndsIt) {
 }
 
 TEST_F(WebRequestTest, FileUrlsAreReadOffTheMainThread) {
-    const fs::path dir = fs::temp_directory_path() / ("strumline-net-" + std::to_string(::getpid()));
+    const fs::path dir = TestTempBase() / ("strumline-net-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     std::string contents(3 * 1024 * 1024 + 17, '\0');
     for (size_t i = 0; i < contents.size(); ++i) contents[i] = static_cast<char>(i * 31);
@@ -289,7 +290,7 @@ TEST_F(WebRequestTest, FileUrlsAreReadOffTheMainThread) {
 }
 
 TEST_F(WebRequestTest, FileUrlsOfWhatIsNotAFileFailAtOnce) {
-    const fs::path dir = fs::temp_directory_path() / ("strumline-net-odd-" + std::to_string(::getpid()));
+    const fs::path dir = TestTempBase() / ("strumline-net-odd-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     // Nobody ever writes to the pipe: opening it to read would wait for ever.
     ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
@@ -308,7 +309,7 @@ TEST_F(WebRequestTest, FileUrlsOfWhatIsNotAFileFailAtOnce) {
 }
 
 TEST(HttpsTest, AServerWithAnUntrustedCertificateIsRefused) {
-    const fs::path dir = fs::temp_directory_path() / ("strumline-tls-" + std::to_string(::getpid()));
+    const fs::path dir = TestTempBase() / ("strumline-tls-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     const std::string cert = (dir / "cert.pem").string(), key = (dir / "key.pem").string();
     const std::string make =

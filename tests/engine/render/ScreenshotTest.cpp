@@ -22,6 +22,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "support/TestDataDir.h"
 
 using namespace engine;
 
@@ -67,8 +68,7 @@ protected:
         const auto o = SdlPlatform::Options::Offscreen(540, 960);
         std::string error;
         ASSERT_TRUE(platform.Init(o, &error)) << error;
-        path =
-            (std::filesystem::temp_directory_path() / ("strumline_shot_" + std::to_string(getpid()) + ".png")).string();
+        path = (TestTempBase() / ("strumline_shot_" + std::to_string(getpid()) + ".png")).string();
     }
     void TearDown() override {
         SceneManager::Shutdown();
@@ -208,8 +208,7 @@ TEST_F(ScreenshotTest, SvgIsRasterisedAtTheDrawnSize) {
 }
 
 TEST(StrumlineBinary, ScreenshotFlagWritesThePlayField) {
-    const std::string out =
-        (std::filesystem::temp_directory_path() / ("strumline_cli_" + std::to_string(getpid()) + ".png")).string();
+    const std::string out = (TestTempBase() / ("strumline_cli_" + std::to_string(getpid()) + ".png")).string();
     const std::string cmd = std::string("SDL_VIDEODRIVER=dummy ") + STRUMLINE_BINARY_DIR +
                             "/strumline --demo --screenshot " + out + " --frames 3 > /dev/null 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
@@ -230,7 +229,7 @@ TEST(StrumlineBinary, ScreenshotFlagWritesThePlayField) {
 }
 
 TEST(StrumlineBinary, WithNoDisplayTheDemoRunsHeadlessAndSaysSo) {
-    const auto data = std::filesystem::temp_directory_path() / ("strumline_nodisplay_" + std::to_string(getpid()));
+    const auto data = TestTempBase() / ("strumline_nodisplay_" + std::to_string(getpid()));
     const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER '" +
                             std::string(STRUMLINE_BINARY_DIR) + "/strumline' --demo --frames 5 --data-dir '" +
                             data.string() + "' 2>&1";

@@ -5,11 +5,13 @@
 #include <filesystem>
 #include <string>
 
-// A fresh folder under the system temp dir, removed with everything in it at the end.
+#include "support/TestDataDir.h"
+
+// A fresh folder under the tests' temp base (in memory where there is one), removed with everything in it at the end.
 class TempDir {
 public:
     TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "strumline-test-XXXXXX").string();
+        std::string pattern = (TestTempBase() / "strumline-test-XXXXXX").string();
         m_path = ::mkdtemp(pattern.data());
     }
     ~TempDir() {

@@ -27,15 +27,6 @@ protected:
         canvas = canvasObject->AddComponent<engine::Canvas>();
         canvas->UpdateLayout();
     }
-    void TearDown() override {
-        app.reset();
-        platform.reset();
-        engine::SceneManager::Shutdown();
-        engine::Time::Reset();
-        engine::Input::Reset();
-        engine::EventSystem::Reset();
-        engine::Graphics::Reset();
-    }
 
     // A child rect of `parent` (the canvas when null).
     engine::RectTransform* Rect(const char* name, engine::Vector2 anchorMin, engine::Vector2 anchorMax,
