@@ -73,14 +73,14 @@ void StartAnalytics() {
     auto* firebase = FirebaseManager::Instance();
     firebase->enableFirebaseAnalytic = true;
     bool ready = false;
-    FirebaseManager::onCheckFirebaseDependencyFinish = [&](bool ok) { ready = ok; };
+    FirebaseManager::onCheckFirebaseDependencyFinish() = [&](bool ok) { ready = ok; };
     FirebaseManager::Init();
     engine::App app;
     for (int i = 0; i < 2000 && !ready; ++i) {
         app.Frame(1 / 60.f);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    FirebaseManager::onCheckFirebaseDependencyFinish = nullptr;
+    FirebaseManager::onCheckFirebaseDependencyFinish() = nullptr;
 }
 
 void BM_LogEvent(benchmark::State& state) {
