@@ -16,9 +16,12 @@
 #include "ui/effects/ButtonZoom.h"
 #include "ui/effects/GlowEffectUI.h"
 #include "ui/effects/MoveScroll.h"
+#include "ui/effects/Rotate.h"
+#include "ui/effects/RotateObject.h"
 #include "ui/effects/ScaleObject.h"
 #include "ui/effects/SpriteAnimation.h"
 #include "ui/effects/TimeToLive.h"
+#include "ui/effects/UIScalable.h"
 #include "ui/effects/ZoomEffect.h"
 #include "ui/popups/PopupKit.h"
 #include "PopupFixture.h"
@@ -257,6 +260,39 @@ TEST_F(Effects, MoversStepWithScaledTime) {
     Frames(16);
     EXPECT_EQ(renderer->sprite(), a) << "wraps to the first";
     (void)b;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Effects, RotatorsTurnAtTheirRatesAndUIScalableNineSlicesItsImage) {
+    GameObject* wheel = engine::SceneManager::CreateGameObject("Wheel");
+    auto* turn = wheel->AddComponent<RotateObject>();
+    turn->m_speed = 2.f;
+    turn->m_isClockwide = true;
+    GameObject* coin = engine::SceneManager::CreateGameObject("Coin");
+    coin->AddComponent<Rotate>();
+    Frames(60);  // 50 physics steps of 0.02 s
+    EXPECT_NEAR(wheel->transform()->localEulerAngles().z, -100.f, 2.f) << "degrees per physics step, clockwise";
+    EXPECT_NEAR(coin->transform()->localEulerAngles().y, 100.f, 2.f) << "100 degrees a second about y";
+    engine::Time::SetTimeScale(0);
+    const float z = wheel->transform()->localEulerAngles().z;
+    Frames(30);
+    EXPECT_FLOAT_EQ(wheel->transform()->localEulerAngles().z, z) << "no physics steps while paused";
+    engine::Time::SetTimeScale(1);
+
+    GameObject* plate = Widget();
+    auto* image = plate->GetComponent<engine::Image>();
+    auto white = engine::Sprite::White();
+    image->SetSprite(engine::Sprite::Create(white->texture(), white->rect(), {0, 0}));
+    plate->AddComponent<UIScalable>()->m_border = {4, 5, 6, 7};
+    Frame();
+    const engine::SpritePtr& shown = image->overrideSprite();
+    ASSERT_NE(shown, image->sprite());
+    EXPECT_EQ(shown->texture(), white->texture());
+    EXPECT_FLOAT_EQ(shown->border().top, 7.f);
+    EXPECT_FLOAT_EQ(shown->pivot().x, 0.5f);
 }
 
 }  // namespace
