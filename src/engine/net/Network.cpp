@@ -1,15 +1,12 @@
 #include "engine/net/Network.h"
 
-#include <arpa/inet.h>
 #include <curl/curl.h>
-#include <ifaddrs.h>
-#include <net/if.h>
-#include <netinet/in.h>
 
 #include <algorithm>
 #include <vector>
 
 #include "engine/net/WebRequest.h"
+#include "engine/platform/System.h"
 #include "engine/core/World.h"
 
 namespace engine {
@@ -91,45 +88,11 @@ void Network::Shutdown() {
 
 void Network::SetReachableForTesting(std::optional<bool> reachable) { State().reachableOverride = reachable; }
 
-namespace {
-template <class Fn>
-void ForEachUpInterface(Fn&& fn) {
-    ifaddrs* list = nullptr;
-    if (getifaddrs(&list) != 0) return;
-    for (ifaddrs* a = list; a; a = a->ifa_next) {
-        if (!a->ifa_addr || !(a->ifa_flags & IFF_UP) || !(a->ifa_flags & IFF_RUNNING) || (a->ifa_flags & IFF_LOOPBACK))
-            continue;
-        if (fn(*a)) break;
-    }
-    freeifaddrs(list);
-}
-}  // namespace
-
 bool Network::IsReachable() {
     if (auto o = State().reachableOverride) return *o;
-    bool found = false;
-    ForEachUpInterface([&](const ifaddrs& a) {
-        if (a.ifa_addr->sa_family == AF_INET) found = true;
-        if (a.ifa_addr->sa_family == AF_INET6) {
-            const auto* in6 = reinterpret_cast<const sockaddr_in6*>(a.ifa_addr);
-            // A link-local address alone reaches no server.
-            if (!IN6_IS_ADDR_LINKLOCAL(&in6->sin6_addr)) found = true;
-        }
-        return found;
-    });
-    return found;
+    return System::HasRoutableInterface();
 }
 
-std::string Network::FirstIPv4Address() {
-    std::string out;
-    ForEachUpInterface([&](const ifaddrs& a) {
-        if (a.ifa_addr->sa_family != AF_INET) return false;
-        char text[INET_ADDRSTRLEN] = {};
-        const auto* in = reinterpret_cast<const sockaddr_in*>(a.ifa_addr);
-        if (inet_ntop(AF_INET, &in->sin_addr, text, sizeof text)) out = text;
-        return !out.empty();
-    });
-    return out;
-}
+std::string Network::FirstIPv4Address() { return System::InterfaceIPv4Address().value_or(""); }
 
 }  // namespace engine

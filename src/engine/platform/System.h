@@ -27,6 +27,11 @@ public:
     static std::string LanguageCode();
     // The first IPv4 address the host name resolves to, loopback excepted.
     static std::optional<std::string> HostIPv4Address();
+    // The first IPv4 address of a network interface that is up, loopback excepted.
+    static std::optional<std::string> InterfaceIPv4Address();
+    // True when an interface that is up has an address that can reach a server (IPv4, or
+    // IPv6 beyond link-local).
+    static bool HasRoutableInterface();
 
     // Starts the system's link opener on a URL the caller has already checked, without a
     // shell, the URL as its one argument, and without waiting for the browser. False when

@@ -2,6 +2,8 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <ifaddrs.h>
+#include <net/if.h>
 #include <netdb.h>
 #include <pwd.h>
 #include <sys/utsname.h>
@@ -28,6 +30,17 @@ std::string FirstLine(const char* path) {
     line = line.substr(0, line.find('\n'));
     while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back()))) line.pop_back();
     return line;
+}
+template <class Fn>
+void ForEachUpInterface(Fn&& fn) {
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0) return;
+    for (ifaddrs* a = list; a; a = a->ifa_next) {
+        if (!a->ifa_addr || !(a->ifa_flags & IFF_UP) || !(a->ifa_flags & IFF_RUNNING) || (a->ifa_flags & IFF_LOOPBACK))
+            continue;
+        if (fn(*a)) break;
+    }
+    freeifaddrs(list);
 }
 }  // namespace
 
@@ -110,6 +123,32 @@ std::optional<std::string> System::HostIPv4Address() {
         ::freeaddrinfo(list);
     }
     return out;
+}
+
+std::optional<std::string> System::InterfaceIPv4Address() {
+    std::optional<std::string> out;
+    ForEachUpInterface([&](const ifaddrs& a) {
+        if (a.ifa_addr->sa_family != AF_INET) return false;
+        char text[INET_ADDRSTRLEN] = {};
+        const auto* in = reinterpret_cast<const sockaddr_in*>(a.ifa_addr);
+        if (inet_ntop(AF_INET, &in->sin_addr, text, sizeof text)) out = text;
+        return out.has_value();
+    });
+    return out;
+}
+
+bool System::HasRoutableInterface() {
+    bool found = false;
+    ForEachUpInterface([&](const ifaddrs& a) {
+        if (a.ifa_addr->sa_family == AF_INET) found = true;
+        if (a.ifa_addr->sa_family == AF_INET6) {
+            const auto* in6 = reinterpret_cast<const sockaddr_in6*>(a.ifa_addr);
+            // A link-local address alone reaches no server.
+            if (!IN6_IS_ADDR_LINKLOCAL(&in6->sin6_addr)) found = true;
+        }
+        return found;
+    });
+    return found;
 }
 
 bool System::OpenLink(const std::string& url) {
