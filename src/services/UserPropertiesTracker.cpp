@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "engine/core/AppEvents.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/storage/PlayerPrefs.h"
@@ -57,11 +58,15 @@ void UserPropertiesTracker::Awake() {
     ServiceClients::Get().onQuit = [self] {
         if (auto* t = self.Get()) t->OnApplicationQuit();
     };
+    m_pauseListener = engine::AppEvents::AddPauseListener([self](bool paused) {
+        if (auto* t = self.Get()) t->OnApplicationPause(paused);
+    });
 }
 
 void UserPropertiesTracker::OnDestroy() {
     if (Kept().instance.Get() != this) return;
     Kept().instance = nullptr;
+    engine::AppEvents::RemovePauseListener(m_pauseListener);
 }
 
 bool UserPropertiesTracker::SetProperty(const std::string& key, const std::string& value) {

@@ -51,4 +51,5 @@ private:
         engine::Ref<UserPropertiesTracker> instance;
     };
     static KeptState& Kept() { return engine::CurrentWorld().Get<KeptState>(); }
+    int m_pauseListener = 0;
 };

@@ -5,6 +5,7 @@
 
 #include "ServiceFixture.h"
 #include "ServiceServer.h"
+#include "engine/core/AppEvents.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "services/AnalyticService.h"
 #include "services/AppsFlyerService.h"
@@ -116,13 +117,13 @@ TEST_F(AnalyticServiceTest, TheTrackerRefusesUnknownKeysAndAddsPlayTimeFromTheFi
     static double now = 1000;
     UserPropertiesTracker::clock() = [] { return now; };
     engine::PlayerPrefs::SetFloat("total_time", 10);
-    tracker->OnApplicationPause(true);  // the first pause only starts the measurement
+    engine::AppEvents::RaisePause(true);  // the first pause only starts the measurement
     EXPECT_FLOAT_EQ(engine::PlayerPrefs::GetFloat("total_time"), 10);
-    tracker->OnApplicationPause(false);
+    engine::AppEvents::RaisePause(false);
     now += 30;
-    tracker->OnApplicationPause(true);
+    engine::AppEvents::RaisePause(true);
     now += 100;  // in the background: not counted
-    tracker->OnApplicationPause(false);
+    engine::AppEvents::RaisePause(false);
     now += 5;
     ServiceClients::Shutdown(0.1);  // the app quits
     UserPropertiesTracker::clock() = nullptr;

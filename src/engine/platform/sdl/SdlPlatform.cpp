@@ -7,6 +7,7 @@
 #include <map>
 #include <tuple>
 
+#include "engine/core/AppEvents.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/device/Device.h"
@@ -344,7 +345,11 @@ bool SdlPlatform::PollEvents(float) {
                 }
                 break;
             }
+            case SDL_APP_WILLENTERBACKGROUND: AppEvents::RaisePause(true); break;
+            case SDL_APP_DIDENTERFOREGROUND: AppEvents::RaisePause(false); break;
             case SDL_WINDOWEVENT:
+                if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED) AppEvents::RaisePause(true);
+                if (ev.window.event == SDL_WINDOWEVENT_RESTORED) AppEvents::RaisePause(false);
                 if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                     // Keys released while away would otherwise stay held.
                     for (int k = 1; k < static_cast<int>(KeyCode::Count); ++k)
