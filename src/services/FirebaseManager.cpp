@@ -85,8 +85,9 @@ void FirebaseManager::SwitchOnModules(ServiceClients& clients, Switches switches
         if (started) Development::Log("Firebase Messaging Initialized");
     }
     if (switches.remoteConfig) {
-        if (clients.settings().remote_config_url.empty()) {
-            engine::Log::Info("Remote configuration is off: the build settings give no remote_config_url");
+        const std::string url = clients.settings().remote_config_url;
+        if (!url.starts_with("http://") && !url.starts_with("https://")) {
+            engine::Log::Info("Remote configuration is off: the build settings give no http(s) remote_config_url");
         } else {
             StartFetch(clients, switches.expiryHours);
             Development::Log("RemoteConfig configured and ready!");

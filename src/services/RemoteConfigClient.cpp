@@ -49,6 +49,11 @@ void RemoteConfigClient::Shutdown() {
     m_worker.Stop();
 }
 
+void RemoteConfigClient::SetUrl(std::string url) {
+    std::lock_guard lock(m_mutex);
+    m_url = std::move(url);
+}
+
 void RemoteConfigClient::SetDefaults(const std::map<std::string, AnalyticValue>& defaults) {
     std::lock_guard lock(m_mutex);
     for (const auto& [key, value] : defaults) m_defaults[key] = AnalyticValueText(value);
@@ -108,7 +113,10 @@ RemoteConfigClient::TaskResult RemoteConfigClient::Fetch(double cacheExpiryHours
         }
     }
     engine::HttpCall call;
-    call.url = m_url;
+    {
+        std::lock_guard lock(m_mutex);
+        call.url = m_url;
+    }
     call.headers = {"Accept: application/json"};
     call.maxResponseBytes = RemoteConfigDocument::kMaxBytes;
     call.timeoutSec = 30;

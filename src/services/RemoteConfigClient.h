@@ -43,6 +43,7 @@ public:
     RemoteConfigClient(std::string url, std::filesystem::path cacheFile);
     ~RemoteConfigClient();
 
+    void SetUrl(std::string url);
     void SetDefaults(const std::map<std::string, AnalyticValue>& defaults);
     // Reads the kept values into the active set; worker threads (the dependency check).
     void LoadKept();

@@ -63,6 +63,12 @@ void ServiceClients::Configure(const ServiceSettings& settings) {
     for (auto* url : {&m_settings.analytics_capture_url, &m_settings.attribution_url, &m_settings.remote_config_url,
                       &m_settings.push_server_url})
         *url = WithoutTrailingSlash(*url);
+    // Defaults may have been handed over before the settings were read.
+    if (m_remoteConfig) m_remoteConfig->SetUrl(RemoteConfigUrl());
+}
+
+std::string ServiceClients::RemoteConfigUrl() const {
+    return IsHttpUrl(m_settings.remote_config_url) ? m_settings.remote_config_url : std::string();
 }
 
 ServiceSettings ServiceClients::settings() const {
@@ -107,11 +113,8 @@ EventLogFile& ServiceClients::EventLog() {
 
 RemoteConfigClient& ServiceClients::RemoteConfig() {
     std::lock_guard lock(m_mutex);
-    if (!m_remoteConfig) {
-        std::string url = m_settings.remote_config_url;
-        if (!url.empty() && !IsHttpUrl(url)) url.clear();
-        m_remoteConfig = std::make_unique<RemoteConfigClient>(url, Folder() / "remote_config.json");
-    }
+    if (!m_remoteConfig)
+        m_remoteConfig = std::make_unique<RemoteConfigClient>(RemoteConfigUrl(), Folder() / "remote_config.json");
     return *m_remoteConfig;
 }
 

@@ -71,6 +71,7 @@ public:
 
 private:
     bool OptedOutLocked() const;
+    std::string RemoteConfigUrl() const;
     void LogOffOnce(const std::string& what, const std::string& setting);
 
     mutable std::mutex m_mutex;

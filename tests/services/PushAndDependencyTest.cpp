@@ -108,7 +108,7 @@ TEST_F(DependencyTest, WithNoAddressesEachModuleSaysOnceThatItIsOff) {
     ASSERT_TRUE(PumpUntil([&] { return hook; }));
     EXPECT_TRUE(Logged("Analytics capture is off: the build settings give no http(s) analytics_capture_url"));
     EXPECT_TRUE(Logged("Push messaging is off: the build settings give no http(s) push_server_url"));
-    EXPECT_TRUE(Logged("Remote configuration is off: the build settings give no remote_config_url"));
+    EXPECT_TRUE(Logged("Remote configuration is off: the build settings give no http(s) remote_config_url"));
     EXPECT_FALSE(Logged("Firebase Messaging Initialized"));
     EXPECT_FALSE(FirebaseManager::Instance()->IsFirebaseAnalyticInitSuccess());
 }
