@@ -117,13 +117,17 @@ std::string CaptureClient::SerialiseEvent(const Event& e) const {
     return out.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
-void CaptureClient::WriteBatch(std::deque<Event> events) {
+std::string CaptureClient::BatchText(const std::deque<Event>& events) const {
     std::string text = "[";
     for (size_t i = 0; i < events.size(); ++i) {
         if (i) text += ',';
         text += SerialiseEvent(events[i]);
     }
     text += ']';
+    return text;
+}
+
+void CaptureClient::Keep(const std::string& text, size_t events) {
     char name[64];
     std::snprintf(name, sizeof name, "b%016lld%06llu.json", static_cast<long long>(ServiceTime::NowMs()),
                   static_cast<unsigned long long>(m_sequence++ % 1000000));
@@ -131,10 +135,10 @@ void CaptureClient::WriteBatch(std::deque<Event> events) {
     fs::create_directories(m_options.queueDir, ec);
     std::string error;
     if (!engine::AtomicFile::Write(m_options.queueDir / name, text, &error)) {
-        engine::Log::Warning("Analytics: cannot keep a batch of " + std::to_string(events.size()) +
-                             " events on disk (" + error + "); they are dropped");
+        engine::Log::Warning("Analytics: cannot keep a batch of " + std::to_string(events) + " events on disk (" +
+                             error + "); they are dropped");
         std::lock_guard lock(m_mutex);
-        m_stats.eventsDropped += events.size();
+        m_stats.eventsDropped += events;
     }
 }
 
@@ -178,55 +182,59 @@ void CaptureClient::EnforceBounds() {
     m_stats.queuedBytes = bytes;
 }
 
+CaptureClient::Sent CaptureClient::Post(const std::string& batch, size_t events, double deadline) {
+    engine::HttpCall call;
+    call.method = "POST";
+    call.url = m_options.baseUrl + "/batch/";
+    call.headers = {"Content-Type: application/json"};
+    call.body = "{\"api_key\":" + json(m_options.apiKey).dump() + ",\"batch\":" + batch +
+                ",\"sent_at\":" + json(ServiceTime::Iso8601(ServiceTime::NowMs())).dump() + "}";
+    call.maxResponseBytes = 64 << 10;
+    call.timeoutSec = m_options.requestTimeoutSec;
+    call.stallTimeoutSec = m_options.requestTimeoutSec;
+    if (deadline > 0) {
+        const double left = deadline - Now();
+        if (left <= 0.02) return Sent::Failed;
+        call.timeoutSec = std::min<float>(call.timeoutSec, static_cast<float>(left));
+        call.connectTimeoutSec = call.timeoutSec;
+    } else {
+        if (m_cancel.exchange(false)) return Sent::Failed;
+        call.cancel = &m_cancel;
+    }
+    const auto response = call.Perform();
+    if (response.ok()) {
+        std::lock_guard lock(m_mutex);
+        ++m_stats.batchesSent;
+        m_stats.eventsSent += events;
+        return Sent::Taken;
+    }
+    if (response.outcome == engine::HttpCall::Outcome::HttpError && Refused(response.status)) {
+        engine::Log::Warning("Analytics: the capture server refused a batch (HTTP " + std::to_string(response.status) +
+                             "); dropped it");
+        std::lock_guard lock(m_mutex);
+        ++m_stats.batchesDropped;
+        return Sent::Refused;
+    }
+    if (response.outcome != engine::HttpCall::Outcome::Cancelled)
+        engine::Log::Warning("Analytics: cannot send a batch: " + response.error);
+    return Sent::Failed;
+}
+
 bool CaptureClient::SendQueued(double deadline) {
-    const auto files = QueuedFiles(nullptr);
-    const bool lastTry = deadline > 0;
-    for (const auto& file : files) {
+    for (const auto& file : QueuedFiles(nullptr)) {
         const engine::FileBytes read = engine::Files::Read(file, m_options.maxQueuedBytes);
         const std::string batch(read.bytes.begin(), read.bytes.end());
         std::error_code ec;
-        if (!json::accept(batch)) {
+        const json parsed = json::parse(batch, nullptr, false);
+        if (!parsed.is_array()) {
             engine::Log::Warning("Analytics: a kept batch is damaged; dropped " + file.filename().string());
             fs::remove(file, ec);
             continue;
         }
-        engine::HttpCall call;
-        call.method = "POST";
-        call.url = m_options.baseUrl + "/batch/";
-        call.headers = {"Content-Type: application/json"};
-        call.body = "{\"api_key\":" + json(m_options.apiKey).dump() + ",\"batch\":" + batch +
-                    ",\"sent_at\":" + json(ServiceTime::Iso8601(ServiceTime::NowMs())).dump() + "}";
-        call.maxResponseBytes = 64 << 10;
-        call.timeoutSec = m_options.requestTimeoutSec;
-        call.stallTimeoutSec = m_options.requestTimeoutSec;
-        if (lastTry) {
-            const double left = deadline - Now();
-            if (left <= 0.02) return false;
-            call.timeoutSec = std::min<float>(call.timeoutSec, static_cast<float>(left));
-            call.connectTimeoutSec = call.timeoutSec;
-        } else {
-            if (m_cancel.exchange(false)) return false;
-            call.cancel = &m_cancel;
-        }
-        const auto response = call.Perform();
-        if (response.ok() || (response.outcome == engine::HttpCall::Outcome::HttpError && Refused(response.status))) {
-            fs::remove(file, ec);
-            std::lock_guard lock(m_mutex);
-            if (response.ok()) {
-                ++m_stats.batchesSent;
-                m_stats.eventsSent += json::parse(batch).size();
-            } else {
-                ++m_stats.batchesDropped;
-            }
-            if (m_stats.queuedBatches) --m_stats.queuedBatches;
-            if (!response.ok())
-                engine::Log::Warning("Analytics: the capture server refused a batch (HTTP " +
-                                     std::to_string(response.status) + "); dropped it");
-            continue;
-        }
-        if (response.outcome != engine::HttpCall::Outcome::Cancelled)
-            engine::Log::Warning("Analytics: cannot send a batch: " + response.error);
-        return false;
+        if (Post(batch, parsed.size(), deadline) == Sent::Failed) return false;
+        fs::remove(file, ec);
+        std::lock_guard lock(m_mutex);
+        if (m_stats.queuedBatches) --m_stats.queuedBatches;
     }
     return true;
 }
@@ -253,25 +261,37 @@ void CaptureClient::Run() {
         double now = Now();
         const bool cut = !m_pending.empty() && (m_pending.size() >= m_options.batchEvents || m_flushAsked || stopping ||
                                                 now - m_firstPendingAt >= m_options.flushIntervalSec);
+        bool directFailed = false;
         if (cut) {
             std::deque<Event> all;
             all.swap(m_pending);
+            // While the server takes everything, batches go straight out; one that cannot
+            // is kept on disk with the rest.
+            bool direct = m_enabled && !stopping && m_stats.queuedBatches == 0 && m_nextAttemptAt == 0;
             lock.unlock();
             while (!all.empty()) {
                 const size_t n = std::min(all.size(), m_options.batchEvents);
                 std::deque<Event> batch(std::make_move_iterator(all.begin()), std::make_move_iterator(all.begin() + n));
                 all.erase(all.begin(), all.begin() + n);
-                WriteBatch(std::move(batch));
+                const std::string text = BatchText(batch);
+                if (direct && Post(text, n, 0) != Sent::Failed) continue;
+                directFailed = directFailed || direct;
+                direct = false;
+                Keep(text, n);
             }
             EnforceBounds();
             lock.lock();
         }
         now = Now();
-        if (m_enabled && m_stats.queuedBatches > 0 && (m_flushAsked || stopping || now >= m_nextAttemptAt)) {
+        if (m_enabled && m_stats.queuedBatches > 0 &&
+            (directFailed || m_flushAsked || stopping || now >= m_nextAttemptAt)) {
             m_flushAsked = false;
-            lock.unlock();
-            const bool sent = SendQueued(stopping ? m_budgetEnd : 0);
-            lock.lock();
+            bool sent = false;
+            if (!directFailed) {
+                lock.unlock();
+                sent = SendQueued(stopping ? m_budgetEnd : 0);
+                lock.lock();
+            }
             if (sent) {
                 m_backOff.Reset();
                 m_nextAttemptAt = 0;

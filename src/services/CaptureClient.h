@@ -82,7 +82,12 @@ private:
         int64_t timeMs = 0;
     };
     void Run();
-    void WriteBatch(std::deque<Event> events);
+    enum class Sent { Taken, Refused, Failed };
+    std::string BatchText(const std::deque<Event>& events) const;
+    // Writes a batch to the queue folder, atomically.
+    void Keep(const std::string& text, size_t events);
+    // One POST; `deadline` (steady seconds) bounds the last try at exit, 0 for none.
+    Sent Post(const std::string& batch, size_t events, double deadline);
     void EnforceBounds();
     // Sends kept batches oldest first until one fails; false when one failed.
     bool SendQueued(double deadline);
