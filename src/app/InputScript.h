@@ -1,8 +1,5 @@
 #pragma once
 
-#include <cstdint>
-#include <functional>
-#include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,11 +7,6 @@
 
 #include "engine/core/Math.h"
 #include "engine/input/KeyCode.h"
-
-namespace engine {
-class App;
-class Platform;
-}  // namespace engine
 
 // A list of timed inputs for tests and demos, one a line:
 //   at 2.5 tap 540 1700      a finger touches and lifts (x, y in the 1080 x 1920 layout, y up)
@@ -45,21 +37,3 @@ struct InputScript {
 
     static constexpr float kLayoutWidth = 1080.f, kLayoutHeight = 1920.f;
 };
-
-// Plays a script against a running app: every frame, the commands that are due on the
-// game's clock (the frame times handed to App::Frame) go to the platform as device input,
-// shots are taken after the frame is drawn, and `quit` ends the run.
-struct ScriptRun {
-    float frameSec = 1.f / 60.f;
-    // Real time: each frame's time comes from here (a window's pacing); else frameSec.
-    std::function<float()> pace;
-    // Writes the last frame; null when the platform draws nothing.
-    std::function<bool(const std::string& path, std::string* error)> saveShot;
-    // Headless runs end a frame after the last command; a window stays until closed.
-    bool endAfterLast = true;
-    int64_t maxFrames = -1;
-};
-
-// Returns the exit code: 0, or 1 after a shot that could not be written.
-int PlayInputScript(const InputScript& script, engine::App& app, engine::Platform& platform, const ScriptRun& run,
-                    std::ostream& err);

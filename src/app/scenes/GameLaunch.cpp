@@ -6,7 +6,7 @@
 #include <ostream>
 
 #include "app/CommandLine.h"
-#include "app/InputScript.h"
+#include "app/ScriptRun.h"
 #include "app/LevelRun.h"
 #include "app/Screenshot.h"
 #include "content/SongsFactory.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/InputScript.h"
+#include "app/ScriptRun.h"
 #include "app/PopupGallery.h"
 #include "app/scenes/GameLaunch.h"
 #include "app/scenes/GameScene.h"
