@@ -106,7 +106,8 @@ int Print(const std::filesystem::path& dataDir, std::ostream& out) {
     view["prefs"] = std::move(keys);
     view["UserData"] = ParseRecord<UserData>(prefs, Keys::UserData);
     view["TutorialData"] = ParseRecord<TutorialData>(prefs, Keys::Tutorial);
-    out << view.dump(2) << '\n';
+    // A parse error's text may cut a multi-byte character in two; print it, do not abort.
+    out << view.dump(2, ' ', false, ojson::error_handler_t::replace) << '\n';
     return view.contains("error") ? 1 : 0;
 }
 

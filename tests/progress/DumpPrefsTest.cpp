@@ -59,6 +59,13 @@ TEST_F(DumpPrefsTest, ADamagedRecordIsReportedAndLeftAsItIs) {
     engine::PlayerPrefs::Reset();
     EXPECT_EQ(engine::PlayerPrefs::GetString(Keys::UserData), "{broken");
 
+    // The parser's message quotes the bytes it stopped at, here half of a two-byte character.
+    engine::PlayerPrefs::SetString(Keys::UserData, "{\"_level\"\xc2\x99}");
+    ASSERT_TRUE(engine::PlayerPrefs::Save());
+    std::ostringstream cut;
+    EXPECT_EQ(DumpPrefs::Print(m_dir, cut), 0);
+    EXPECT_TRUE(nlohmann::json::parse(cut.str())["UserData"].contains("error"));
+
     engine::PlayerPrefs::SetInt(Keys::Tutorial, 3);
     ASSERT_TRUE(engine::PlayerPrefs::Save());
     std::ostringstream typed;
