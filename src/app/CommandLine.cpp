@@ -201,6 +201,10 @@ std::string CommandLineUsage(CommandLineProgram program) {
         out += left + " " + f.help + "\n";
     }
     out += "A usage error exits with " + std::to_string(kUsageExitCode) + ".\n";
+    if (program == CommandLineProgram::Game)
+        out += "In play: F or Left arrow for the left lane, J or Right arrow for the right lane, Space for the\n"
+               "power. A touch or a mouse click presses the half it lands on; the right mouse button presses\n"
+               "the other half, so left and right button together meet a double.\n";
     return out;
 }
 

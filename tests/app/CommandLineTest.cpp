@@ -122,6 +122,7 @@ TEST(CommandLine, TheUsageListsEveryFlagItsProgramTakes) {
     const std::string game = CommandLineUsage();
     for (const char* flag : {"--contact-sheet FILE", "--dump-prefs", "--demo", "--list-songs", "--verbose"})
         EXPECT_NE(game.find(flag), std::string::npos) << flag;
+    EXPECT_NE(game.find("right mouse button"), std::string::npos);
 }
 
 TEST(CommandLine, ConsoleTextEscapesControlsAndBoundsLength) {

@@ -478,6 +478,9 @@ void Build(engine::Scene& scene) { Build(scene, GameTuning::Load()); }
 
 namespace {
 
+// The event system's pointer id of the mouse's right button.
+constexpr int kRightMouseButton = -2;
+
 // The "Game" scene as its builder puts it together, step by step; each step makes one
 // part of the scene and leaves what later steps refer to here. Objects go into `scene`.
 struct SceneParts {
@@ -748,21 +751,30 @@ void BuildHud(SceneParts& s) {
 
 // Touch areas (the left and the right half of the play field) and their keys.
 void BuildInput(SceneParts& s) {
+    engine::TouchArea* areas[2] = {};
     for (LineIndex lane : {LineIndex::LeftLine, LineIndex::RightLine}) {
         const bool right = lane == LineIndex::RightLine;
         GameObject* area = s.Make(right ? "InputRight" : "InputLeft", nullptr, {right ? 2.25f : -2.25f, 0, 0});
-        auto* touch = area->AddComponent<engine::TouchArea>();
-        touch->SetBox({4.5f, 16.f});
+        areas[right] = area->AddComponent<engine::TouchArea>();
+        areas[right]->SetBox({4.5f, 16.f});
         auto* input = area->AddComponent<InputHandle>();
         input->m_lineIndex = lane;
-        engine::Ref<InputHandle> ref(input);
-        touch->onPointerDown = [ref](engine::PointerEventData&) {
-            if (InputHandle* in = ref.Get()) in->OnDown();
-        };
-        touch->onPointerUp = [ref](engine::PointerEventData&) {
-            if (InputHandle* in = ref.Get()) in->OnUp();
-        };
         (right ? s.hub->m_inputRight : s.hub->m_inputLeft) = input;
+    }
+    for (bool right : {false, true}) {
+        engine::Ref<InputHandle> here(right ? s.hub->m_inputRight : s.hub->m_inputLeft);
+        engine::Ref<InputHandle> other(right ? s.hub->m_inputLeft : s.hub->m_inputRight);
+        // A mouse is one pointer: its right button presses the other half's lane, so a
+        // mouse player meets a double with both buttons, one press per lane like fingers.
+        auto lane = [here, other](const engine::PointerEventData& e) {
+            return (e.pointerId == kRightMouseButton ? other : here).Get();
+        };
+        areas[right]->onPointerDown = [lane](engine::PointerEventData& e) {
+            if (InputHandle* in = lane(e)) in->OnDown();
+        };
+        areas[right]->onPointerUp = [lane](engine::PointerEventData& e) {
+            if (InputHandle* in = lane(e)) in->OnUp();
+        };
     }
     auto* keys = s.Make("LaneKeys")->AddComponent<LaneKeys>();
     keys->m_left = s.hub->m_inputLeft;

@@ -98,6 +98,29 @@ TEST_F(LaneInput, PointersPressTheLaneOfTheHalfTheyTouch) {
     }
 }
 
+// One mouse can meet a double: the right button presses the lane of the other half.
+TEST_F(LaneInput, TheRightMouseButtonPressesTheOtherHalfsLane) {
+    for (Vector2 at : {Vector2{120, 300}, Vector2{420, 300}}) {
+        SCOPED_TRACE(at.x);
+        const bool pointerRight = at.x > 270;
+        const int before = gm->m_stats.doubleTaps;
+        Input::QueuePointerDown(-2, at);
+        Frame();
+        EXPECT_TRUE(Lane(!pointerRight)->m_isPress);
+        EXPECT_FALSE(Lane(pointerRight)->m_isPress);
+        Input::QueuePointerDown(-1, at);
+        Frame();
+        EXPECT_TRUE(Lane(pointerRight)->m_isPress);
+        EXPECT_EQ(gm->m_stats.doubleTaps, before + 1);
+        Input::QueuePointerUp(-2, at);
+        Input::QueuePointerUp(-1, at);
+        Frame();
+        EXPECT_FALSE(Lane(false)->m_isPress);
+        EXPECT_FALSE(Lane(true)->m_isPress);
+        m_app->RunFrames(12, 1.f / 60.f);
+    }
+}
+
 TEST_F(LaneInput, BothLanesAtOnceMakeADouble) {
     const int before = gm->m_stats.doubleTaps;
     Input::QueuePointerDown(0, {100, 300});
