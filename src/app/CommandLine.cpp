@@ -202,9 +202,10 @@ std::string CommandLineUsage(CommandLineProgram program) {
     }
     out += "A usage error exits with " + std::to_string(kUsageExitCode) + ".\n";
     if (program == CommandLineProgram::Game)
-        out += "In play: F or Left arrow for the left lane, J or Right arrow for the right lane, Space for the\n"
-               "power. A touch or a mouse click presses the half it lands on; the right mouse button presses\n"
-               "the other half, so left and right button together meet a double.\n";
+        out +=
+            "In play: F or Left arrow for the left lane, J or Right arrow for the right lane, Space for the\n"
+            "power. A touch or a mouse click presses the half it lands on; the right mouse button presses\n"
+            "the other half, so left and right button together meet a double.\n";
     return out;
 }
 

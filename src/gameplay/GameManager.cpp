@@ -35,6 +35,7 @@
 #include "gameplay/PerfectEfffect.h"
 #include "gameplay/PlayerController.h"
 #include "gameplay/PlayerSkelHandle.h"
+#include "gameplay/TextEffectAnim.h"
 #include "gameplay/TextEffectManager.h"
 #include "gameplay/TextEffectXPerfect.h"
 #include "gameplay/UIHub.h"
@@ -764,6 +765,11 @@ void GameManager::CheckHit(HitPoint* hitPoint, std::vector<engine::Ref<Obstacle>
             o->m_hitRate = HitRate::Perfect;
             if (TextEffectManager* texts = TextEffectManager::Instance())
                 if (TextEffectXPerfect* streak = texts->GetTextPerfect()) {
+                    // Counters of hits close together (both halves of a pair) would land on one
+                    // spot and read as one garbled number: the newest stands alone.
+                    for (auto& ref : texts->m_listTextPerfect)
+                        if (TextEffectXPerfect* other = ref.Get(); other && other != streak)
+                            other->gameObject()->SetActive(false);
                     streak->transform()->SetPosition(center - engine::Vector3{0, 2.3f, 0});
                     streak->gameObject()->SetActive(true);
                 }
@@ -786,6 +792,10 @@ void GameManager::CheckHit(HitPoint* hitPoint, std::vector<engine::Ref<Obstacle>
         }
         m_score += base + m_perfectIndex;
         if (text) {
+            // The same for the judgement words: the newest replaces the ones still rising.
+            if (engine::Scene* scene = text->scene())
+                for (TextEffectAnim* word : scene->FindObjectsOfType<TextEffectAnim>())
+                    if (word->gameObject() != text) word->gameObject()->SetActive(false);
             text->transform()->SetPosition(center - engine::Vector3{0, 1.5f, 0});
             text->SetActive(true);
         }

@@ -7,6 +7,9 @@
 #include "gameplay/ObstacleHold.h"
 #include "gameplay/ObstacleLazer.h"
 #include "services/Development.h"
+#include "gameplay/TextEffectAnim.h"
+#include "gameplay/TextEffectXPerfect.h"
+#include "gameplay/PowerPlayerUI.h"
 #include "gameplay/AutoPlayer.h"
 #include "gameplay/MusicManager.h"
 #include "gameplay/PlayerController.h"
@@ -193,6 +196,48 @@ TEST_F(LevelClock, AHoldPressedFromTheKeyboardCompletesByItself) {
     EXPECT_LT(engine::Vector3::Distance(player->transform()->position(), player->posOrigin()), 1e-3f);
     engine::Input::QueueKey(engine::KeyCode::J, false);
     Frames(1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LevelFixture, AFullPowerMeterShowsThatThePowerIsReadyUntilItIsUsed) {
+    Load({Tap(20.f, 0)});
+    UserDataHelper::Tutorial().SetIsShow(true);
+    Frames(1);
+    auto* power = engine::SceneManager::FindObjectOfType<PowerPlayerUI>();
+    ASSERT_NE(power, nullptr);
+    ASSERT_TRUE(power->_fxPowerLoop);
+    EXPECT_FALSE(power->_fxPowerLoop->activeInHierarchy());
+    EventHanlder::OnUnitAdd(GameConfig::PowerMax);
+    Frames(30);
+    EXPECT_TRUE(power->_fxPowerLoop->activeInHierarchy());
+    power->OnUse();
+    Frames(30);
+    EXPECT_FALSE(power->_fxPowerLoop->activeInHierarchy());
+}
+
+}  // namespace
+
+namespace {
+
+// On a pair both halves are judged in one frame: one word and one streak counter show,
+// not two on the same spot.
+TEST_F(LevelFixture, APairShowsOneJudgementWordAndOneStreakCounter) {
+    Load({Tap(3.f, 0), Tap(3.5f, 1), Tap(4.f, 0), Tap(4.f, 1)});
+    for (LineIndex lane : {LineIndex::LeftLine, LineIndex::RightLine}) {
+        UntilAt(lane, 0);
+        Press(lane);
+        Release(lane);
+    }
+    UntilAt(LineIndex::LeftLine, 0);
+    Press(LineIndex::LeftLine);
+    Press(LineIndex::RightLine);
+    Frames(1);
+    ASSERT_EQ(gm->PerfectIndex(), 4);
+    EXPECT_EQ(Active<TextEffectAnim>(), 1);
+    EXPECT_EQ(Active<TextEffectXPerfect>(), 1);
 }
 
 }  // namespace

@@ -68,6 +68,8 @@
 #include "ui/BackgroundType.h"
 #include "progress/GameDataManager.h"
 #include "ui/SoundManager.h"
+#include "ui/effects/GlowEffectUI.h"
+#include "ui/effects/ScaleObject.h"
 
 using engine::Color;
 using engine::GameObject;
@@ -687,6 +689,24 @@ void BuildPowerMeter(SceneParts& s, Transform* hubTransform) {
     fullImage->SetRaycastTarget(false);
     fullFx->SetActive(false);
     power->_fxPowerFull = fullFx;
+    // The cue that the power is ready: a glow swelling round the meter and a beating label.
+    GameObject* loopFx = UiObject("FxPowerLoop", powerObj->transform(), {0.5f, 0.5f}, {0, 0}, {0, 0});
+    GameObject* glowObj = UiObject("Glow", loopFx->transform(), {0.5f, 0.5f}, {0, 0}, {40, 212});
+    auto* glowImage = glowObj->AddComponent<engine::Image>();
+    glowImage->SetColor(Color{0.5f, 0.85f, 1, 0.9f});
+    glowImage->SetRaycastTarget(false);
+    auto* glow = glowObj->AddComponent<GlowEffectUI>();
+    glow->_alpha = 0;
+    glow->_duration = 0.6f;
+    glow->_scale = 1.25f;
+    GameObject* readyObj = UiObject("Ready", loopFx->transform(), {0.5f, 0.5f}, {-14, 126}, {90, 26});
+    auto* ready = readyObj->AddComponent<engine::Text>();
+    ready->SetText("READY!");
+    ready->SetFontSize(18);
+    ready->SetColor(Color{1, 0.9f, 0.3f, 1});
+    readyObj->AddComponent<ScaleObject>();
+    loopFx->SetActive(false);
+    power->_fxPowerLoop = loopFx;
     powerObj->SetActive(true);
 }
 
@@ -720,15 +740,17 @@ void BuildHud(SceneParts& s) {
     canvas->SetReferenceResolution({540, 960});
     GameObject* hubObj = UiObject("UIHub", canvasObj->transform(), {0.5f, 0.5f}, {0, 0}, {540, 960});
     UIHub* hub = s.hub = hubObj->AddComponent<UIHub>();
-    // A dark plate keeps the score readable where the lanes and their beams come in.
-    GameObject* plateObj = UiObject("ScorePlate", hubObj->transform(), {0.5f, 1.f}, {0, -60}, {170, 58});
+    // The score stands in the top right corner, clear of where the obstacles come in at the
+    // top centre; a dark plate keeps it readable over the backgrounds.
+    const Vector2 scoreAt{-78, -48};
+    GameObject* plateObj = UiObject("ScorePlate", hubObj->transform(), {1.f, 1.f}, scoreAt, {140, 50});
     auto* plate = plateObj->AddComponent<engine::Image>();
     plate->SetColor(Color{0.03f, 0.01f, 0.08f, 0.6f});
     plate->SetRaycastTarget(false);
-    GameObject* scoreObj = UiObject("Score", hubObj->transform(), {0.5f, 1.f}, {0, -60}, {300, 60});
+    GameObject* scoreObj = UiObject("Score", hubObj->transform(), {1.f, 1.f}, scoreAt, {140, 50});
     auto* scoreText = scoreObj->AddComponent<engine::Text>();
     scoreText->SetText("0");
-    scoreText->SetFontSize(44);
+    scoreText->SetFontSize(34);
     hub->m_tmpScore = scoreText;
     GameObject* damageObj = UiObject("DamageFill", hubObj->transform(), {0.5f, 0.5f}, {0, 0}, {540, 960});
     auto* damage = damageObj->AddComponent<engine::Image>();
