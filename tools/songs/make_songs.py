@@ -61,6 +61,54 @@ def wav_stats(path):
     return frames / rate, peak / 32768.0, rms / 32768.0, rate, channels
 
 
+# The synthesiser's render can sit off zero (Ember's by about 3 % of full scale), which
+# wastes headroom and thumps where the song starts and stops.
+DC_CUTOFF_HZ = 5.0
+MAX_DC = 0.001  # of full scale, per channel, in the encoded song
+
+
+def remove_dc(path):
+    """Takes each channel's mean out of the WAV at `path` in place, then a one-pole
+    high-pass at DC_CUTOFF_HZ for what drifts."""
+    with wave.open(path, "rb") as w:
+        params = w.getparams()
+        samples = array.array("h")
+        samples.frombytes(w.readframes(params.nframes))
+    if sys.byteorder == "big":
+        samples.byteswap()
+    channels = params.nchannels
+    r = 1.0 - 2.0 * math.pi * DC_CUTOFF_HZ / params.framerate
+    out = array.array("h", bytes(len(samples) * 2))
+    for c in range(channels):
+        x = samples[c::channels]
+        mean = sum(x) / max(1, len(x))
+        prev_in = prev_out = 0.0
+        for i, s in enumerate(x):
+            v = s - mean
+            y = v - prev_in + r * prev_out
+            prev_in, prev_out = v, y
+            out[i * channels + c] = max(-32768, min(32767, int(round(y))))
+    if sys.byteorder == "big":
+        out.byteswap()
+    with wave.open(path, "wb") as w:
+        w.setparams(params)
+        w.writeframes(out.tobytes())
+
+
+def mp3_dc(mp3, work):
+    """The largest per-channel mean of the encoded song, as a fraction of full scale."""
+    decoded = os.path.join(work, os.path.basename(mp3) + ".decoded.wav")
+    run(["lame", "--decode", "--silent", mp3, decoded])
+    with wave.open(decoded, "rb") as w:
+        channels = w.getnchannels()
+        samples = array.array("h")
+        samples.frombytes(w.readframes(w.getnframes()))
+    if sys.byteorder == "big":
+        samples.byteswap()
+    os.remove(decoded)
+    return max(abs(sum(samples[c::channels]) / max(1, len(samples) // channels)) for c in range(channels)) / 32768.0
+
+
 def db(x):
     return 20 * math.log10(max(x, 1e-9))
 
@@ -178,9 +226,13 @@ def main():
         if args.song and plan["file"] not in args.song:
             continue
         comp, wav = render(plan, work)
+        remove_dc(wav)
         length, peak, rms, rate, channels = wav_stats(wav)
         mp3 = os.path.join(args.out, plan["file"] + ".mp3")
         scale = encode(wav, mp3, peak, rms)
+        dc = mp3_dc(mp3, work)
+        if dc > MAX_DC:
+            failures.append("%s: the mp3 sits %.2f %% of full scale off zero" % (plan["name"], 100 * dc))
         mp3_bytes = os.path.getsize(mp3)
         if mp3_bytes > MAX_MP3_BYTES:
             failures.append("%s: mp3 is %d bytes" % (plan["name"], mp3_bytes))
