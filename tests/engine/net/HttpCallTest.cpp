@@ -6,6 +6,9 @@
 #include <string>
 #include <thread>
 
+#include <openssl/evp.h>
+#include <openssl/x509.h>
+
 #include "engine/net/HttpCall.h"
 
 using engine::HttpCall;
@@ -119,6 +122,51 @@ TEST(HttpCall, AStreamDeliversChunksUntilTheReaderOrACancelEndsIt) {
     });
     EXPECT_EQ(endless.Perform().outcome, Outcome::Cancelled);
     stopper.join();
+}
+
+// A certificate for 127.0.0.1 that no authority signed, made for the test.
+struct SelfSigned {
+    SelfSigned() {
+        key = EVP_RSA_gen(2048);
+        cert = X509_new();
+        ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
+        X509_gmtime_adj(X509_getm_notBefore(cert), 0);
+        X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
+        X509_set_pubkey(cert, key);
+        X509_NAME* name = X509_get_subject_name(cert);
+        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1,
+                                   -1, 0);
+        X509_set_issuer_name(cert, name);
+        X509_sign(cert, key, EVP_sha256());
+    }
+    ~SelfSigned() {
+        X509_free(cert);
+        EVP_PKEY_free(key);
+    }
+    EVP_PKEY* key = nullptr;
+    X509* cert = nullptr;
+};
+
+TEST(HttpCall, AServerWhoseCertificateNoAuthoritySignedIsRefused) {
+    SelfSigned identity;
+    httplib::SSLServer server(identity.cert, identity.key);
+    ASSERT_TRUE(server.is_valid());
+    bool reached = false;
+    server.Post("/batch/", [&](const httplib::Request&, httplib::Response& res) {
+        reached = true;
+        res.set_content("{}", "application/json");
+    });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread thread([&] { server.listen_after_bind(); });
+    HttpCall call;
+    call.method = "POST";
+    call.url = "https://127.0.0.1:" + std::to_string(port) + "/batch/";
+    call.body = "{\"api_key\":\"secret\"}";
+    const auto r = call.Perform();
+    server.stop();
+    thread.join();
+    EXPECT_EQ(r.outcome, Outcome::ConnectionError);
+    EXPECT_FALSE(reached);  // the key never left
 }
 
 }  // namespace
