@@ -233,8 +233,21 @@ def ui_plate(name, w, h):
     svg("ui/%s.svg" % name, w, h, body)
 
 
+def ui_close():
+    # A popup's close button: a round cyan rim around a bold X.
+    s = 120
+    body = ('<circle cx="60" cy="60" r="52" fill="none" stroke="%s" stroke-opacity="0.35" stroke-width="10"/>\n'
+            '<circle cx="60" cy="60" r="48" fill="#0D0420" stroke="%s" stroke-width="6"/>\n'
+            '<path d="M42,42 L78,78 M78,42 L42,78" stroke="#FFFFFF" stroke-width="10" stroke-linecap="round"/>\n'
+            % (LEFT, LEFT))
+    svg("ui/button_close.svg", s, s, body)
+
+
 def ui_art():
     ui_panel("panel_notification", 860, 560)
+    ui_panel("panel_medium", 920, 1100)
+    ui_panel("panel_large", 960, 1480)
+    ui_close()
     ui_plate("plate_counter", 300, 110)
     ui_button("button_gold", 360, 140, GOLD, "#8A5A00")
     ui_button("button_cyan", 360, 140, LEFT, LEFT_DARK)

@@ -98,12 +98,16 @@ TEST_F(Effects, ButtonsPlayTheirSoundOnEveryClick) {
     engine::Button* plain = PopupKit::MakeButton(Parent(), "Plain", "OK", {0, 300});
     engine::Button* named = PopupKit::MakeButton(Parent(), "Named", "GO", {0, -300});
     named->GetComponent<ButtonAudio>()->buttonName = "UIPopup";
+    engine::Button* close = PopupKit::MakeCloseButton(Parent(), {400, 800});
+    int closes = 0;
+    close->onClick.AddListener([&] { ++closes; });
     Frame();
     Sound()->TakePlayed();
     Tap(Center(plain->gameObject()));
     Tap(Center(named->gameObject()));
-    Tap(Center(plain->gameObject()));
+    Tap(Center(close->gameObject()));
     EXPECT_EQ(Sound()->TakePlayed(), (std::vector<std::string>{"buttonDefault", "UIPopup", "buttonDefault"}));
+    EXPECT_EQ(closes, 1);
     Tap({20, 20});
     EXPECT_TRUE(Sound()->TakePlayed().empty()) << "a tap beside the buttons";
 }

@@ -68,6 +68,28 @@ engine::Text* MakeLabel(engine::Transform* parent, const std::string& name, cons
     return label;
 }
 
+engine::Text* MakeTitle(engine::Transform* parent, const std::string& text, engine::Vector2 position,
+                        engine::Vector2 size) {
+    engine::Text* title = MakeLabel(parent, "Title", text, position, size, 84, kGold);
+    title->SetWordWrap(false);
+    return title;
+}
+
+engine::Button* MakeCloseButton(engine::Transform* parent, engine::Vector2 position) {
+    engine::GameObject* go = engine::CreateUIObject("ButtonClose", parent);
+    Place(go, position, {120, 120});
+    auto* image = go->AddComponent<engine::Image>();
+    if (auto sprite = engine::Sprite::Load("art/ui/button_close.svg")) {
+        image->SetSprite(sprite);
+    } else {
+        image->SetColor(kCyan);
+    }
+    auto* button = go->AddComponent<engine::Button>();
+    go->AddComponent<ButtonZoom>();
+    go->AddComponent<ButtonAudio>();
+    return button;
+}
+
 engine::Button* MakeButton(engine::Transform* parent, const std::string& name, const std::string& label,
                            engine::Vector2 position, ButtonStyle style, engine::Vector2 size) {
     engine::GameObject* go = engine::CreateUIObject(name, parent);

@@ -30,13 +30,21 @@ float LayoutScale(engine::Transform* parent);
 // The popup's own object: a UI object stretched over the whole of `parent`.
 engine::GameObject* MakeRoot(const std::string& name, engine::Transform* parent);
 // The content root under `root` (make it first: it must be child 0), centred, with the
-// panel art `panelArt` (a file under assets/art/ui, without ".svg") at `size`.
+// panel art `panelArt` (a file under assets/art/ui, without ".svg") at `size`. Panels
+// drawn so far, at their sizes: panel_notification 860 x 560, panel_medium 920 x 1100,
+// panel_large 960 x 1480 (vector art does not nine-slice: keep a panel at its size).
 engine::GameObject* MakeContent(engine::GameObject* root, engine::Vector2 size, const std::string& panelArt);
 // A label centred at `position` (from the centre of `parent`) in a box of `size`.
 engine::Text* MakeLabel(engine::Transform* parent, const std::string& name, const std::string& text,
                         engine::Vector2 position, engine::Vector2 size, float fontSize,
                         engine::Color color = engine::Color::white(),
                         engine::FontStyle style = engine::FontStyle::Bold);
+// A popup's heading: gold, large, bold, on one line.
+engine::Text* MakeTitle(engine::Transform* parent, const std::string& text, engine::Vector2 position,
+                        engine::Vector2 size = {700, 110});
+// The round X in a popup's corner; it zooms while pressed and plays "buttonDefault". The
+// caller binds it (as a rule to the popup's close).
+engine::Button* MakeCloseButton(engine::Transform* parent, engine::Vector2 position);
 // A pill button with a centred label; it zooms while pressed and plays "buttonDefault".
 engine::Button* MakeButton(engine::Transform* parent, const std::string& name, const std::string& label,
                            engine::Vector2 position, ButtonStyle style = ButtonStyle::Gold,
