@@ -48,6 +48,9 @@
 #include "ui/BackgroundManager.h"
 #include "ui/BackgroundType.h"
 #include "ui/SoundManager.h"
+#include "ui/popups/NotificationTexts.h"
+#include "ui/popups/PopupHelper.h"
+#include "engine/ui/Canvas.h"
 #include "engine/core/World.h"
 
 namespace {
@@ -176,7 +179,13 @@ void GameManager::Start() {
 void GameManager::LoadingFailed() {
     m_gameState = GameState::Finish;
     Development::Log("Loading Fail: the song's content has no notes to play", LogType::Error);
-    if (s_openLoadingFailed()) s_openLoadingFailed()(*this);
+    engine::Canvas* canvas = GameDataManager::MainCanvas().Get();
+    PopupHelper::CreateNoticationPopup(canvas ? canvas->transform() : nullptr, NotificationTexts::LoadingFail);
+    // The player reads the notice before the level is left.
+    constexpr float kNoticeSec = 2.f;
+    GameObjectHelper::DelayCall(gameObject(), kNoticeSec, [ref = engine::Ref<GameManager>(this)] {
+        if (GameManager* gm = ref.Get(); gm && s_openLoadingFailed()) s_openLoadingFailed()(*gm);
+    });
 }
 
 void GameManager::SetLifePlayer(int32_t life) {

@@ -115,8 +115,8 @@ public:
     // after completion). Empty: nothing opens.
     static std::function<void(GameManager&)>& s_openRevivePopup() { return PopupHooks().revive; }
     static std::function<void(GameManager&)>& s_openResultPopup() { return PopupHooks().result; }
-    // The same for the notification of a song whose content cannot be played ("Loading
-    // Fail"), which leaves the level; called from Start instead of the level starting.
+    // What leaving the level means once the notice of a song whose content cannot be
+    // played ("Loading Fail") has shown: 2 s after Start, instead of the level starting.
     static std::function<void(GameManager&)>& s_openLoadingFailed() { return PopupHooks().loadingFailed; }
 
     // Random draws of the level (bonus decisions, tap templates, flights): seedable so a

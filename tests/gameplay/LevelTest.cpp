@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "content/reader/CryptoHelper.h"
+#include "ui/popups/NoticationPopup.h"
+#include "ui/popups/PopupHelper.h"
 #include <thread>
 #include <random>
 #include <limits>
@@ -75,6 +77,10 @@ TEST_F(LevelTest, ContentWithNothingToPlayFailsToLoadAndPaysNothing) {
         engine::Log::RemoveListener(listener);
         EXPECT_EQ(failed, 1);
         EXPECT_EQ(results, 0);
+        NoticationPopup* notice = PopupHelper::NotificationPopup().Get();
+        ASSERT_NE(notice, nullptr);
+        ASSERT_NE(notice->_noticationTmp.Get(), nullptr);
+        EXPECT_EQ(notice->_noticationTmp->text(), "Loading Fail");
         EXPECT_EQ(gm->m_gameState, GameState::Finish);
         EXPECT_EQ(UserDataHelper::UserData().Gem(), gems);
         const bool causeLogged = std::any_of(errors.begin(), errors.end(), [&](const std::string& line) {
