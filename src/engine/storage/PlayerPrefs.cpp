@@ -40,6 +40,14 @@ struct PrefsState {
     // no lock file is left behind and a crashed copy lets go by itself).
     int lockFd = -1;
     fs::path lockedDir;
+
+    PrefsState() = default;
+    PrefsState(const PrefsState&) = delete;
+    PrefsState& operator=(const PrefsState&) = delete;
+    // A world that ends lets go of its folder: a lock left open would shut out the next.
+    ~PrefsState() {
+        if (lockFd >= 0) ::close(lockFd);
+    }
 };
 PrefsState& State() { return CurrentWorld().Get<PrefsState>(); }
 

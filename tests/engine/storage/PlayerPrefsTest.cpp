@@ -13,6 +13,7 @@
 
 #include "TempDir.h"
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "engine/storage/AppPaths.h"
 #include "engine/storage/PlayerPrefs.h"
 
@@ -304,6 +305,18 @@ TEST_F(PlayerPrefsTest, ASecondCopyOnTheSameFolderLeavesTheFirstsSavesAlone) {
     EXPECT_EQ(PlayerPrefs::ReadOnlyReason(), "");
     EXPECT_EQ(PlayerPrefs::GetInt("level"), 5);
     EXPECT_FALSE(fs::exists(file.string() + ".tmp999999"));
+}
+
+TEST_F(PlayerPrefsTest, AWorldLetsGoOfItsDataFolderWhenItEnds) {
+    {
+        engine::World run;
+        AppPaths::SetDataDir(m_dir.path());
+        PlayerPrefs::SetInt("coins", 3);
+        ASSERT_TRUE(PlayerPrefs::Save());
+    }
+    Restart();
+    EXPECT_EQ(PlayerPrefs::ReadOnlyReason(), "");
+    EXPECT_EQ(PlayerPrefs::GetInt("coins"), 3);
 }
 
 }  // namespace
