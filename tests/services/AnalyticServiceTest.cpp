@@ -132,3 +132,35 @@ TEST_F(AnalyticServiceTest, TheTrackerRefusesUnknownKeysAndAddsPlayTimeFromTheFi
 }
 
 }  // namespace
+
+namespace {
+
+class AttributionTest : public ServiceFixture {};
+
+TEST_F(AttributionTest, TheInstallPostbackGoesOncePerInstallationAndOptingOutStopsTheRest) {
+    ServiceServer server;
+    ServiceSettings settings;
+    settings.attribution_url = server.url();
+    settings.appsflyer_dev_key = "dev";
+    auto postbacks = [&] { return server.Locked([&] { return server.postbacks; }); };
+    for (int run = 0; run < 2; ++run) {
+        ServiceClients::Get().Configure(settings);
+        ASSERT_TRUE(ServiceClients::Get().StartAttribution("com.strumline.game", "install-1"));
+        ServiceClients::Get().Attribution()->SendEvent("af_open_session", {{"af_count", "1"}});
+        ASSERT_TRUE(ServiceClients::Get().Attribution()->WaitIdle(10));
+        ServiceClients::Shutdown(0.2);  // the app quits; the next run starts again
+    }
+    std::vector<std::string> paths;
+    for (const auto& p : postbacks()) paths.push_back(p.path);
+    EXPECT_EQ(paths, (std::vector<std::string>{"/install", "/event", "/event"}));
+    EXPECT_EQ(postbacks()[0].body["app_id"], "com.strumline.game");
+
+    ServiceClients::Get().Configure(settings);
+    ASSERT_TRUE(ServiceClients::Get().StartAttribution("com.strumline.game", "install-1"));
+    AnalyticService::SetAnalyticsOptOut(true);
+    ServiceClients::Get().Attribution()->SendEvent("after", {});
+    ASSERT_TRUE(ServiceClients::Get().Attribution()->WaitIdle(10));
+    EXPECT_EQ(postbacks().size(), 3u);
+}
+
+}  // namespace
