@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/storage/PlayerPrefs.h"
 #include "services/AnalyticService.h"
 #include "services/InstallId.h"
 #include "services/ServiceClients.h"
@@ -32,7 +33,10 @@ void AppsFlyerService::Init() {
     // The postback client takes the key, the app id and the install id in one go and
     // reports the launch (the install postback) as it starts; conversion data has no
     // receiver on this platform.
-    if (!clients.StartAttribution(STRUMLINE_APP_IDENTIFIER, InstallId::Get())) return;
+    bool created = false;
+    const std::string installId = InstallId::Get(&created);
+    if (created) clients.Io().Post([] { engine::PlayerPrefs::Save(); });
+    if (!clients.StartAttribution(STRUMLINE_APP_IDENTIFIER, installId)) return;
     AnalyticService::Instance()->isInitAppFlyerSuccess = true;
     TrackRichEvent("af_open_session", {{"af_count", "1"}});
 }

@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/storage/AtomicFile.h"
+#include "engine/storage/PlayerPrefs.h"
 #include "services/Development.h"
 #include "services/DoOnMainThread.h"
 #include "services/InstallId.h"
@@ -48,8 +49,10 @@ void FirebaseManager::CheckDependencies() {
             status = ec == std::errc::no_such_file_or_directory ? DependencyStatus::UnavilableMissing
                                                                 : DependencyStatus::UnavailablePermission;
         }
-        if (status == DependencyStatus::Available && !InstallId::IsValid(InstallId::Get()))
+        bool created = false;
+        if (status == DependencyStatus::Available && !InstallId::IsValid(InstallId::Get(&created)))
             status = DependencyStatus::UnavailableInvalid;
+        if (created) engine::PlayerPrefs::Save();
         if (status != DependencyStatus::Available) {
             engine::Log::Error(std::string("Could not resolve all Firebase dependencies: ") +
                                DependencyStatusName(status));

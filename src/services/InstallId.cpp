@@ -35,7 +35,7 @@ bool InstallId::IsValid(const std::string& id) {
     return true;
 }
 
-std::string InstallId::Get() {
+std::string InstallId::Get(bool* created) {
     struct Lock {
         std::mutex mutex;
     };
@@ -44,6 +44,7 @@ std::string InstallId::Get() {
     if (!IsValid(id)) {
         id = NewUuid();
         engine::PlayerPrefs::SetString(kKey, id);
+        if (created) *created = true;
     }
     return id;
 }
