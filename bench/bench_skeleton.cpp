@@ -60,7 +60,7 @@ void BM_GeometryCharacter(benchmark::State& s) {
     engine::SkeletonGeometry g;
     for (auto _ : s) {
         g.Clear();
-        g.Append(rig.skeleton, engine::Affine2D{});
+        g.Append(rig.skeleton, engine::Affine2{});
         benchmark::DoNotOptimize(g.batches.data());
     }
 }
@@ -72,7 +72,7 @@ void BM_GeometryCreature(benchmark::State& s) {
     engine::SkeletonGeometry g;
     for (auto _ : s) {
         g.Clear();
-        g.Append(rig.skeleton, engine::Affine2D{});
+        g.Append(rig.skeleton, engine::Affine2{});
         benchmark::DoNotOptimize(g.batches.data());
     }
 }

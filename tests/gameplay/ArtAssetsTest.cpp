@@ -29,7 +29,7 @@ size_t VisibleVertices(std::shared_ptr<const SkeletonData> data, const std::stri
     state.Apply(sk);
     sk.UpdateWorldTransform();
     SkeletonGeometry g;
-    g.Append(sk, Affine2D{});
+    g.Append(sk, Affine2{});
     size_t n = 0;
     for (const auto& b : g.batches)
         for (const auto& v : b.vertices) n += v.color.a > 0.02f;

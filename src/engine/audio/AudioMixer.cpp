@@ -9,48 +9,30 @@ namespace engine {
 AudioMixer::AudioMixer(int sampleRate, int bufferFrames, double latencySec)
     : m_rate(sampleRate), m_clock(sampleRate, bufferFrames, latencySec) {}
 
-AudioMixer::Voice* AudioMixer::Find(VoiceId id) {
-    if (id.IsNull() || id.index >= m_voices.size()) return nullptr;
-    Voice& v = m_voices[id.index];
-    return v.used && v.generation == id.generation ? &v : nullptr;
-}
+AudioMixer::Voice* AudioMixer::Find(VoiceId id) { return m_voices.Find(id.index, id.generation); }
 
 const AudioMixer::Voice* AudioMixer::Find(VoiceId id) const { return const_cast<AudioMixer*>(this)->Find(id); }
 
 VoiceId AudioMixer::Start(std::shared_ptr<const AudioClip> clip, double startClipFrame, int64_t startDeviceFrame,
                           float volume, bool mute, bool loop) {
     std::lock_guard lock(m_mutex);
-    uint32_t index;
-    if (!m_free.empty()) {
-        index = m_free.back();
-        m_free.pop_back();
-    } else {
-        index = static_cast<uint32_t>(m_voices.size());
-        m_voices.emplace_back();
-    }
-    Voice& v = m_voices[index];
-    const uint32_t generation = v.generation;
-    v = Voice{};
-    v.generation = generation;
-    v.used = true;
+    const auto handle = m_voices.Acquire(Voice{});
+    Voice& v = m_voices.At(handle.index);
     v.clip = std::move(clip);
     v.position = v.startPosition = std::max(0.0, startClipFrame);
     v.volume = volume;
     v.mute = mute;
     v.loop = loop;
     v.startDevice = startDeviceFrame;
-    return {index, generation};
+    return {handle.index, handle.generation};
 }
 
 void AudioMixer::Release(VoiceId id) {
     std::lock_guard lock(m_mutex);
     Voice* v = Find(id);
     if (!v) return;
-    v->used = false;
     v->clip.reset();
-    // Generation 0 never names a voice, so skip it when the counter wraps.
-    if (++v->generation == 0) v->generation = 1;
-    m_free.push_back(id.index);
+    m_voices.Release(id.index, id.generation);
 }
 
 void AudioMixer::SetPaused(VoiceId id, bool paused, double clipFrame) {
@@ -129,7 +111,7 @@ int64_t AudioMixer::handedFrames() const {
 
 size_t AudioMixer::voiceCount() const {
     std::lock_guard lock(m_mutex);
-    return m_voices.size() - m_free.size();
+    return m_voices.LiveCount();
 }
 
 void AudioMixer::MixVoice(Voice& v, float* out, int frames, int64_t bufferStart) {
@@ -182,8 +164,8 @@ void AudioMixer::MixVoice(Voice& v, float* out, int frames, int64_t bufferStart)
 
 void AudioMixer::RenderLocked(float* out, int frames) {
     std::memset(out, 0, sizeof(float) * 2 * static_cast<size_t>(frames));
-    for (Voice& v : m_voices)
-        if (v.used) MixVoice(v, out, frames, m_handed);
+    for (uint32_t i = 0; i < m_voices.SlotCount(); ++i)
+        if (m_voices.IsLive(i)) MixVoice(m_voices.At(i), out, frames, m_handed);
     for (int i = 0; i < frames * 2; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
     m_handed += frames;
 }
@@ -232,8 +214,8 @@ void AudioMixer::AdvanceVoice(Voice& v, int64_t frames, int64_t bufferStart) {
 void AudioMixer::AdvanceExact(int64_t frames) {
     std::lock_guard lock(m_mutex);
     if (frames <= 0) return;
-    for (Voice& v : m_voices)
-        if (v.used) AdvanceVoice(v, frames, m_handed);
+    for (uint32_t i = 0; i < m_voices.SlotCount(); ++i)
+        if (m_voices.IsLive(i)) AdvanceVoice(m_voices.At(i), frames, m_handed);
     m_handed += frames;
 }
 

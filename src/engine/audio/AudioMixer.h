@@ -6,6 +6,7 @@
 #include <mutex>
 #include <vector>
 
+#include "engine/core/SlotPool.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/DeviceClock.h"
 
@@ -71,8 +72,6 @@ private:
         double step;
     };
     struct Voice {
-        uint32_t generation = 1;
-        bool used = false;
         std::shared_ptr<const AudioClip> clip;
         double position = 0;       // next clip frame to mix
         double startPosition = 0;  // what is heard until the first mixed frame plays
@@ -97,8 +96,7 @@ private:
 
     mutable std::mutex m_mutex;
     int m_rate;
-    std::vector<Voice> m_voices;
-    std::vector<uint32_t> m_free;
+    SlotPool<Voice> m_voices;
     DeviceClock m_clock;
     int64_t m_handed = 0;
 };

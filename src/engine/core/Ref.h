@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/Assert.h"
 #include "engine/core/Object.h"
 
 namespace engine {
@@ -14,8 +15,13 @@ public:
     Ref(T* target) : m_id(target ? static_cast<const Object*>(target)->GetInstanceID() : ObjectId{}) {}  // NOLINT
 
     T* Get() const { return static_cast<T*>(ObjectRegistry::Resolve(m_id)); }
-    T* operator->() const { return Get(); }
-    T& operator*() const { return *Get(); }
+    // For a target known to be alive; where it may be gone, test Get() for null first.
+    T* operator->() const {
+        T* target = Get();
+        ENGINE_ASSERT(target && "Ref<T>-> on a destroyed or empty target: use Get() and skip the step when it is null");
+        return target;
+    }
+    T& operator*() const { return *operator->(); }
     explicit operator bool() const { return Get() != nullptr; }
     bool operator==(const Ref& o) const { return m_id == o.m_id; }
     bool operator==(const T* p) const { return Get() == p; }

@@ -20,8 +20,15 @@ public:
         uint32_t generation = 0;
     };
 
-    // Takes a free slot (the newest freed first) or a new one.
-    Handle Acquire(T value = T{}) {
+    // Takes a free slot (the newest freed first) or a new one, holding `value`.
+    Handle Acquire(T value) {
+        const Handle h = Acquire();
+        m_entries[h.index].value = std::move(value);
+        return h;
+    }
+    // The same, keeping what a reused slot held (storage its owner recycles); a new slot
+    // holds T{}.
+    Handle Acquire() {
         uint32_t index;
         if (!m_free.empty()) {
             index = m_free.back();
@@ -31,7 +38,6 @@ public:
             m_entries.emplace_back();
         }
         Entry& e = m_entries[index];
-        e.value = std::move(value);
         e.live = true;
         ++m_live;
         return {index, e.generation};

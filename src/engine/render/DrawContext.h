@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Affine2.h"
 #include "engine/core/Math.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Font.h"
@@ -17,12 +18,6 @@ struct WorldVertex {
     Vector2 position;
     Vector2 uv;
     Color color;
-};
-
-// A 2D affine map: p' = (a*x + c*y + tx, b*x + d*y + ty).
-struct Affine2 {
-    float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
-    Vector2 Apply(Vector2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
 };
 
 // What a renderer draws into for one camera (or one canvas): maps its units to play-field

@@ -6,12 +6,6 @@
 
 namespace engine {
 
-Affine2D Affine2D::FromTRS(float x, float y, float rotationDeg, float sx, float sy) {
-    const float r = rotationDeg * Mathf::Deg2Rad;
-    const float c = std::cos(r), s = std::sin(r);
-    return {c * sx, -s * sy, s * sx, c * sy, x, y};
-}
-
 Skeleton::Skeleton(std::shared_ptr<const SkeletonData> data) : m_data(std::move(data)) {
     ENGINE_ASSERT(m_data && "Skeleton needs data: check the SkeletonJson result before making one");
     m_bones.resize(m_data->bones.size());
@@ -74,7 +68,7 @@ const Attachment* Skeleton::GetAttachment(int slot, const std::string& name) con
 
 void Skeleton::UpdateWorldTransform() {
     for (auto& b : m_bones) {
-        const Affine2D local = Affine2D::FromTRS(b.x, b.y, b.rotation, b.scaleX, b.scaleY);
+        const Affine2 local = Affine2::FromTRS(b.x, b.y, b.rotation, b.scaleX, b.scaleY);
         // Parents come first in the data, so theirs is already up to date.
         b.world = b.data->parent < 0 ? local : m_bones[static_cast<size_t>(b.data->parent)].world * local;
     }

@@ -4,28 +4,18 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Affine2.h"
 #include "engine/core/Math.h"
 #include "engine/skeleton/SkeletonData.h"
 
 namespace engine {
-
-// A 2D affine transform: x' = a x + b y + tx, y' = c x + d y + ty.
-struct Affine2D {
-    float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
-    Vector2 Apply(Vector2 p) const { return {a * p.x + b * p.y + tx, c * p.x + d * p.y + ty}; }
-    Affine2D operator*(const Affine2D& o) const {
-        return {a * o.a + b * o.c, a * o.b + b * o.d,        c * o.a + d * o.c,
-                c * o.b + d * o.d, a * o.tx + b * o.ty + tx, c * o.tx + d * o.ty + ty};
-    }
-    static Affine2D FromTRS(float x, float y, float rotationDeg, float sx, float sy);
-};
 
 // The posed state of one bone: its local values (animations write them) and its world
 // transform (UpdateWorldTransform computes it, in skeleton space).
 struct Bone {
     const BoneData* data = nullptr;
     float x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1;
-    Affine2D world;
+    Affine2 world;
 };
 
 // The posed state of one slot: colour and the name of the attachment it shows.

@@ -60,11 +60,11 @@ void SkeletonAnimation::Step(float dt) {
 
 void SkeletonAnimation::Update() { Step(Time::deltaTime()); }
 
-Affine2D SkeletonAnimation::ToWorld() const {
+Affine2 SkeletonAnimation::ToWorld() const {
     const Transform* t = transform();
     const Vector3 p = t->position();
     const Vector3 s = t->lossyScale();
-    return Affine2D::FromTRS(p.x, p.y, t->eulerAngles().z, s.x, s.y);
+    return Affine2::FromTRS(p.x, p.y, t->eulerAngles().z, s.x, s.y);
 }
 
 void SkeletonAnimation::BuildWorldGeometry(SkeletonGeometry& out) const {

@@ -51,7 +51,7 @@ public:
     void Update() override;
 
 private:
-    Affine2D ToWorld() const;
+    Affine2 ToWorld() const;
     mutable SkeletonGeometry m_geometry;  // reused frame to frame
     // Every image its skins can show, held so the draw list's texture pointers stay valid
     // and the backend keeps their rasters while this skeleton lives.

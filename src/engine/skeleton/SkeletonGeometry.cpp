@@ -161,7 +161,7 @@ bool SkeletonGeometry::Bounds(Vector2& min, Vector2& max) const {
     return any;
 }
 
-void SkeletonGeometry::Append(const Skeleton& skeleton, const Affine2D& toWorld) {
+void SkeletonGeometry::Append(const Skeleton& skeleton, const Affine2& toWorld) {
     const auto& slots = skeleton.slots();
     for (size_t si = 0; si < slots.size(); ++si) {
         const Slot& slot = slots[si];
@@ -169,8 +169,8 @@ void SkeletonGeometry::Append(const Skeleton& skeleton, const Affine2D& toWorld)
         if (!a) continue;
         const Color tint = skeleton.color * slot.color;
         if (tint.a <= 0) continue;
-        const Affine2D m = toWorld * skeleton.bones()[static_cast<size_t>(slot.data->bone)].world *
-                           Affine2D::FromTRS(a->x, a->y, a->rotation, a->scaleX, a->scaleY);
+        const Affine2 m = toWorld * skeleton.bones()[static_cast<size_t>(slot.data->bone)].world *
+                          Affine2::FromTRS(a->x, a->y, a->rotation, a->scaleX, a->scaleY);
         if (a->type == AttachmentType::Image) {
             const std::vector<Vector2> outline = ShapeTessellator::Outline(*a);
             SkeletonBatch batch;

@@ -29,7 +29,7 @@ struct SkeletonGeometry {
     bool Bounds(Vector2& min, Vector2& max) const;
 
     // Appends the skeleton's visible attachments, transformed by `toWorld`.
-    void Append(const Skeleton& skeleton, const Affine2D& toWorld);
+    void Append(const Skeleton& skeleton, const Affine2& toWorld);
 };
 
 // Shape outlines and triangulation used by SkeletonGeometry (exposed for tests).

@@ -167,7 +167,7 @@ void Tween::Complete(bool withCallbacks) {
     // An endless loop completes at the end of its current cycle: it becomes finite there.
     if (d->loops < 0) d->loops = static_cast<int>(std::floor(d->position / TM::EffectiveDuration(*d) + 1e-9)) + 1;
     if (!TM::Goto(m_index, TM::TotalDuration(*d), withCallbacks)) return;
-    if (!d->alive) return;
+    if (!TM::Alive(m_index)) return;
     d->backwards = false;
     if (d->autoKill)
         TM::KillData(m_index, false);

@@ -41,14 +41,13 @@ struct TweenManager::Busy {
 };
 
 TweenManager::Data* TweenManager::Get(uint32_t index, uint32_t generation) {
-    if (index >= S().slots.size()) return nullptr;
-    Data& d = *S().slots[index];
-    return d.alive && d.generation == generation ? &d : nullptr;
+    auto* slot = S().slots.Find(index, generation);
+    return slot ? slot->get() : nullptr;
 }
 
 TweenManager::Data* TweenManager::Get(const Tween& t) { return Get(t.m_index, t.m_generation); }
 
-Tween TweenManager::HandleOf(uint32_t index) { return Tween(index, S().slots[index]->generation); }
+Tween TweenManager::HandleOf(uint32_t index) { return Tween(index, S().slots.Generation(index)); }
 
 std::vector<uint32_t>& TweenManager::Dead() { return S().dead; }
 
@@ -57,19 +56,13 @@ Tween TweenManager::Create(Property property, float durationSec) {
         S().hooked = true;
         ObjectRegistry::AddDestroyListener(&TweenManager::OnObjectDestroyed);
     }
-    uint32_t index;
-    if (!S().free.empty()) {
-        index = S().free.back();
-        S().free.pop_back();
-    } else {
-        index = static_cast<uint32_t>(S().slots.size());
-        S().slots.push_back(std::make_unique<Data>());
-    }
-    Data& d = *S().slots[index];
-    const uint32_t generation = d.generation;
+    // A reused slot keeps its Data allocation.
+    const auto handle = S().slots.Acquire();
+    const uint32_t index = handle.index;
+    auto& slot = S().slots.At(index);
+    if (!slot) slot = std::make_unique<Data>();
+    Data& d = *slot;
     d = Data{};
-    d.generation = generation;
-    d.alive = true;
     d.freed = false;
     d.playing = true;
     d.delayDone = true;
@@ -77,12 +70,12 @@ Tween TweenManager::Create(Property property, float durationSec) {
     d.durationSec = std::isfinite(durationSec) && durationSec > 0 ? durationSec : 0;
     d.createdFrame = Time::frameCount();
     S().active.push_back(index);
-    return Tween(index, generation);
+    return Tween(index, handle.generation);
 }
 
 Sequence TweenManager::CreateSequence() {
     Tween t = Create(Property::None, 0);
-    Data& d = *S().slots[t.m_index];
+    Data& d = *S().slots.At(t.m_index);
     d.isSequence = true;
     d.ease = Ease::Linear;
     return Sequence(t.m_index, t.m_generation);
@@ -270,16 +263,16 @@ bool TweenManager::ApplyValue(Data& d, float e) {
 }
 
 bool TweenManager::Fire(uint32_t index, std::function<void()> Data::*callback) {
-    Data& d = *S().slots[index];
+    Data& d = *S().slots.At(index);
     if (d.*callback) {
         Busy busy;
         (d.*callback)();
     }
-    return d.alive;
+    return Alive(index);
 }
 
 void TweenManager::Startup(uint32_t index) {
-    Data& d = *S().slots[index];
+    Data& d = *S().slots.At(index);
     if (d.started) return;
     d.started = true;
     CaptureStart(d);
@@ -288,12 +281,12 @@ void TweenManager::Startup(uint32_t index) {
 }
 
 bool TweenManager::Goto(uint32_t index, double to, bool callbacks) {
-    Data& d = *S().slots[index];
-    if (!d.alive) return false;
+    Data& d = *S().slots.At(index);
+    if (!Alive(index)) return false;
     to = std::clamp(to, 0.0, TotalDuration(d));
     if (!d.started) {
         Startup(index);
-        if (!d.alive) return false;
+        if (!Alive(index)) return false;
     }
     const double prev = d.position;
     d.position = to;
@@ -301,7 +294,7 @@ bool TweenManager::Goto(uint32_t index, double to, bool callbacks) {
 }
 
 bool TweenManager::Apply(uint32_t index, double prev, double to, bool callbacks) {
-    Data& d = *S().slots[index];
+    Data& d = *S().slots.At(index);
     const double dur = EffectiveDuration(d);
     const double total = TotalDuration(d);
     int loop;
@@ -338,7 +331,7 @@ bool TweenManager::Apply(uint32_t index, double prev, double to, bool callbacks)
     }
     const bool finite = d.loops >= 0;
     d.complete = finite && to >= total;
-    if (!callbacks || to == prev) return d.alive;
+    if (!callbacks || to == prev) return Alive(index);
     if (!Fire(index, &Data::onUpdate)) return false;
     if (to <= 0 && prev > 0 && !Fire(index, &Data::onRewind)) return false;
     const double loops = finite ? std::max(d.loops, 1) : std::numeric_limits<double>::infinity();
@@ -358,21 +351,21 @@ bool TweenManager::Apply(uint32_t index, double prev, double to, bool callbacks)
     for (int i = 0; i < n; ++i)
         if (!Fire(index, &Data::onStepComplete)) return false;
     if (finite && to >= total && prev < total && !Fire(index, &Data::onComplete)) return false;
-    return d.alive;
+    return Alive(index);
 }
 
 bool TweenManager::GotoChild(uint32_t seqIndex, SequenceItem& item, double local, bool callbacks) {
     Data* c = Get(item.child, item.childGeneration);
-    if (!c) return S().slots[seqIndex]->alive;
+    if (!c) return Alive(seqIndex);
     const double pos = std::clamp(local - item.start - c->delaySec, 0.0, TotalDuration(*c));
     if (!c->started && pos <= 0) return true;
     if (c->started && pos == c->position) return true;
     Goto(item.child, pos, callbacks);
-    return S().slots[seqIndex]->alive;
+    return Alive(seqIndex);
 }
 
 bool TweenManager::DriveSequence(uint32_t index, double from, double to, bool callbacks) {
-    Data& s = *S().slots[index];
+    Data& s = *S().slots.At(index);
     const size_t n = s.items.size();
     if (to >= from) {
         for (size_t i = 0; i < n; ++i) {
@@ -383,7 +376,7 @@ bool TweenManager::DriveSequence(uint32_t index, double from, double to, bool ca
                 if (callbacks && reached && item.callback) {
                     Busy busy;
                     item.callback();
-                    if (!s.alive) return false;
+                    if (!Alive(index)) return false;
                 }
             } else if (!GotoChild(index, item, to, callbacks)) {
                 return false;
@@ -397,22 +390,21 @@ bool TweenManager::DriveSequence(uint32_t index, double from, double to, bool ca
                 if (callbacks && to <= at && at < from && item.callback) {
                     Busy busy;
                     item.callback();
-                    if (!s.alive) return false;
+                    if (!Alive(index)) return false;
                 }
             } else if (!GotoChild(index, item, to, callbacks)) {
                 return false;
             }
         }
     }
-    return s.alive;
+    return Alive(index);
 }
 
 void TweenManager::KillData(uint32_t index, bool quietly) {
-    Data& d = *S().slots[index];
-    if (!d.alive) return;
-    d.alive = false;
+    Data& d = *S().slots.At(index);
+    if (!Alive(index)) return;
+    S().slots.Retire(index);
     d.playing = false;
-    if (++d.generation == 0) d.generation = 1;
     S().dirty = true;
     if (d.isSequence)
         for (auto& item : d.items)
@@ -424,23 +416,19 @@ void TweenManager::KillData(uint32_t index, bool quietly) {
 }
 
 void TweenManager::Free(uint32_t index) {
-    Data& d = *S().slots[index];
+    Data& d = *S().slots.At(index);
     if (d.freed) return;
     d.freed = true;
-    if (d.alive) {
-        d.alive = false;
-        if (++d.generation == 0) d.generation = 1;
-    }
+    S().slots.Retire(index);
     std::vector<SequenceItem> items = std::move(d.items);
     d.items.clear();
     // Dropping the callbacks may run destructors of what they captured; they are moved out
     // first so that such a destructor sees a consistent slot.
     Data old = std::move(d);
     d = Data{};
-    d.generation = old.generation;
     for (auto& item : items)
         if (item.child != kNone) Free(item.child);
-    S().free.push_back(index);
+    S().slots.Recycle(index);
 }
 
 void TweenManager::Compact() {
@@ -449,9 +437,9 @@ void TweenManager::Compact() {
     auto& dead = Dead();
     dead.clear();
     std::erase_if(S().active, [&dead](uint32_t i) {
-        const Data& d = *S().slots[i];
-        if (d.nested && d.alive) return true;
-        if (d.alive) return false;
+        const Data& d = *S().slots.At(i);
+        if (d.nested && Alive(i)) return true;
+        if (Alive(i)) return false;
         if (!d.nested) dead.push_back(i);
         return true;
     });
@@ -464,8 +452,8 @@ void TweenManager::Step(float scaledDt, float unscaledDt) {
     const size_t n = S().active.size();
     for (size_t i = 0; i < n; ++i) {
         const uint32_t index = S().active[i];
-        Data& d = *S().slots[index];
-        if (!d.alive || d.nested || !d.playing || d.createdFrame >= frame) continue;
+        Data& d = *S().slots.At(index);
+        if (!Alive(index) || d.nested || !d.playing || d.createdFrame >= frame) continue;
         double dt = d.unscaled ? unscaledDt : scaledDt;
         if (!(dt >= 0)) dt = 0;  // a broken clock must not poison the position with NaN
         if (d.backwards && d.position <= 0) {
@@ -480,12 +468,12 @@ void TweenManager::Step(float scaledDt, float unscaledDt) {
         }
         if (!d.started) {
             Startup(index);
-            if (!d.alive) continue;
+            if (!Alive(index)) continue;
         } else if (dt <= 0) {
             continue;
         }
         const double to = d.backwards ? d.position - dt : d.position + dt;
-        if (!Goto(index, to, true) || !d.alive) continue;
+        if (!Goto(index, to, true) || !Alive(index)) continue;
         if (!d.backwards && d.complete) {
             if (d.autoKill)
                 KillData(index, false);
@@ -499,29 +487,29 @@ void TweenManager::Step(float scaledDt, float unscaledDt) {
 }
 
 void TweenManager::Reset() {
-    for (size_t i = 0; i < S().slots.size(); ++i)
-        if (S().slots[i]->alive) KillData(static_cast<uint32_t>(i), true);
+    for (uint32_t i = 0; i < S().slots.SlotCount(); ++i)
+        if (Alive(i)) KillData(i, true);
     S().dirty = true;
     // From inside a callback: the running tween's storage must outlive the call. The next
     // Step frees what is left.
     if (S().busy > 0) return;
     Compact();
-    for (size_t i = 0; i < S().slots.size(); ++i) Free(static_cast<uint32_t>(i));
+    for (uint32_t i = 0; i < S().slots.SlotCount(); ++i) Free(i);
 }
 
 std::size_t TweenManager::ActiveCount() {
     std::size_t n = 0;
     for (uint32_t i : S().active)
-        if (S().slots[i]->alive && !S().slots[i]->nested) ++n;
+        if (Alive(i) && !S().slots.At(i)->nested) ++n;
     return n;
 }
 
 void TweenManager::OnObjectDestroyed(ObjectId id) {
     // Nested tweens live only while their top-level sequence does.
     if (S().active.empty()) return;
-    for (size_t i = 0; i < S().slots.size(); ++i) {
-        const Data& d = *S().slots[i];
-        if (d.alive && (d.guard == id || d.target == id || d.link == id)) KillData(static_cast<uint32_t>(i), true);
+    for (uint32_t i = 0; i < S().slots.SlotCount(); ++i) {
+        const Data& d = *S().slots.At(i);
+        if (Alive(i) && (d.guard == id || d.target == id || d.link == id)) KillData(i, true);
     }
 }
 

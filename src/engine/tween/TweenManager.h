@@ -9,6 +9,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/core/SlotPool.h"
 #include "engine/tween/Ease.h"
 #include "engine/tween/Sequence.h"
 #include "engine/tween/Tween.h"
@@ -58,8 +59,6 @@ public:
     };
 
     struct Data {
-        uint32_t generation = 1;
-        bool alive = false;
         bool isSequence = false;
         bool nested = false;
         bool playing = false;
@@ -107,6 +106,8 @@ public:
     // The rest is the engine's own: Tween, Sequence and Tweens build on it. Game code uses those.
     static Data* Get(const Tween& t);
     static Data* Get(uint32_t index, uint32_t generation);
+    // Whether the tween in the slot is alive: neither killed nor completed and killed.
+    static bool Alive(uint32_t index) { return S().slots.IsLive(index); }
     static Tween Create(Property property, float durationSec);
     static Sequence CreateSequence();
     static Tween HandleOf(uint32_t index);
@@ -141,8 +142,7 @@ private:
     friend class Tweens;
 
     struct State {
-        std::vector<std::unique_ptr<Data>> slots;
-        std::vector<uint32_t> free;
+        SlotPool<std::unique_ptr<Data>> slots;
         std::vector<uint32_t> active;  // top-level tweens, in creation order
         bool hooked = false;
         bool dirty = false;

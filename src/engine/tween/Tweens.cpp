@@ -182,8 +182,8 @@ int TweenManager::ForEachMatching(const TweenId& id, Fn fn) {
     const size_t n = TM::S().active.size();
     for (size_t i = 0; i < n; ++i) {
         const uint32_t index = TM::S().active[i];
-        const Data& d = *TM::S().slots[index];
-        if (!d.alive || d.nested || !Matches(d, id)) continue;
+        const Data& d = *TM::S().slots.At(index);
+        if (!TM::Alive(index) || d.nested || !Matches(d, id)) continue;
         Tween handle = HandleOf(index);
         fn(handle);
         ++count;
@@ -227,8 +227,8 @@ int Tweens::KillAll(bool complete) {
     const size_t n = TM::S().active.size();
     for (size_t i = 0; i < n; ++i) {
         const uint32_t index = TM::S().active[i];
-        const TM::Data& d = *TM::S().slots[index];
-        if (!d.alive || d.nested) continue;
+        const TM::Data& d = *TM::S().slots.At(index);
+        if (!TM::Alive(index) || d.nested) continue;
         TM::HandleOf(index).Kill(complete);
         ++count;
     }

@@ -24,6 +24,15 @@ TEST_F(CoreTest, RefReadsEmptyAfterDestroyEvenWhenTheSlotIsReused) {
     EXPECT_EQ(Ref<GameObject>(b).Get(), b);
 }
 
+TEST(RefDeathTest, ArrowOnAGoneTargetStopsAndSaysToUseGet) {
+    EXPECT_DEATH(
+        {
+            engine::Ref<engine::GameObject> empty;
+            empty->SetActive(true);
+        },
+        "use Get\\(\\) and skip the step");
+}
+
 TEST_F(CoreTest, RefToAPooledObjectSurvivesDeactivationAndReuse) {
     GameObject* pooled = scene().CreateGameObject("obstacle");
     Ref<GameObject> r(pooled);

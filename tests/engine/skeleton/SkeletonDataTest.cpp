@@ -163,7 +163,7 @@ TEST(ShapeTessellator, ConcavePolygonIsCoveredExactly) {
 TEST(SkeletonGeometry, DrawsSlotsInOrderWithTintsAndSkips) {
     Skeleton sk(ArmData());
     SkeletonGeometry g;
-    g.Append(sk, Affine2D{});
+    g.Append(sk, Affine2{});
     ASSERT_EQ(g.batches.size(), 1u);  // the glow slot shows nothing in the setup pose
     EXPECT_EQ(g.batches[0].vertices.size() % 3, 0u);
     EXPECT_EQ(g.batches[0].vertices[0].color, Color(0, 1, 0, 1));
@@ -171,7 +171,7 @@ TEST(SkeletonGeometry, DrawsSlotsInOrderWithTintsAndSkips) {
     sk.slots()[1].attachment = "halo";
     sk.color = Color(1, 1, 1, 0.5f);
     g.Clear();
-    g.Append(sk, Affine2D::FromTRS(10, 0, 0, 1, 1));
+    g.Append(sk, Affine2::FromTRS(10, 0, 0, 1, 1));
     ASSERT_EQ(g.batches.size(), 2u);
     EXPECT_EQ(g.batches[1].blend, BlendMode::Additive);
     EXPECT_NEAR(g.batches[1].vertices[0].color.a, 0.5f * 128 / 255.f, 1e-5);
@@ -181,7 +181,7 @@ TEST(SkeletonGeometry, DrawsSlotsInOrderWithTintsAndSkips) {
 
     sk.slots()[0].color.a = 0;  // invisible slots are skipped
     g.Clear();
-    g.Append(sk, Affine2D{});
+    g.Append(sk, Affine2{});
     EXPECT_EQ(g.batches.size(), 1u);
 }
 
