@@ -69,8 +69,8 @@ constexpr int64_t kMaxFrames = 86'400'000;
 
 const std::vector<Flag>& Flags() {
     static const std::vector<Flag> flags = {
-        {"--song", Takes::Value, "NAME", "play the catalog song NAME (default Ember)", kGame | kSync,
-         Text(&CommandLineOptions::song, "--song", "a song name")},
+        {"--song", Takes::Value, "NAME", "start up and play the catalog song NAME through the loading screen",
+         kGame | kSync, Text(&CommandLineOptions::song, "--song", "a song name")},
         {"--autoplay", Takes::InlineOptional, "[=MODE]",
          "the built-in player plays (with --headless or --screenshot; MODE miss or sloppy); one JSON line", kGame,
          [](CommandLineOptions& o, const std::string& v) {
@@ -127,6 +127,11 @@ const std::vector<Flag>& Flags() {
          kGame | kSync, Text(&CommandLineOptions::dataDir, "--data-dir", "a folder")},
         {"--assets-dir", Takes::Value, "DIR", "the read-only assets folder", kGame | kSync,
          Text(&CommandLineOptions::assetsDir, "--assets-dir", "a folder")},
+        {"--settings", Takes::Value, "FILE", "build settings to read in place of assets/BuildGame/BuildSetting.json",
+         kGame, Text(&CommandLineOptions::settingsFile, "--settings", "a file name")},
+        {"--content-url", Takes::Value, "URL",
+         "the content server songs download from (http://, https:// or file://; default: the settings' content_url)",
+         kGame, Text(&CommandLineOptions::contentUrl, "--content-url", "an address")},
         {"--verbose", Takes::Nothing, "", "every log line on the console, not only warnings and errors", kGame | kSync,
          Switch(&CommandLineOptions::verbose)},
         {"--help", Takes::Nothing, "", "print this text and exit", kGame | kSync | kHitch,

@@ -25,13 +25,15 @@ struct CommandLineOptions {
     std::string popupGallery;  // a folder for the popup gallery's pictures
     std::string dataDir;
     std::string assetsDir;
+    std::string settingsFile;  // build settings in place of assets/BuildGame/BuildSetting.json
+    std::string contentUrl;    // the content server in place of the settings' content_url
     // Modes other than the level.
     bool dumpPrefs = false;
     std::string contactSheet;
     bool listSongs = false;
     bool demo = false;
     // The level.
-    std::string song;  // empty: kDefaultSong
+    std::string song;  // empty: the game's own flow (menu, or the tutorial for a new player)
     bool autoplay = false;
     AutoPlayer::Mode autoplayMode = AutoPlayer::Mode::Perfect;
     std::optional<uint32_t> seed;

@@ -49,7 +49,12 @@ bool LevelRun::Load(std::string* error) {
         m_report = ResultJson(gm, m_result, m_endFrame - m_startFrame);
         m_app.Quit();
     };
-    if (!engine::SceneManager::LoadSceneNow("Game")) {
+    if (m_options.useOpenScene) {
+        if (engine::SceneManager::ActiveSceneName() != "Game") {
+            if (error) *error = "the Game scene is not open";
+            return false;
+        }
+    } else if (!engine::SceneManager::LoadSceneNow("Game")) {
         if (error) *error = "the Game scene cannot be built";
         return false;
     }

@@ -25,6 +25,9 @@ public:
         std::optional<uint32_t> seed;
         // The scene's builder; GameScene's from scene data when empty.
         std::function<void(engine::Scene&)> build;
+        // "Game" is already open (the game's flow opened it through the loading screen):
+        // Load plays that one instead of building it again.
+        bool useOpenScene = false;
     };
 
     LevelRun(engine::App& app, Options options);

@@ -63,6 +63,8 @@ public:
     std::string _urlbin;
     std::string _songBinarySha256;
     std::string _fileSongSha256;
+    // The catalog's own address, before SetContentUrl formed _urlDownload from it.
+    std::string _urlDownloadCatalog;
     bool _isDefault = false;
     int32_t _valueUnlock = 0;
     std::vector<SongReward> _rewards = std::vector<SongReward>(4);

@@ -75,6 +75,7 @@ std::unique_ptr<SongsFactory> SongsFactory::FromJson(const std::string& text) {
             if (auto it = j.find("unlockType"); it != j.end()) song->_unlockType = ParseUnlock(*it);
             Read(j, "descriptionLock", song->_descriptionLock);
             Read(j, "urlDownload", song->_urlDownload);
+            song->_urlDownloadCatalog = song->_urlDownload;
             Read(j, "urlbin", song->_urlbin);
             Read(j, "isDefault", song->_isDefault);
             Read(j, "valueUnlock", song->_valueUnlock);
@@ -218,4 +219,14 @@ SongConfig* SongsFactory::GetNextSong(int32_t idCurrent, const UserData& user, s
     std::uniform_int_distribution<size_t> pick(0, played.size() - 1);
     const auto& chosen = played[pick(rng)];
     return GetSong(chosen ? chosen->Id : 0);
+}
+
+void SongsFactory::SetContentUrl(const std::string& contentUrl) {
+    std::string base = contentUrl;
+    while (!base.empty() && base.back() == '/') base.pop_back();
+    for (auto& song : _songs) {
+        const std::string& own = song->_urlDownloadCatalog;
+        if (own.empty() || own.find("://") != std::string::npos) continue;
+        song->_urlDownload = base + "/" + own;
+    }
 }

@@ -20,6 +20,7 @@ class UserData;
 // "songBinarySha256", "fileSongSha256" (hex SHA-256 of the two files, written by the song
 // pipeline: strumline-content digests)}]}. Missing fields take the record's defaults; a
 // digest that is not 64 hex digits makes the catalog invalid.
+// A relative "urlDownload" names the file on the content server (SetContentUrl).
 class SongsFactory : public SingletonScriptableObject<SongsFactory> {
 public:
     // Parses a catalog text. Throws std::runtime_error with a readable message on text
@@ -39,6 +40,9 @@ public:
     // The first entry with that id, else the first entry; null only for an empty catalog.
     SongConfig* GetSong(int32_t id) const;
     SongConfig* GetSongByName(const std::string& name) const;
+    // Forms the download address of every song whose catalog address is relative (a file
+    // name on the content server) from `contentUrl`; absolute catalog addresses stay.
+    void SetContentUrl(const std::string& contentUrl);
     SongReward GetSongReward(int32_t id, int32_t star) const;
     // The song proposed after finishing `idCurrent`, from the player record. Null only for
     // an empty catalog.

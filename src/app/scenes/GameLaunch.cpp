@@ -1,6 +1,8 @@
 #include "app/scenes/GameLaunch.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -9,17 +11,24 @@
 #include "app/ScriptRun.h"
 #include "app/LevelRun.h"
 #include "app/Screenshot.h"
+#include "app/scenes/MainMenuScene.h"
+#include "app/scenes/ServiceScene.h"
+#include "content/Manager.h"
 #include "content/SongsFactory.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/net/Network.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/storage/AppPaths.h"
 #include "gameplay/GameManager.h"
 #include "progress/GameDataManager.h"
 #include "progress/UserDataHelper.h"
+#include "ui/LoadingPopup.h"
 
 namespace GameLaunch {
 
@@ -86,18 +95,54 @@ namespace {
 constexpr int64_t kScreenshotFrames = 240;
 // A headless run without the built-in player or --frames: the song and some seconds.
 constexpr float kHeadlessTailSec = 10.f;
+// The start-up flow (service scene, loading screen, menu, loading screen) takes a few
+// seconds of frames; this bound only stops a broken flow from spinning for ever.
+constexpr float kFlowLimitSec = 120.f;
 
 LevelRun::Options RunOptions(const CommandLineOptions& o) {
     LevelRun::Options lo;
     lo.autoplay = o.autoplay;
     lo.mode = o.autoplayMode;
     lo.seed = o.seed;
+    lo.useOpenScene = true;
     return lo;
+}
+
+// The song a run plays: the named one, or the tutorial song for the built-in player.
+std::string SongOf(const CommandLineOptions& o) { return o.song.empty() && o.autoplay ? kDefaultSong : o.song; }
+
+// Frames until the flow settles on a scene a player acts in (the menu, or the level).
+int64_t RunUntilInteractive(engine::App& app, float frameSec) {
+    const auto limit = static_cast<int64_t>(kFlowLimitSec / frameSec);
+    int64_t n = 0;
+    for (; n < limit && !app.quitRequested(); ++n) {
+        const std::string& scene = engine::SceneManager::ActiveSceneName();
+        if (scene == "MainMenu" || scene == "Game") break;
+        app.Frame(frameSec);
+        if (engine::Network::RunningCount() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return n;
 }
 
 int Headless(const CommandLineOptions& o, std::ostream& out, std::ostream& err) {
     engine::HeadlessPlatform platform;
     engine::App app(&platform);
+    engine::SceneManager::LoadSceneNow("Service");
+    if (SongOf(o).empty()) {
+        InstallInteractivePopups();
+        if (o.frames >= 0) {
+            app.RunFrames(o.frames, o.frameSec());
+        } else {
+            const int64_t n = RunUntilInteractive(app, o.frameSec());
+            engine::Log::Info("headless: " + engine::SceneManager::ActiveSceneName() + " after " + std::to_string(n) +
+                              " frames");
+        }
+        return 0;
+    }
+    if (std::string why = RunUntilGame(app, o.frameSec()); !why.empty()) {
+        err << "strumline: " << why << "\n";
+        return 1;
+    }
     LevelRun run(app, RunOptions(o));
     std::string why;
     if (!run.Load(&why)) {
@@ -129,12 +174,15 @@ int Window(const CommandLineOptions& o, std::ostream& err) {
     }
     engine::AudioSystem::UseHeadless(false);
     engine::App app(&platform);
-    LevelRun run(app, RunOptions(o));
-    if (!run.Load(&why)) {
-        err << "strumline: " << why << "\n";
-        return 1;
+    // The player moves between the menu and levels; each level's end restarts it until
+    // the result popup exists.
+    InstallInteractivePopups();
+    engine::SceneManager::LoadSceneNow("Service");
+    float dt = o.frameSec();
+    for (int64_t n = 0; !app.quitRequested() && (o.frames < 0 || n < o.frames); ++n) {
+        app.Frame(dt);
+        dt = platform.PaceFrame();
     }
-    run.Run(o.frames >= 0 ? o.frames : INT64_MAX, o.frameSec(), [&platform] { return platform.PaceFrame(); });
     return 0;
 }
 
@@ -145,6 +193,7 @@ int Scripted(const CommandLineOptions& o, const InputScript& script, std::ostrea
     sr.frameSec = o.frameSec();
     sr.maxFrames = o.frames;
     LevelRun::Options lo = RunOptions(o);
+    lo.useOpenScene = false;
     std::string why;
     if (o.headless && !script.HasShots()) {
         engine::HeadlessPlatform platform;
@@ -181,6 +230,38 @@ int Scripted(const CommandLineOptions& o, const InputScript& script, std::ostrea
 
 }  // namespace
 
+std::string RunUntilGame(engine::App& app, float frameSec) {
+    std::string failed;
+    LoadingPopup::onLoadingFail = [&failed](const std::string& name) {
+        failed = "the song ";
+        failed += ConsoleText(name);
+        failed += " cannot be loaded: its download failed or its file is damaged";
+    };
+    const auto limit = static_cast<int64_t>(kFlowLimitSec / frameSec);
+    auto last = std::chrono::steady_clock::now();
+    const auto frame =
+        std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(frameSec));
+    for (int64_t n = 0; n < limit && failed.empty() && !app.quitRequested(); ++n) {
+        if (engine::SceneManager::ActiveSceneName() == "Game") break;
+        app.Frame(frameSec);
+        // Frames stepped flat out would run the loading screen's time limit out before a
+        // download, a file read or a decode has got anywhere: while the screen waits for
+        // one, frames keep a player's pace.
+        const LoadingPopup* popup = engine::SceneManager::FindObjectOfType<LoadingPopup>();
+        if (popup && popup->isWaiting()) {
+            std::this_thread::sleep_until(last + frame);
+        } else if (engine::Network::RunningCount() > 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        last = std::chrono::steady_clock::now();
+    }
+    LoadingPopup::onLoadingFail = nullptr;
+    if (!failed.empty()) return failed;
+    if (engine::SceneManager::ActiveSceneName() != "Game")
+        return "the game did not reach the level within " + std::to_string(static_cast<int>(kFlowLimitSec)) + " s";
+    return {};
+}
+
 int Run(const CommandLineOptions& o, std::ostream& out, std::ostream& err) {
     if (o.headless || !o.screenshot.empty()) engine::AudioSystem::UseHeadless(true);
     std::string why;
@@ -191,26 +272,59 @@ int Run(const CommandLineOptions& o, std::ostream& out, std::ostream& err) {
             err << "strumline: " << why << "\n";
             return kUsageExitCode;
         }
+        // A script drives the level itself: it opens on the song directly.
+        if (!PrepareSong(o.song.empty() ? kDefaultSong : o.song, &why)) {
+            err << "strumline: " << why << "\n";
+            return 1;
+        }
+        return Scripted(o, *script, err);
     }
-    if (!PrepareSong(o.song.empty() ? kDefaultSong : o.song, &why)) {
-        err << "strumline: " << why << "\n";
-        return 1;
+    const std::string song = SongOf(o);
+    if (!song.empty()) {
+        SongsFactory* songs = SongsFactory::EnsureLoaded();
+        if (!songs) {
+            err << "strumline: the song catalog (catalog/songs.json) cannot be read\n";
+            return 1;
+        }
+        if (!songs->GetSongByName(song)) {
+            err << "strumline: no song named \"" << ConsoleText(song) << "\" in the catalog (see --list-songs)\n";
+            return 1;
+        }
     }
+    // Frames stepped faster than a display must not shorten the download stall limit.
+    Manager::countStallAgainstWallTime = o.headless || !o.screenshot.empty();
+    MainMenuScene::requestedSong = song;
+    engine::SceneManager::sceneLoaded() = [](const std::string& name) {
+        engine::Log::Info("scene " + name + " at frame " + std::to_string(engine::Time::frameCount()));
+    };
+    ServiceScene::Register({o.settingsFile, o.contentUrl});
     if (!o.screenshot.empty()) {
         std::unique_ptr<LevelRun> run;
         Screenshot::Options so;
         so.path = o.screenshot;
         so.frames = o.frames < 0 ? kScreenshotFrames : std::max<int64_t>(o.frames, 1);
         so.frameSec = o.frameSec();
+        // With a song: that many frames of its level; without: of the game from start-up.
         return Screenshot::Write(
             so,
             [&](engine::App& app, std::string* error) {
+                if (!engine::SceneManager::LoadSceneNow("Service")) {
+                    *error = "the Service scene cannot be built";
+                    return false;
+                }
+                if (song.empty()) {
+                    InstallInteractivePopups();
+                    return true;
+                }
+                if (std::string why = RunUntilGame(app, o.frameSec()); !why.empty()) {
+                    *error = why;
+                    return false;
+                }
                 run = std::make_unique<LevelRun>(app, RunOptions(o));
                 return run->Load(error);
             },
             err);
     }
-    if (script) return Scripted(o, *script, err);
     return o.headless ? Headless(o, out, err) : Window(o, err);
 }
 

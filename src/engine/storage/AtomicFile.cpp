@@ -3,12 +3,30 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
 namespace engine {
 
 namespace {
+std::atomic<int64_t> s_writeBudget{-1};
+
+ssize_t WriteSome(int fd, const uint8_t* data, size_t size) {
+    int64_t budget = s_writeBudget.load();
+    if (budget >= 0) {
+        if (budget == 0) {
+            errno = ENOSPC;
+            return -1;
+        }
+        size = std::min<size_t>(size, static_cast<size_t>(budget));
+    }
+    const ssize_t n = ::write(fd, data, size);
+    if (n > 0 && budget >= 0) s_writeBudget -= n;
+    return n;
+}
+
 bool Fail(std::string* error, const std::string& what) {
     if (error) *error = what + ": " + std::strerror(errno);
     return false;
@@ -24,7 +42,7 @@ bool AtomicFile::Write(const std::filesystem::path& target, std::span<const uint
     if (fd < 0) return Fail(error, "cannot create " + temp.string());
     size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        const ssize_t n = WriteSome(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0) {
             if (errno == EINTR) continue;
             Fail(error, "cannot write " + temp.string());
@@ -60,6 +78,8 @@ bool AtomicFile::Write(const std::filesystem::path& target, std::span<const uint
     }
     return true;
 }
+
+void AtomicFile::FailWritesAfterForTesting(int64_t bytes) { s_writeBudget = bytes; }
 
 bool AtomicFile::Write(const std::filesystem::path& target, const std::string& text, std::string* error) {
     return Write(target, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), error);

@@ -16,6 +16,10 @@ public:
     static bool Write(const std::filesystem::path& target, std::span<const uint8_t> bytes,
                       std::string* error = nullptr);
     static bool Write(const std::filesystem::path& target, const std::string& text, std::string* error = nullptr);
+
+    // Tests: after `bytes` more bytes, every write fails as on a full disk (ENOSPC); -1
+    // turns that off. Process-wide.
+    static void FailWritesAfterForTesting(int64_t bytes);
 };
 
 }  // namespace engine

@@ -1,0 +1,58 @@
+#include "content/Loading.h"
+
+#include "content/FileHelper.h"
+#include "content/FileUtilities.h"
+#include "content/Manager.h"
+#include "content/SongConfig.h"
+#include "content/SongsFactory.h"
+#include "engine/core/Log.h"
+#include "engine/device/Device.h"
+#include "engine/net/WebRequest.h"
+#include "progress/GameDataManager.h"
+#include "progress/UserDataHelper.h"
+#include "ui/LoadingPopup.h"
+
+void Loading::Awake() { engine::Device::SetTargetFrameRate(60); }
+
+void Loading::Start() {
+    if (!_skipTutorial) LoadBinTutorial();
+    if (LoadingPopup* popup = _loadingPopup.Get()) popup->OnLoadingScene();
+}
+
+void Loading::LoadBinTutorial() {
+    if (UserDataHelper::Tutorial().IsDone() || !_songTutorial) return;
+    auto entry =
+        std::make_shared<SongInfo>(_songTutorial->ID(), _songTutorial->SongName(), 0, 0, SongState::Unlock, false);
+    GameDataManager::Audio() = _songTutorial->Audio();
+    GameDataManager::SongInfoCurrent() = entry;
+    GameDataManager::NewSong() = GameDataManager::OldSong() = _songTutorial->SongName();
+    UserDataHelper::UserData().AddOrUpdateSong(entry);
+    GameDataManager::FileBinalys().clear();
+    StartCoroutine(FileHelper::GetBinAsset(_songTutorial->SongBinaryName(), [](std::vector<uint8_t> bytes) {
+        GameDataManager::FileBinalys() = std::move(bytes);
+    }));
+}
+
+void Loading::LoadAllBin() {
+    SongsFactory* songs = SongsFactory::Instance();
+    if (!songs) return;
+    for (const auto& song : songs->Songs()) {
+        const std::string name = song->SongBinaryName();
+        Manager::Instance()->OnDownloadFile(
+            song->UrlBin(),
+            [name](std::shared_ptr<engine::WebRequest> www) {
+                if (!www) return;
+                if (auto path = Korvalin::Utils::FileUtilities::SaveFile(www->data(), "BinFile/" + name))
+                    engine::Log::Info(*path);
+            },
+            nullptr, 60, false, 3, 0);
+    }
+}
+
+void Loading::UnlockAllSong() {
+    SongsFactory* songs = SongsFactory::Instance();
+    if (!songs) return;
+    for (const auto& song : songs->Songs())
+        UserDataHelper::UserData().AddOrUpdateSong(
+            std::make_shared<SongInfo>(song->ID(), song->SongName(), 0, 0, SongState::Unlock, false));
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/routine/Routine.h"
+#include "services/Singleton.h"
+
+namespace engine {
+class WebRequest;
+}
+
+// The app-wide holder of the catalog and of the downloads. When it is created it registers
+// the catalog and loads the player record (songs, then player record: the popup, sprite
+// and shop registries slot in between as they arrive). Downloads run as routines on it, so
+// they survive scene loads until they end or StopDownload cancels them. A persistent scene
+// singleton made in the service scene; lives for the whole run.
+class Manager : public Singleton<Manager> {
+public:
+    using ResultCallback = std::function<void(std::shared_ptr<engine::WebRequest>)>;
+    using ProcessCallback = std::function<void(float)>;
+
+    // Downloads `url`: at most maxRetry + 1 attempts; an attempt is abandoned after more
+    // than secondTimeout x 10 steps without progress (a negative time-out counts as 1).
+    // `resultCallback` gets the finished request, or null when every attempt stalled; an
+    // empty address calls it with null before this returns.
+    void OnDownloadFile(const std::string& url, ResultCallback resultCallback, ProcessCallback processCallback,
+                        float secondTimeout, bool isCacheWWW, int maxRetry, float wait);
+    // Cancels every download in progress; their callbacks never run.
+    void StopDownload();
+
+    engine::Routine OnDownloadFileRoutine(std::string url, ResultCallback resultCallback,
+                                          ProcessCallback processCallback, float secondTimeout, bool isCacheWWW,
+                                          int maxRetry, int retryCount, float wait);
+    void RetryAttempDownloadFile(std::string url, ResultCallback resultCallback, ProcessCallback processCallback,
+                                 float secondTimeout, bool isCacheWWW, int maxRetry, int retryCount);
+
+    // Headless runs step frames far faster than a player's display, so there a stalled step
+    // counts only once per frame interval of wall time (1 / target frame rate): the limit
+    // then means the same seconds a player would wait. Off: every stalled step counts.
+    static inline bool countStallAgainstWallTime = false;
+
+    // Tests: attempts started in this process.
+    static inline int attemptCount = 0;
+
+    void Awake() override;
+};

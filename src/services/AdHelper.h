@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+#include "services/SingletonMono.h"
+
+class UserPropertiesTracker;
+
+// Ad mediation. This build has no ad provider: Initialize records that it ran and logs
+// that ads stay off, so every ad request answers as unavailable. A scene component of the
+// service scene, found or made on first access.
+class AdHelper : public Korvalin::Utils::SingletonMono<AdHelper> {
+public:
+    bool initialized = false;
+
+    void Initialize(const std::string& keyIronsource, UserPropertiesTracker* userPropertiesTracker);
+    // No provider, so nothing is ever ready.
+    bool IsAnyProviderReady() const { return false; }
+
+    // Tests: how many times Initialize ran in this process.
+    static inline int initializeCount = 0;
+};
