@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
 
     engine::SceneManager::RegisterScene("Bench", [](engine::Scene&) {});
     engine::SceneManager::LoadSceneNow("Bench");
-    Manager::countStallAgainstWallTime = true;
+    Manager::countStallAgainstWallTime() = true;
     engine::App app;
     std::vector<double> oursSec, curlSec, curlOwnSec;
     bool ok = true;

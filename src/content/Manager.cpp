@@ -55,7 +55,7 @@ engine::Routine Manager::OnDownloadFileRoutine(std::string url, ResultCallback r
         if (processCallback) processCallback(1.f);
         co_return;
     }
-    ++attemptCount;
+    ++attemptCount();
     AbortOnExit guard{engine::WebRequest::Get(url)};
     const std::shared_ptr<engine::WebRequest>& www = guard.request;
     // The routine's own stall limit decides; the request's must not cut in first.
@@ -91,7 +91,7 @@ engine::Routine Manager::OnDownloadFileRoutine(std::string url, ResultCallback r
             if (processCallback) processCallback(cachePercent);
         } else {
             int counted = 1;
-            if (countStallAgainstWallTime) {
+            if (countStallAgainstWallTime()) {
                 const double now = WallSeconds();
                 counted = static_cast<int>(std::floor((now - stallCountedAt) / frameInterval));
                 stallCountedAt += counted * frameInterval;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/World.h"
 #include "engine/routine/Routine.h"
 #include "services/Singleton.h"
 
@@ -39,10 +40,17 @@ public:
     // Headless runs step frames far faster than a player's display, so there a stalled step
     // counts only once per frame interval of wall time (1 / target frame rate): the limit
     // then means the same seconds a player would wait. Off: every stalled step counts.
-    static inline bool countStallAgainstWallTime = false;
+    static bool& countStallAgainstWallTime() { return Kept().countStallAgainstWallTime; }
 
-    // Tests: attempts started in this process.
-    static inline int attemptCount = 0;
+    // Tests: attempts started in this world.
+    static int& attemptCount() { return Kept().attemptCount; }
 
     void Awake() override;
+
+private:
+    struct KeptState {
+        bool countStallAgainstWallTime = false;
+        int attemptCount = 0;
+    };
+    static KeptState& Kept() { return engine::CurrentWorld().Get<KeptState>(); }
 };

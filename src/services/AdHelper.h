@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/core/World.h"
 #include "services/SingletonMono.h"
 
 class UserPropertiesTracker;
@@ -17,6 +18,11 @@ public:
     // No provider, so nothing is ever ready.
     bool IsAnyProviderReady() const { return false; }
 
-    // Tests: how many times Initialize ran in this process.
-    static inline int initializeCount = 0;
+    // Tests: how many times Initialize ran in this world.
+    static int& initializeCount() { return engine::CurrentWorld().Get<Counts>().initialize; }
+
+private:
+    struct Counts {
+        int initialize = 0;
+    };
 };

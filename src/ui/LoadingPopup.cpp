@@ -212,7 +212,7 @@ void LoadingPopup::GiveUp() {
     engine::Log::Warning("Loading Fail");
     if (engine::Canvas* canvas = GameDataManager::MainCanvas().Get())
         PopupHelper::CreateNoticationPopup(canvas->transform(), "Loading Fail");
-    if (onLoadingFail) onLoadingFail(m_songName);
+    if (onLoadingFail()) onLoadingFail()(m_songName);
     GameObjectHelper::DelayCall(gameObject(), 3.f, [] {
         GameDataManager::IdSongReviewCurrent() = -1;
         TransitionManager::LoadMainMenuSnece();

@@ -7,6 +7,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/core/World.h"
 #include "engine/routine/Routine.h"
 #include "progress/SongInfo.h"
 
@@ -45,7 +46,9 @@ public:
 
     // Called with the song's name when the screen gives up ("Loading Fail"); a headless
     // run that asked for a song ends there instead of waiting on the menu.
-    static inline std::function<void(const std::string&)> onLoadingFail;
+    static std::function<void(const std::string&)>& onLoadingFail() {
+        return engine::CurrentWorld().Get<Hooks>().onLoadingFail;
+    }
 
     // Still waiting for the song's audio or content (not merely showing its progress).
     bool isWaiting() const { return _isDownloading && m_pending > 0; }
@@ -57,6 +60,9 @@ public:
     static std::string StatusLine(float factor);
 
 private:
+    struct Hooks {
+        std::function<void(const std::string&)> onLoadingFail;
+    };
     engine::Routine StatusTexts();
     void SetStatus(float factor);
     void Download(SongConfig* config, const std::string& cachePath);

@@ -126,9 +126,9 @@ engine::Routine TransitionManager::LoadAndWait() {
 
 void TransitionManager::Finish() {
     m_running = false;
-    if (OnFinished) {
-        auto finished = std::move(OnFinished);
-        OnFinished = nullptr;
+    if (OnFinished()) {
+        auto finished = std::move(OnFinished());
+        OnFinished() = nullptr;
         finished();
     }
     if (m_pending) {
@@ -142,30 +142,30 @@ void TransitionManager::Finish() {
 
 engine::Routine TransitionManager::PlainTransition() {
     m_running = true;
-    float delay = Delay;
+    float delay = Delay();
     while (delay > 0) {
         co_await engine::NextFrame();
         delay -= engine::Time::unscaledDeltaTime();
     }
     ShowOverlay(true);
-    co_await Progress(Duration, false);
+    co_await Progress(Duration(), false);
     co_await LoadAndWait();
-    co_await Progress(Duration, true);
+    co_await Progress(Duration(), true);
     ShowOverlay(false);
     Finish();
 }
 
 engine::Routine TransitionManager::AnimTransition(float timeAnim) {
     m_running = true;
-    float delay = Delay;
+    float delay = Delay();
     while (delay > 0) {
         co_await engine::NextFrame();
         delay -= engine::Time::unscaledDeltaTime();
     }
     ShowOverlay(true);
-    co_await Progress(Duration, false);
-    if (OnAnim) OnAnim();
-    co_await Progress(Duration, true);
+    co_await Progress(Duration(), false);
+    if (OnAnim()) OnAnim()();
+    co_await Progress(Duration(), true);
     ShowOverlay(false);
     co_await engine::WaitForSeconds(timeAnim);
     co_await LoadAndWait();

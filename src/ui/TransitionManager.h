@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/Ref.h"
+#include "engine/core/World.h"
 #include "engine/routine/Routine.h"
 #include "services/Singleton.h"
 
@@ -25,12 +26,14 @@ class MeshRenderer;
 // already being loaded is dropped, so a second tap does not load it twice.
 class TransitionManager : public Singleton<TransitionManager> {
 public:
-    static inline float Delay = 0.1f;
-    static inline float Duration = 0.5f;
+    // Seconds of unscaled time before the overlay starts to cover, and for one cover or
+    // uncover. Kept in the world, as are the two hooks.
+    static float& Delay() { return Kept().Delay; }
+    static float& Duration() { return Kept().Duration; }
     // Invoked once when a transition has ended, then cleared.
-    static inline std::function<void()> OnFinished;
+    static std::function<void()>& OnFinished() { return Kept().OnFinished; }
     // Invoked at the midpoint of every animated transition; never cleared here.
-    static inline std::function<void()> OnAnim;
+    static std::function<void()>& OnAnim() { return Kept().OnAnim; }
 
     static void LoadScene(const std::string& sceneName, bool isHasAnim);
     static void LoadMainMenuSnece();
@@ -54,6 +57,13 @@ public:
     std::string _sceneName;
 
 private:
+    struct KeptState {
+        float Delay = 0.1f;
+        float Duration = 0.5f;
+        std::function<void()> OnFinished;
+        std::function<void()> OnAnim;
+    };
+    static KeptState& Kept() { return engine::CurrentWorld().Get<KeptState>(); }
     engine::Routine Progress(float duration, bool reverse);
     engine::Routine PlainTransition();
     engine::Routine AnimTransition(float timeAnim);

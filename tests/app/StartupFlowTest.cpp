@@ -46,11 +46,11 @@ protected:
         m_dir = FreshGameWorld("startup-flow");
         engine::AudioSystem::UseHeadless(true);
         engine::SceneManager::sceneLoaded() = [this](const std::string& name) { m_scenes.push_back(name); };
-        m_attempts = Manager::attemptCount;
+        m_attempts = Manager::attemptCount();
     }
     void TearDown() override {
-        MainMenuScene::requestedSong.clear();
-        LoadingPopup::onLoadingFail = nullptr;
+        MainMenuScene::requestedSong().clear();
+        LoadingPopup::onLoadingFail() = nullptr;
         Development::SetActiveLog(true);
         engine::Network::Shutdown();
         // The services' workers write in the data folder until they stop.
@@ -107,7 +107,7 @@ TEST_F(StartupFlowTest, ANewPlayerGoesFromStartUpToTheTutorialLevelOnEmber) {
     EXPECT_TRUE(UserDataHelper::UserData().GetSongInfo(GameDataManager::SongInfoCurrent()->Id)) << "entry saved";
     EXPECT_TRUE(GameDataManager::Audio());
     EXPECT_FALSE(GameDataManager::FileBinalys().empty());
-    EXPECT_EQ(Manager::attemptCount, m_attempts) << "the tutorial song is built in";
+    EXPECT_EQ(Manager::attemptCount(), m_attempts) << "the tutorial song is built in";
 }
 
 TEST_F(StartupFlowTest, APlayerWhoFinishedTheTutorialGoesToTheMenuAndStays) {
@@ -122,7 +122,7 @@ TEST_F(StartupFlowTest, ABuiltInSongFromTheMenuNeverDownloadsAndPlaysAfterItsSec
     ASSERT_TRUE(MainMenuScene::PlaySong("Test Click"));
     const float t = RunUntil([this] { return In("Game"); }, 10);
     EXPECT_NEAR(t, 1.f + 0.6f, 0.1f);
-    EXPECT_EQ(Manager::attemptCount, m_attempts);
+    EXPECT_EQ(Manager::attemptCount(), m_attempts);
     EXPECT_EQ(GameDataManager::SongInfoCurrent()->name, "Test Click");
     EXPECT_FALSE(MainMenuScene::PlaySong("No Such Song"));
 }
@@ -133,7 +133,7 @@ TEST_F(StartupFlowTest, ADownloadedSongIsCachedWholeAndPlayedFromTheCacheNextTim
     ASSERT_TRUE(MainMenuScene::PlaySong("Glass Harbor"));
     RunUntil([this] { return In("Game"); }, 20);
     ASSERT_TRUE(In("Game"));
-    EXPECT_EQ(Manager::attemptCount, m_attempts + 1);
+    EXPECT_EQ(Manager::attemptCount(), m_attempts + 1);
     const auto cached = engine::AppPaths::ReadFile(m_dir / "glass_harbor.mp3");
     ASSERT_TRUE(cached);
     EXPECT_EQ(*cached, *engine::AppPaths::ReadAsset("songs/glass_harbor.mp3"));
@@ -145,7 +145,7 @@ TEST_F(StartupFlowTest, ADownloadedSongIsCachedWholeAndPlayedFromTheCacheNextTim
     ASSERT_TRUE(MainMenuScene::PlaySong("Glass Harbor"));
     RunUntil([this] { return In("Game"); }, 20);
     EXPECT_TRUE(In("Game"));
-    EXPECT_EQ(Manager::attemptCount, m_attempts + 1) << "the second play reads the cache";
+    EXPECT_EQ(Manager::attemptCount(), m_attempts + 1) << "the second play reads the cache";
 }
 
 TEST_F(StartupFlowTest, ACachedSongThatDoesNotDecodeIsDeletedAndFetchedAgain) {
@@ -154,7 +154,7 @@ TEST_F(StartupFlowTest, ACachedSongThatDoesNotDecodeIsDeletedAndFetchedAgain) {
     ASSERT_TRUE(MainMenuScene::PlaySong("Neon Tide"));
     RunUntil([this] { return In("Game"); }, 20);
     EXPECT_TRUE(In("Game"));
-    EXPECT_EQ(Manager::attemptCount, m_attempts + 1);
+    EXPECT_EQ(Manager::attemptCount(), m_attempts + 1);
     EXPECT_EQ(*engine::AppPaths::ReadFile(m_dir / "neon_tide.mp3"),
               *engine::AppPaths::ReadAsset("songs/neon_tide.mp3"));
 }
@@ -179,7 +179,7 @@ TEST_F(StartupFlowTest, ASongThatCannotBeHadShowsLoadingFailThenTheMenu) {
     Start({"", FileHelper::FileUrl((m_dir / "no-server").string())});
     RunUntil([this] { return In("MainMenu"); }, 20);
     std::string failed;
-    LoadingPopup::onLoadingFail = [&](const std::string& name) { failed = name; };
+    LoadingPopup::onLoadingFail() = [&](const std::string& name) { failed = name; };
     GameDataManager::IdSongReviewCurrent() = 3;
     ASSERT_TRUE(MainMenuScene::PlaySong("Neon Tide"));
     // The screen keeps its status line until its time limit.

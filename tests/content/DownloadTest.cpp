@@ -125,10 +125,10 @@ protected:
         m_dir = FreshGameWorld("download");
         engine::SceneManager::RegisterScene("Empty", [](engine::Scene&) {});
         engine::SceneManager::LoadSceneNow("Empty");
-        Manager::countStallAgainstWallTime = false;
+        Manager::countStallAgainstWallTime() = false;
     }
     void TearDown() override {
-        Manager::countStallAgainstWallTime = false;
+        Manager::countStallAgainstWallTime() = false;
         engine::AtomicFile::FailWritesAfterForTesting(-1);
         engine::Network::Shutdown();
         fs::remove_all(m_dir);
@@ -136,7 +136,7 @@ protected:
     // Runs frames until the result arrives (or 20 s of wall time pass).
     Outcome Download(const std::string& url, float timeout, int maxRetry, bool cache = false) {
         Outcome o;
-        const int before = Manager::attemptCount;
+        const int before = Manager::attemptCount();
         Manager::Instance()->OnDownloadFile(
             url,
             [&o](std::shared_ptr<engine::WebRequest> r) {
@@ -149,9 +149,9 @@ protected:
             m_app.Frame(1.f / 60.f);
             ++o.frames;
             // A real frame takes a moment; the wall-time tests must not spin the CPU.
-            if (Manager::countStallAgainstWallTime) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            if (Manager::countStallAgainstWallTime()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
-        o.attempts = Manager::attemptCount - before;
+        o.attempts = Manager::attemptCount() - before;
         return o;
     }
     fs::path m_dir;
@@ -174,7 +174,7 @@ TEST_F(DownloadTest, AnEmptyAddressIsAnsweredWithNothingBeforeTheCallReturns) {
 }
 
 TEST_F(DownloadTest, FinishedRequestsReachTheCallerOnceEvenWhenTheServerRefused) {
-    Manager::countStallAgainstWallTime = true;
+    Manager::countStallAgainstWallTime() = true;
     struct Case {
         const char* path;
         bool ok;
@@ -195,7 +195,7 @@ TEST_F(DownloadTest, FinishedRequestsReachTheCallerOnceEvenWhenTheServerRefused)
 }
 
 TEST_F(DownloadTest, AStalledTransferIsRetriedThenGivenUp) {
-    Manager::countStallAgainstWallTime = true;
+    Manager::countStallAgainstWallTime() = true;
     for (const char* path : {"/stall-mid", "/stall-first"}) {
         SCOPED_TRACE(path);
         Outcome o = Download(m_server.Url(path), 0.3f, 2);
@@ -223,7 +223,7 @@ TEST_F(DownloadTest, TheStallLimitCountsStepsWithAPauseOnEveryTwentyFirst) {
 }
 
 TEST_F(DownloadTest, ASlowSteadyTransferDoesNotTimeOutWhenStallsCountWallTime) {
-    Manager::countStallAgainstWallTime = true;
+    Manager::countStallAgainstWallTime() = true;
     Outcome o = Download(m_server.Url("/trickle"), 1, 0);
     ASSERT_NE(o.request, nullptr);
     EXPECT_TRUE(o.request->error().empty()) << o.request->error();
@@ -254,7 +254,7 @@ TEST_F(DownloadTest, StopDownloadCancelsTransfersAndTheirCallbacks) {
 }
 
 TEST_F(DownloadTest, ACachedRequestIsHandedBackAtOnceWithFullProgress) {
-    Manager::countStallAgainstWallTime = true;
+    Manager::countStallAgainstWallTime() = true;
     Outcome first = Download(m_server.Url("/song.mp3"), 60, 3, true);
     ASSERT_NE(first.request, nullptr);
     Outcome second = Download(m_server.Url("/song.mp3"), 60, 3, true);

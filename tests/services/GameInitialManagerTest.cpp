@@ -79,18 +79,18 @@ constexpr const char* kSkipped =
     "BuildGame/BuildSetting.json to GameInitialManager->settingJson";
 
 TEST_F(GameInitialManagerTest, ServicesStartInOrderAfterATenthOfASecond) {
-    const int ads = AdHelper::initializeCount, attribution = AppsFlyerService::initCount(),
+    const int ads = AdHelper::initializeCount(), attribution = AppsFlyerService::initCount(),
               firebase = FirebaseManager::initCount();
     GameInitialManager* gim = Run("{\"enable_gm_tool\": true, \"ironsrc_android_key\": \"k\"}", 1);
     // At start: the analytics SDK only, and the console hidden.
     EXPECT_EQ(FirebaseManager::initCount(), firebase + 1);
-    EXPECT_EQ(AdHelper::initializeCount, ads);
+    EXPECT_EQ(AdHelper::initializeCount(), ads);
     EXPECT_FALSE(m_console->activeSelf());
     for (int i = 0; i < 4; ++i) m_app.Frame(1.f / 60.f);
-    EXPECT_EQ(AdHelper::initializeCount, ads) << "0.1 s has not passed";
+    EXPECT_EQ(AdHelper::initializeCount(), ads) << "0.1 s has not passed";
     for (int i = 0; i < 4; ++i) m_app.Frame(1.f / 60.f);
     EXPECT_TRUE(gim->isInitFinished());
-    EXPECT_EQ(AdHelper::initializeCount, ads + 1);
+    EXPECT_EQ(AdHelper::initializeCount(), ads + 1);
     EXPECT_EQ(AppsFlyerService::initCount(), attribution + 1);
     EXPECT_TRUE(m_console->activeSelf());
     const int begin = Line("GameInitialManager->GameInitialManager:InitialService");
@@ -118,12 +118,12 @@ TEST_F(GameInitialManagerTest, SettingsThatCannotBeReadSkipEveryServiceButTheAna
             std::lock_guard lock(m_linesLock);
             m_lines.clear();
         }
-        const int ads = AdHelper::initializeCount, firebase = FirebaseManager::initCount();
+        const int ads = AdHelper::initializeCount(), firebase = FirebaseManager::initCount();
         GameInitialManager* gim = Run(c.text, 10);
         EXPECT_TRUE(gim->errorConfig);
         EXPECT_FALSE(gim->InitSettingData());
         EXPECT_EQ(FirebaseManager::initCount(), firebase + 1);
-        EXPECT_EQ(AdHelper::initializeCount, ads);
+        EXPECT_EQ(AdHelper::initializeCount(), ads);
         EXPECT_GE(Line(kSkipped), 0);
         EXPECT_EQ(Line("Vog GameInitialManager Exception:") >= 0, c.exception);
         EXPECT_TRUE(Development::isActiveLog()) << "logging stays on";

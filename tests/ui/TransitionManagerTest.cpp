@@ -23,12 +23,12 @@ protected:
         m_dir = FreshGameWorld("transition");
         for (const char* name : {"A", "B", "C"}) engine::SceneManager::RegisterScene(name, [](engine::Scene&) {});
         engine::SceneManager::LoadSceneNow("A");
-        TransitionManager::OnFinished = nullptr;
-        TransitionManager::OnAnim = nullptr;
+        TransitionManager::OnFinished() = nullptr;
+        TransitionManager::OnAnim() = nullptr;
     }
     void TearDown() override {
-        TransitionManager::OnFinished = nullptr;
-        TransitionManager::OnAnim = nullptr;
+        TransitionManager::OnFinished() = nullptr;
+        TransitionManager::OnAnim() = nullptr;
         std::filesystem::remove_all(m_dir);
     }
     // Unscaled seconds (counted in frames) until `scene` is active.
@@ -55,7 +55,7 @@ protected:
 TEST_F(TransitionManagerTest, APlainTransitionCoversLoadsAndUncoversOnUnscaledTimeEvenWhenPaused) {
     engine::Time::SetTimeScale(0);
     int finished = 0;
-    TransitionManager::OnFinished = [&] { ++finished; };
+    TransitionManager::OnFinished() = [&] { ++finished; };
     TransitionManager::LoadScene("B", false);
     TransitionManager* tm = TransitionManager::Instance();
     EXPECT_FALSE(tm->overlayVisible()) << "the delay comes first";
@@ -78,7 +78,7 @@ TEST_F(TransitionManagerTest, APlainTransitionCoversLoadsAndUncoversOnUnscaledTi
 
 TEST_F(TransitionManagerTest, AnAnimatedTransitionFadesFirstThenHoldsTheOldSceneAndCuts) {
     int anim = 0;
-    TransitionManager::OnAnim = [&] { ++anim; };
+    TransitionManager::OnAnim() = [&] { ++anim; };
     TransitionManager::LoadScene("B", true);
     TransitionManager* tm = TransitionManager::Instance();
     // Cover and uncover over the old scene, OnAnim between them.
@@ -97,7 +97,7 @@ TEST_F(TransitionManagerTest, AnAnimatedTransitionFadesFirstThenHoldsTheOldScene
     EXPECT_NEAR(hold, 2.f, 3 * kDt);
     EXPECT_FALSE(tm->overlayVisible());
     EXPECT_EQ(anim, 1);
-    EXPECT_TRUE(TransitionManager::OnAnim) << "OnAnim stays set";
+    EXPECT_TRUE(TransitionManager::OnAnim()) << "OnAnim stays set";
 }
 
 TEST_F(TransitionManagerTest, ARequestDuringATransitionRunsAfterItAndARepeatIsDropped) {

@@ -232,7 +232,7 @@ int Scripted(const CommandLineOptions& o, const InputScript& script, std::ostrea
 
 std::string RunUntilGame(engine::App& app, float frameSec) {
     std::string failed;
-    LoadingPopup::onLoadingFail = [&failed](const std::string& name) {
+    LoadingPopup::onLoadingFail() = [&failed](const std::string& name) {
         failed = "the song ";
         failed += ConsoleText(name);
         failed += " cannot be loaded: its download failed or its file is damaged";
@@ -255,7 +255,7 @@ std::string RunUntilGame(engine::App& app, float frameSec) {
         }
         last = std::chrono::steady_clock::now();
     }
-    LoadingPopup::onLoadingFail = nullptr;
+    LoadingPopup::onLoadingFail() = nullptr;
     if (!failed.empty()) return failed;
     if (engine::SceneManager::ActiveSceneName() != "Game")
         return "the game did not reach the level within " + std::to_string(static_cast<int>(kFlowLimitSec)) + " s";
@@ -292,8 +292,8 @@ int Run(const CommandLineOptions& o, std::ostream& out, std::ostream& err) {
         }
     }
     // Frames stepped faster than a display must not shorten the download stall limit.
-    Manager::countStallAgainstWallTime = o.headless || !o.screenshot.empty();
-    MainMenuScene::requestedSong = song;
+    Manager::countStallAgainstWallTime() = o.headless || !o.screenshot.empty();
+    MainMenuScene::requestedSong() = song;
     engine::SceneManager::sceneLoaded() = [](const std::string& name) {
         engine::Log::Info("scene " + name + " at frame " + std::to_string(engine::Time::frameCount()));
     };

@@ -35,7 +35,7 @@ void Build(engine::Scene& scene) {
     LoadingPopup* popup = MakeLoadingScreen(canvas->transform());
     popup->isLoadingScene = true;
     // A song asked for on the command line is picked on the menu, as a player would.
-    const bool songAsked = !MainMenuScene::requestedSong.empty();
+    const bool songAsked = !MainMenuScene::requestedSong().empty();
     popup->_openMenu = songAsked;
     auto* loading = scene.CreateGameObject("Loading")->AddComponent<Loading>();
     loading->_loadingPopup = popup;

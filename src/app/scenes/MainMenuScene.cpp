@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/World.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
@@ -22,13 +23,21 @@ namespace {
 class MenuStart : public engine::Component {
 public:
     void Start() override {
-        if (requestedSong.empty()) return;
-        const std::string name = std::exchange(requestedSong, std::string());
+        if (requestedSong().empty()) return;
+        const std::string name = std::exchange(requestedSong(), std::string());
         if (!PlaySong(name)) engine::Log::Error("no song named \"" + name + "\" in the catalog");
     }
 };
 
 }  // namespace
+
+namespace {
+struct Request {
+    std::string song;
+};
+}  // namespace
+
+std::string& requestedSong() { return engine::CurrentWorld().Get<Request>().song; }
 
 bool PlaySong(const std::string& name) {
     SongsFactory* songs = SongsFactory::EnsureLoaded();

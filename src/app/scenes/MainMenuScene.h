@@ -17,5 +17,6 @@ void Build(engine::Scene& scene);
 bool PlaySong(const std::string& name);
 
 // A song to play as soon as the menu opens (the command line's --song); cleared when taken.
-inline std::string requestedSong;
+// Kept in the world, for its run.
+std::string& requestedSong();
 }  // namespace MainMenuScene
