@@ -28,6 +28,7 @@ ServiceSettings ServiceSettingsOf(const std::optional<InitialSettingData>& d) {
     s.attribution_url = d->attribution_url;
     s.remote_config_url = d->remote_config_url;
     s.push_server_url = d->push_server_url;
+    s.push_topic = d->push_topic;
     s.appsflyer_dev_key = d->appsflyer_dev_key;
     s.canShowLog = d->enable_log_analytics;
     return s;
@@ -67,7 +68,9 @@ void GameInitialManager::Start() {
         errorConfig = true;
     }
     // The clients the services start need their addresses before the SDK starts.
-    ServiceClients::Get().Configure(ServiceSettingsOf(initSettingData));
+    const ServiceSettings services = ServiceSettingsOf(initSettingData);
+    ServiceClients::Get().Configure(services);
+    FirebaseManager::Instance()->topic = services.push_topic;
     Korvalin::Utils::DoOnMainThread::Instance()->Initial();
     FirebaseManager::Init();
     StartCoroutine(RoutineInitService());

@@ -65,6 +65,7 @@ std::optional<InitialSettingData> InitialSettingData::FromJson(const std::string
     STRUMLINE_SETTING(attribution_url);
     STRUMLINE_SETTING(remote_config_url);
     STRUMLINE_SETTING(push_server_url);
+    STRUMLINE_SETTING(push_topic);
 #undef STRUMLINE_SETTING
     return d;
 }

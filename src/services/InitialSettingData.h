@@ -45,6 +45,7 @@ struct InitialSettingData {
     std::string attribution_url;
     std::string remote_config_url;
     std::string push_server_url;
+    std::string push_topic = "TestTopic";
 
     // Nothing for the JSON text `null`. Throws std::runtime_error on text that is not JSON,
     // a top level that is not an object, or a known key holding the wrong kind of value.

@@ -75,7 +75,11 @@ void Build(engine::Scene& scene, const Options& options) {
     service("UserPropertiesTracker")->AddComponent<UserPropertiesTracker>();
     service("AppsFlyerService")->AddComponent<AppsFlyerService>();
     service("AnalyticService")->AddComponent<AnalyticService>();
-    service("FirebaseManager")->AddComponent<FirebaseManager>();
+    // Every module of the analytics SDK on; fetched remote values stay fresh for 12 hours.
+    auto* firebase = service("FirebaseManager")->AddComponent<FirebaseManager>();
+    firebase->enableFirebaseAnalytic = firebase->enableFirebaseRemoteConfig = firebase->enableFirebaseCloudMessage =
+        true;
+    firebase->remoteConfigFetchTimeExpire = 12;
     service("AdHelper")->AddComponent<AdHelper>();
     engine::SceneManager::DontDestroyOnLoad(configuration);
 
