@@ -28,7 +28,13 @@ void Loading::LoadBinTutorial() {
     GameDataManager::NewSong() = GameDataManager::OldSong() = _songTutorial->SongName();
     UserDataHelper::UserData().AddOrUpdateSong(entry);
     GameDataManager::FileBinalys().clear();
-    StartCoroutine(FileHelper::GetBinAsset(_songTutorial->SongBinaryName(), [](std::vector<uint8_t> bytes) {
+    SongConfig* song = _songTutorial;
+    StartCoroutine(FileHelper::GetBinAsset(song->SongBinaryName(), [song](std::vector<uint8_t> bytes) {
+        // A damaged chart would play as another one: the level gets no content instead.
+        if (std::string why; !bytes.empty() && !song->CheckContent(bytes, &why)) {
+            engine::Log::Error(why);
+            return;
+        }
         GameDataManager::FileBinalys() = std::move(bytes);
     }));
 }
@@ -40,8 +46,13 @@ void Loading::LoadAllBin() {
         const std::string name = song->SongBinaryName();
         Manager::Instance()->OnDownloadFile(
             song->UrlBin(),
-            [name](std::shared_ptr<engine::WebRequest> www) {
+            [name, config = song](std::shared_ptr<engine::WebRequest> www) {
                 if (!www) return;
+                // Only the catalog's file goes into the cache.
+                if (std::string why; !config->CheckContent(www->data(), &why)) {
+                    engine::Log::Warning("download of " + name + " refused: " + why);
+                    return;
+                }
                 if (auto path = Korvalin::Utils::FileUtilities::SaveFile(www->data(), "BinFile/" + name))
                     engine::Log::Info(*path);
             },

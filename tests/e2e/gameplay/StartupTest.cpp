@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -94,6 +95,32 @@ TEST_F(StartupTest, BrokenSettingsStartNoServiceButTheGameStillPlays) {
     EXPECT_TRUE(Has(r, "GameInitialManager->Vog Cannot Initial any Service dueto Error setting Json")) << r.out;
     EXPECT_FALSE(Has(r, "Ads - ")) << r.out;
     EXPECT_TRUE(Has(r, "\"song\":\"Test Click\"")) << r.out;
+}
+
+// A new player's tutorial chart read through the loading scene is checked like any other:
+// one flipped bit and it is refused, not played as another chart.
+TEST_F(StartupTest, ADamagedTutorialChartIsRefusedWithAClearMessage) {
+    const auto assets = m_data / "assets";
+    std::filesystem::copy(STRUMLINE_TEST_ASSETS_DIR, assets, std::filesystem::copy_options::recursive);
+    const auto chart = assets / "songs" / "ember.bin";
+    std::string bytes;
+    {
+        std::ifstream in(chart, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_FALSE(bytes.empty());
+    bytes[bytes.size() / 2] ^= 0x04;
+    std::ofstream(chart, std::ios::binary | std::ios::trunc) << bytes;
+    const std::string cmd = std::string("'") + STRUMLINE_BINARY_DIR + "/strumline' --headless --data-dir '" +
+                            (m_data / "data").string() + "' --assets-dir '" + assets.string() + "' 2>&1";
+    Result r;
+    FILE* p = ::popen(cmd.c_str(), "r");
+    ASSERT_TRUE(p);
+    std::array<char, 4096> buf{};
+    while (size_t n = std::fread(buf.data(), 1, buf.size(), p)) r.out.append(buf.data(), n);
+    const int status = ::pclose(p);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << r.out;
+    EXPECT_TRUE(Has(r, "the content of \"Ember\" (ember.bin) is damaged and is not played")) << r.out;
 }
 
 }  // namespace
