@@ -19,8 +19,8 @@ void App::Frame(float dt) {
     Time::BeginFrame(dt);
     if (m_platform) {
         if (!m_platform->PollEvents(dt)) m_quit = true;
-        // Layout first, so rays meet the UI where this frame shows it.
-        SceneRenderer::UpdateLayout();
+        // Layout first, so rays meet the UI where it was shown.
+        SceneRenderer::UpdateLayoutIfStale();
         EventSystem::Process(Input::BeginFrame());
     }
     AudioSystem::Update(Time::unscaledDeltaTime());

@@ -13,6 +13,7 @@ const std::string& Component::name() const { return m_gameObject->name(); }
 void Component::SetEnabled(bool value) {
     if (m_enabled == value) return;
     m_enabled = value;
+    GameObject::NoteStructureEdit();
     Refresh();
 }
 
@@ -42,6 +43,7 @@ void Component::Refresh() {
 
 void Component::BeginDestroy() {
     m_destroying = true;
+    GameObject::NoteStructureEdit();
     if (m_live) {
         m_live = false;
         ComponentLoop::Leave(this);

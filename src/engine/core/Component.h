@@ -4,6 +4,7 @@
 #include <string>
 #include <type_traits>
 
+#include "engine/core/ComponentCast.h"
 #include "engine/core/Object.h"
 
 namespace engine {
@@ -12,6 +13,11 @@ class GameObject;
 class Transform;
 class Routine;
 class RoutineHandle;
+
+namespace detail {
+// GameObject::NoteStructureEdit, for the classes GameObject.h cannot be included in.
+void NoteStructureEdit();
+}  // namespace detail
 
 // Base of every scene component. The owning GameObject creates it (AddComponent) and
 // destroys it; the engine calls its lifecycle hooks:
@@ -68,6 +74,7 @@ private:
     void FinishDestroy();
 
     GameObject* m_gameObject = nullptr;
+    uint32_t m_componentType = 0;  // detail::ComponentTypeIndex of the concrete class
     uint8_t m_callbacks = 0;
     bool m_enabled = true;
     bool m_awoken = false;

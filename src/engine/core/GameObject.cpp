@@ -8,11 +8,15 @@
 
 namespace engine {
 
+void detail::NoteStructureEdit() { GameObject::NoteStructureEdit(); }
+
 GameObject::GameObject(std::string name, Scene* scene) : m_name(std::move(name)), m_scene(scene) {
     auto t = std::make_unique<Transform>();
     m_transform = t.get();
     t->m_gameObject = this;
+    t->m_componentType = detail::ComponentTypeIndex<Transform>();
     m_components.push_back(std::move(t));
+    NoteStructureEdit();
 }
 
 GameObject::~GameObject() {
@@ -24,6 +28,7 @@ GameObject::~GameObject() {
 void GameObject::SetActive(bool value) {
     if (m_activeSelf == value) return;
     m_activeSelf = value;
+    NoteStructureEdit();
     UpdateActiveInHierarchy(m_parent ? m_parent->m_activeInHierarchy : true);
 }
 
@@ -49,6 +54,7 @@ void GameObject::SetSceneRecursive(Scene* scene) {
 
 void GameObject::MarkDestroying() {
     m_destroying = true;
+    NoteStructureEdit();
     for (auto& child : m_children) child->MarkDestroying();
 }
 

@@ -39,8 +39,10 @@ public:
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T* c = owned.get();
         c->m_gameObject = this;
+        static_cast<Component*>(c)->m_componentType = detail::ComponentTypeIndex<T>();
         c->m_callbacks = Component::CallbacksOf<T>();
         m_components.push_back(std::move(owned));
+        NoteStructureEdit();
         static_cast<Component*>(c)->Refresh();
         return c;
     }
@@ -49,7 +51,7 @@ public:
     T* GetComponent() const {
         for (auto& c : m_components)
             if (!c->m_destroying)
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+                if (auto* t = As<T>(c.get())) return t;
         return nullptr;
     }
     template <class T>
@@ -57,7 +59,7 @@ public:
         std::vector<T*> out;
         for (auto& c : m_components)
             if (!c->m_destroying)
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                if (auto* t = As<T>(c.get())) out.push_back(t);
         return out;
     }
     // Depth first, this object first.
@@ -90,6 +92,12 @@ public:
     using DeactivateListener = std::function<void(GameObject*)>;
     static void AddDeactivateListener(DeactivateListener listener);
 
+    // Counts changes to what the UI layout depends on (objects made, destroyed, switched,
+    // moved or re-parented; components added or switched; rect values set), so a layout
+    // pass can tell it would repeat the last one.
+    static uint64_t structureEdits() { return S().edits; }
+    static void NoteStructureEdit() { ++S().edits; }
+
 private:
     friend class Scene;
     friend class SceneManager;
@@ -102,11 +110,27 @@ private:
     GameObject(std::string name, Scene* scene);
 
     template <class T>
+    static T* As(Component* c) {
+        using Plain = std::remove_cv_t<T>;
+        const std::uint32_t query = detail::ComponentTypeIndex<Plain>();
+        if constexpr (std::is_base_of_v<Component, Plain>)
+            if (c->m_componentType == query) return static_cast<T*>(c);
+        std::int32_t offset = 0;
+        if (detail::FindCast(c->m_componentType, query, offset))
+            return offset == detail::kNotCastable ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + offset);
+        T* t = dynamic_cast<T*>(c);
+        detail::KeepCast(c->m_componentType, query,
+                         t ? static_cast<std::int32_t>(reinterpret_cast<const char*>(t) - reinterpret_cast<char*>(c))
+                           : detail::kNotCastable);
+        return t;
+    }
+
+    template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !m_activeInHierarchy) return;
         for (auto& c : m_components)
             if (!c->m_destroying)
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                if (auto* t = As<T>(c.get())) out.push_back(t);
         for (auto& child : m_children) child->CollectInChildren<T>(out, includeInactive);
     }
 
@@ -128,6 +152,7 @@ private:
     std::vector<std::unique_ptr<GameObject>> m_children;
     struct State {
         std::vector<DeactivateListener> deactivateListeners;
+        uint64_t edits = 0;
     };
     static State& S() { return CurrentWorld().Get<State>(); }
 };

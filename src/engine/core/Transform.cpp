@@ -46,6 +46,7 @@ Vector3 Transform::position() const {
 void Transform::SetPosition(Vector3 world) {
     const Transform* par = parent();
     m_localPosition = par ? par->InverseTransformPoint(world) : world;
+    detail::NoteStructureEdit();
 }
 
 Vector3 Transform::eulerAngles() const {
@@ -56,6 +57,7 @@ Vector3 Transform::eulerAngles() const {
 void Transform::SetEulerAngles(Vector3 world) {
     const Transform* par = parent();
     m_localEuler = par ? world - par->eulerAngles() : world;
+    detail::NoteStructureEdit();
 }
 
 Vector3 Transform::lossyScale() const {
@@ -67,6 +69,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     GameObject* self = gameObject();
     GameObject* target = newParent ? newParent->gameObject() : nullptr;
     if (target == self->m_parent) return;
+    GameObject::NoteStructureEdit();
     ENGINE_ASSERT(!(newParent && newParent->IsChildOf(this)) &&
                   "Transform::SetParent: a transform cannot become its own descendant");
     const Vector3 worldPos = position();
@@ -128,6 +131,7 @@ void Transform::SetSiblingIndex(int index) {
     const int from = GetSiblingIndex();
     index = std::clamp(index, 0, static_cast<int>(list.size()) - 1);
     if (from < 0 || from == index) return;
+    GameObject::NoteStructureEdit();
     auto item = std::move(list[from]);
     list.erase(list.begin() + from);
     list.insert(list.begin() + index, std::move(item));

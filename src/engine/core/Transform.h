@@ -13,11 +13,20 @@ namespace engine {
 class Transform : public Component {
 public:
     Vector3 localPosition() const { return m_localPosition; }
-    void SetLocalPosition(Vector3 p) { m_localPosition = p; }
+    void SetLocalPosition(Vector3 p) {
+        m_localPosition = p;
+        detail::NoteStructureEdit();
+    }
     Vector3 localEulerAngles() const { return m_localEuler; }
-    void SetLocalEulerAngles(Vector3 e) { m_localEuler = e; }
+    void SetLocalEulerAngles(Vector3 e) {
+        m_localEuler = e;
+        detail::NoteStructureEdit();
+    }
     Vector3 localScale() const { return m_localScale; }
-    void SetLocalScale(Vector3 s) { m_localScale = s; }
+    void SetLocalScale(Vector3 s) {
+        m_localScale = s;
+        detail::NoteStructureEdit();
+    }
 
     Vector3 position() const;
     void SetPosition(Vector3 world);

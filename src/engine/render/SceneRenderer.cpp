@@ -4,7 +4,9 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DrawContext.h"
 #include "engine/render/Graphics.h"
@@ -65,9 +67,33 @@ Affine2 CameraToPixels(const Camera& cam) {
 }
 
 bool CanvasSortsAlone(const Canvas* c) { return c->isRootCanvas() || c->overrideSorting(); }
+
+// When the last pass ran, and for which screen.
+struct LayoutState {
+    int64_t frame = -1;
+    int width = 0, height = 0;
+    uint64_t edits = 0;
+};
 }  // namespace
 
-void SceneRenderer::UpdateLayout() { Canvas::ForceUpdateCanvases(); }
+void SceneRenderer::UpdateLayout() {
+    Canvas::ForceUpdateCanvases();
+    auto& s = CurrentWorld().Get<LayoutState>();
+    s.frame = Time::frameCount();
+    s.width = Graphics::screenWidth();
+    s.height = Graphics::screenHeight();
+    s.edits = GameObject::structureEdits();
+}
+
+void SceneRenderer::UpdateLayoutIfStale() {
+    // The previous frame's render left the layout as shown; only a new screen size or
+    // objects made, moved or switched since then can make it stale.
+    const auto& s = CurrentWorld().Get<LayoutState>();
+    if (s.frame == Time::frameCount() - 1 && s.width == Graphics::screenWidth() &&
+        s.height == Graphics::screenHeight() && s.edits == GameObject::structureEdits())
+        return;
+    UpdateLayout();
+}
 
 void SceneRenderer::BuildFrame(DrawList& out) {
     out.Clear();

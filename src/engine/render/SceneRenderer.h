@@ -14,6 +14,9 @@ public:
     static void BuildFrame(DrawList& out);
     // Layout of every canvas (anchors, layout groups, scroll views) without drawing.
     static void UpdateLayout();
+    // The same, unless the last pass was the previous frame's and nothing it depends on
+    // has changed since: the start of a frame, where rays need the layout that was shown.
+    static void UpdateLayoutIfStale();
     // Every textured draw the loaded scenes can make, at the size each would have now:
     // world renderers and UI images of inactive objects and disabled components too
     // (pooled instances, effects shown later). The backend rasterises these up front so

@@ -59,6 +59,7 @@ Vector2 RectTransform::anchoredPosition() const {
 }
 
 void RectTransform::SetAnchoredPosition(Vector2 v) {
+    GameObject::NoteStructureEdit();
     SyncFromTransform();
     m_anchoredPosition = v;
     ApplyLayout();
@@ -70,30 +71,35 @@ Vector3 RectTransform::anchoredPosition3D() const {
 }
 
 void RectTransform::SetAnchoredPosition3D(Vector3 v) {
+    GameObject::NoteStructureEdit();
     Vector3 l = transform()->localPosition();
     transform()->SetLocalPosition({l.x, l.y, v.z});
     SetAnchoredPosition({v.x, v.y});
 }
 
 void RectTransform::SetAnchorMin(Vector2 v) {
+    GameObject::NoteStructureEdit();
     SyncFromTransform();
     m_anchorMin = v;
     ApplyLayout();
 }
 
 void RectTransform::SetAnchorMax(Vector2 v) {
+    GameObject::NoteStructureEdit();
     SyncFromTransform();
     m_anchorMax = v;
     ApplyLayout();
 }
 
 void RectTransform::SetPivot(Vector2 v) {
+    GameObject::NoteStructureEdit();
     SyncFromTransform();
     m_pivot = v;
     ApplyLayout();
 }
 
 void RectTransform::SetSizeDelta(Vector2 v) {
+    GameObject::NoteStructureEdit();
     SyncFromTransform();
     m_sizeDelta = v;
     ApplyLayout();
@@ -104,6 +110,7 @@ Vector2 RectTransform::offsetMin() const { return anchoredPosition() - Mul(m_siz
 Vector2 RectTransform::offsetMax() const { return anchoredPosition() + Mul(m_sizeDelta, Vector2{1, 1} - m_pivot); }
 
 void RectTransform::SetOffsetMin(Vector2 v) {
+    GameObject::NoteStructureEdit();
     Vector2 offset = v - offsetMin();
     SyncFromTransform();
     m_sizeDelta -= offset;
@@ -112,6 +119,7 @@ void RectTransform::SetOffsetMin(Vector2 v) {
 }
 
 void RectTransform::SetOffsetMax(Vector2 v) {
+    GameObject::NoteStructureEdit();
     Vector2 offset = v - offsetMax();
     SyncFromTransform();
     m_sizeDelta += offset;
@@ -120,6 +128,7 @@ void RectTransform::SetOffsetMax(Vector2 v) {
 }
 
 void RectTransform::SetSizeWithCurrentAnchors(int axis, float size) {
+    GameObject::NoteStructureEdit();
     Vector2 span{};
     if (RectTransform* p = parentRect()) {
         Rect pr = p->rect();

@@ -16,9 +16,15 @@ public:
     Text() { SetRaycastTarget(false); }
 
     const std::string& text() const { return m_text; }
-    void SetText(std::string t) { m_text = std::move(t); }
+    void SetText(std::string t) {
+        m_text = std::move(t);
+        detail::NoteStructureEdit();
+    }
     float fontSize() const { return m_fontSize; }
-    void SetFontSize(float s) { m_fontSize = s; }
+    void SetFontSize(float s) {
+        m_fontSize = s;
+        detail::NoteStructureEdit();
+    }
     const std::string& font() const { return m_font; }
     void SetFont(std::string f) { m_font = std::move(f); }
     FontStyle fontStyle() const { return m_fontStyle; }

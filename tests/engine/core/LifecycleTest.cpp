@@ -119,3 +119,43 @@ TEST_F(CoreTest, DestroyFromAnotherUpdateIsSafeEitherWay) {
         engine::SceneManager::Shutdown();
     }
 }
+
+namespace {
+struct Marked {
+    virtual ~Marked() = default;
+    int mark = 7;
+};
+struct Counted {
+    virtual ~Counted() = default;
+    int count = 3;
+};
+struct Plain : engine::Component {};
+// Two more bases after the component: their pointers sit at other offsets.
+struct Both : engine::Component, Marked, Counted {};
+struct MoreBoth : Both {};
+}  // namespace
+
+// Look-ups remember per type pair what the cast gave; the second answer of each must be the
+// first one, and base, interface and missing look-ups must match what dynamic_cast says.
+TEST_F(CoreTest, ComponentLookUpsFindBasesInterfacesAndNothingAlike) {
+    GameObject* a = scene().CreateGameObject("a");
+    auto* plain = a->AddComponent<Plain>();
+    auto* both = a->AddComponent<Both>();
+    GameObject* b = scene().CreateGameObject("b");
+    auto* more = b->AddComponent<MoreBoth>();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(a->GetComponent<Plain>(), plain);
+        EXPECT_EQ(a->GetComponent<Both>(), both);
+        EXPECT_EQ(a->GetComponent<Counted>(), static_cast<Counted*>(both));
+        EXPECT_EQ(a->GetComponent<Counted>()->count, 3);
+        EXPECT_EQ(a->GetComponent<const Marked>(), static_cast<const Marked*>(both));
+        EXPECT_EQ(a->GetComponent<MoreBoth>(), nullptr);
+        EXPECT_EQ(b->GetComponent<Both>(), static_cast<Both*>(more));
+        EXPECT_EQ(b->GetComponent<Counted>(), static_cast<Counted*>(more));
+        EXPECT_EQ(b->GetComponent<Plain>(), nullptr);
+        EXPECT_EQ(a->GetComponent<engine::Transform>(), a->transform());
+        EXPECT_EQ(a->GetComponents<engine::Component>().size(), 3u);
+        EXPECT_EQ(a->GetComponents<Marked>(), (std::vector<Marked*>{both}));
+    }
+}

@@ -1,11 +1,15 @@
 #include "UiFixture.h"
 
+#include <functional>
+#include <vector>
+
 #include "engine/core/Transform.h"
 #include "engine/input/TouchArea.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectMask2D.h"
 
 using engine::Vector2;
@@ -103,6 +107,38 @@ TEST_F(RaycastTest, BlockedAndTransparentRaycasts) {
     button->SetInteractable(false);
     Tap({270, 480});
     EXPECT_EQ(clicks, 2);
+}
+
+// The frame reuses the layout its previous frame drew, so edits made between frames
+// (by tests, tools, anything outside the loop) must still move where rays land. In a
+// column only the layout pass moves the rows.
+TEST_F(RaycastTest, EditsBetweenFramesMoveWhereTheTapLands) {
+    struct Case {
+        const char* what;
+        std::function<void(engine::RectTransform* column, engine::GameObject* top)> edit;
+    };
+    const std::vector<Case> cases = {
+        {"top row hidden", [](engine::RectTransform*, engine::GameObject* top) { top->SetActive(false); }},
+        {"top row moved last",
+         [](engine::RectTransform*, engine::GameObject* top) { top->transform()->SetAsLastSibling(); }},
+        {"top row destroyed", [](engine::RectTransform*, engine::GameObject* top) { engine::DestroyImmediate(top); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // 200 pixels tall from y 380; rows of 100 pixels.
+        auto* column = Rect("column", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -200}, {200, 400});
+        column->gameObject()->AddComponent<engine::VerticalLayoutGroup>();
+        int topClicks = 0, lowerClicks = 0;
+        auto* top = MakeButton("top", {0, 0}, &topClicks, column);
+        MakeButton("lower", {0, 0}, &lowerClicks, column);
+        Tap({270, 430});
+        EXPECT_EQ(topClicks, 1);
+        c.edit(column, top->gameObject());
+        Tap({270, 430});
+        EXPECT_EQ(lowerClicks, 1);
+        EXPECT_EQ(topClicks, 1);
+        engine::DestroyImmediate(column->gameObject());
+    }
 }
 
 TEST_F(RaycastTest, ClippedByARectMaskMisses) {

@@ -2,9 +2,11 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdlib>
 #include <map>
+#include <thread>
 #include <tuple>
 
 #include "engine/core/AppEvents.h"
@@ -24,6 +26,10 @@ static_assert(offsetof(DrawVertex, r) == offsetof(SDL_Vertex, color));
 static_assert(offsetof(DrawVertex, u) == offsetof(SDL_Vertex, tex_coord));
 
 namespace {
+// A sleep overruns by the kernel's timer slack (50 us by default on Linux) and more when
+// the machine is busy; the frame pacer spins for at most this long after sleeping.
+constexpr double kPaceSpinSec = 0.0002;
+
 KeyCode MapKey(SDL_Keycode k) {
     if (k >= SDLK_a && k <= SDLK_z) return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (k - SDLK_a));
     if (k >= SDLK_0 && k <= SDLK_9) return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (k - SDLK_0));
@@ -468,8 +474,11 @@ float SdlPlatform::PaceFrame(int fps) {
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     if (fps > 0) {
         const double target = 1.0 / fps;
-        double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - m.lastPace) / freq;
-        if (elapsed < target - 0.0005) SDL_Delay(static_cast<Uint32>((target - elapsed) * 1000.0));
+        // Sleep to within a timer's slack of the mark, then spin only that last bit: a spin
+        // of the whole wait burns a core (a phone's battery) for nothing.
+        const double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - m.lastPace) / freq;
+        if (const double sleep = target - elapsed - kPaceSpinSec; sleep > 0)
+            std::this_thread::sleep_for(std::chrono::duration<double>(sleep));
         while (static_cast<double>(SDL_GetPerformanceCounter() - m.lastPace) / freq < target) {
         }
     }
