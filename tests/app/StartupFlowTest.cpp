@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <algorithm>
+#include <mutex>
 
 #include <chrono>
 #include <filesystem>
@@ -16,6 +20,7 @@
 #include "content/SongsFactory.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/App.h"
+#include "engine/core/Log.h"
 #include "engine/net/Network.h"
 #include "engine/net/WebRequest.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
@@ -220,6 +225,44 @@ TEST_F(StartupFlowTest, TheLoadingSceneShowsItsTextsInTurnTwelveTimes) {
     ASSERT_FALSE(shown.empty());
     shown.erase(shown.begin());  // the line before the first text
     EXPECT_EQ(shown, expected);
+}
+
+TEST_F(StartupFlowTest, StartUpOutlivesItsSceneToLogTheRemoteValuesOfASlowFetch) {
+    httplib::Server server;
+    server.Get("/config", [](const httplib::Request&, httplib::Response& res) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        res.set_content(R"({"vog_test_value":"slow server"})", "application/json");
+    });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread serving([&] { server.listen_after_bind(); });
+    const fs::path settings = m_dir / "settings.json";
+    std::ofstream(settings) << R"({"remote_config_url":"http://127.0.0.1:)" << port << R"(/config"})";
+    std::vector<std::string> lines;
+    std::mutex linesMutex;
+    const int listener = engine::Log::AddListener([&](engine::Log::Level, const std::string& line) {
+        std::lock_guard lock(linesMutex);
+        lines.push_back(line);
+    });
+    auto logged = [&](const std::string& text) {
+        std::lock_guard lock(linesMutex);
+        return std::find(lines.begin(), lines.end(), text) != lines.end();
+    };
+    FinishTutorial();
+    ServiceScene::Options options;
+    options.settingsFile = settings.string();
+    Start(options);
+    // The fetch ends on the server's wall clock, not the game's.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!logged("Get Remote Config ==>slow server,1,2,not setup variable") &&
+           std::chrono::steady_clock::now() < end) {
+        m_app.Frame(kDt);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    engine::Log::RemoveListener(listener);
+    server.stop();
+    serving.join();
+    EXPECT_TRUE(logged("Get Remote Config ==>slow server,1,2,not setup variable"));
+    EXPECT_NE(m_scenes, std::vector<std::string>{"Service"}) << "the service scene handed over first";
 }
 
 TEST(ContentUrl, TheFlagBeatsTheSettingsWhichBeatTheInstalledFolder) {

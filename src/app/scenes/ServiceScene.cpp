@@ -92,6 +92,9 @@ void Build(engine::Scene& scene, const Options& options) {
 
     auto* gim = scene.CreateGameObject("GameInitialManager")->AddComponent<GameInitialManager>();
     gim->settingJson = ReadSettings(options.settingsFile);
+    // The scene hands over 0.1 s in, long before a fetch over the network ends: start-up
+    // stays to set the remote defaults and log the fetched values when their hooks fire.
+    engine::SceneManager::DontDestroyOnLoad(gim->gameObject());
     scene.CreateGameObject("ServiceSceneFlow")->AddComponent<ServiceSceneFlow>()->contentUrlOverride =
         options.contentUrl;
 }
