@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -132,10 +133,12 @@ int main(int argc, char** argv) {
     engine::Log::SetConsoleLevel(o.verbose ? engine::Log::Level::Info : engine::Log::Level::Warning);
     // An error logged anywhere (a failed save, a damaged record or content) fails the run,
     // whatever the level's own result was.
-    static std::atomic<int> errors{0};
-    engine::Log::AddListener([](engine::Log::Level level, const std::string&) {
-        if (level == engine::Log::Level::Error) ++errors;
+    // Shared with the listener, which the world keeps until after main's locals are gone.
+    const auto errorCount = std::make_shared<std::atomic<int>>(0);
+    engine::Log::AddListener([errorCount](engine::Log::Level level, const std::string&) {
+        if (level == engine::Log::Level::Error) ++*errorCount;
     });
+    const std::atomic<int>& errors = *errorCount;
     engine::Device::SetTargetFrameRate(o.fps);
     if (!o.dataDir.empty()) engine::AppPaths::SetDataDir(o.dataDir);
     if (!o.assetsDir.empty()) engine::AppPaths::SetAssetsDir(o.assetsDir);

@@ -9,7 +9,9 @@ namespace engine {
 namespace detail {
 std::size_t NextWorldSlotIndex() {
     static std::atomic<std::size_t> next{0};
-    return next++;
+    const std::size_t index = next++;
+    ENGINE_ASSERT(index < kMaxWorldSlots && "more kinds of world state than World::kMaxSlots: raise it");
+    return index;
 }
 }  // namespace detail
 

@@ -12,13 +12,13 @@
 namespace engine {
 
 namespace detail {
-// Process-wide numbering of the types kept in a world: metadata, not state.
+inline constexpr std::size_t kMaxWorldSlots = 1024;
+// Process-wide numbering of the types kept in a world: metadata, not state. Numbered
+// during static initialisation, before any world exists, so a look-up pays no guard;
+// the numbering stops the program past World::kMaxSlots.
 std::size_t NextWorldSlotIndex();
 template <class T>
-std::size_t WorldSlotIndex() {
-    static const std::size_t index = NextWorldSlotIndex();
-    return index;
-}
+inline const std::size_t kWorldSlotIndex = NextWorldSlotIndex();
 }  // namespace detail
 
 // Everything that lives for a whole run: the object registry, scenes, tweens, routines,
@@ -43,12 +43,11 @@ public:
 
     // Enough for every type the engine and the game keep; a new kind of state past it is
     // a contract to raise here.
-    static constexpr std::size_t kMaxSlots = 1024;
+    static constexpr std::size_t kMaxSlots = detail::kMaxWorldSlots;
 
     template <class T>
     T& Get() {
-        const std::size_t index = detail::WorldSlotIndex<T>();
-        ENGINE_ASSERT(index < kMaxSlots && "more kinds of world state than World::kMaxSlots: raise it");
+        const std::size_t index = detail::kWorldSlotIndex<T>;
         if (void* object = m_slots[index].object.load(std::memory_order_acquire)) [[likely]]
             return *static_cast<T*>(object);
         return *static_cast<T*>(Make(
@@ -56,7 +55,7 @@ public:
     }
     template <class T>
     bool Has() const {
-        const std::size_t index = detail::WorldSlotIndex<T>();
+        const std::size_t index = detail::kWorldSlotIndex<T>;
         return index < kMaxSlots && m_slots[index].object.load(std::memory_order_acquire);
     }
 

@@ -52,14 +52,15 @@ Tween TweenManager::HandleOf(uint32_t index) { return Tween(index, S().slots.Gen
 std::vector<uint32_t>& TweenManager::Dead() { return S().dead; }
 
 Tween TweenManager::Create(Property property, float durationSec) {
-    if (!S().hooked) {
-        S().hooked = true;
+    State& st = S();
+    if (!st.hooked) {
+        st.hooked = true;
         ObjectRegistry::AddDestroyListener(&TweenManager::OnObjectDestroyed);
     }
     // A reused slot keeps its Data allocation.
-    const auto handle = S().slots.Acquire();
+    const auto handle = st.slots.Acquire();
     const uint32_t index = handle.index;
-    auto& slot = S().slots.At(index);
+    auto& slot = st.slots.At(index);
     if (!slot) slot = std::make_unique<Data>();
     Data& d = *slot;
     d = Data{};
@@ -69,7 +70,7 @@ Tween TweenManager::Create(Property property, float durationSec) {
     d.property = property;
     d.durationSec = std::isfinite(durationSec) && durationSec > 0 ? durationSec : 0;
     d.createdFrame = Time::frameCount();
-    S().active.push_back(index);
+    st.active.push_back(index);
     return Tween(index, handle.generation);
 }
 
@@ -263,12 +264,13 @@ bool TweenManager::ApplyValue(Data& d, float e) {
 }
 
 bool TweenManager::Fire(uint32_t index, std::function<void()> Data::*callback) {
-    Data& d = *S().slots.At(index);
+    State& st = S();
+    Data& d = *st.slots.At(index);
     if (d.*callback) {
         Busy busy;
         (d.*callback)();
     }
-    return Alive(index);
+    return st.slots.IsLive(index);
 }
 
 void TweenManager::Startup(uint32_t index) {
@@ -281,12 +283,13 @@ void TweenManager::Startup(uint32_t index) {
 }
 
 bool TweenManager::Goto(uint32_t index, double to, bool callbacks) {
-    Data& d = *S().slots.At(index);
-    if (!Alive(index)) return false;
+    State& st = S();
+    Data& d = *st.slots.At(index);
+    if (!st.slots.IsLive(index)) return false;
     to = std::clamp(to, 0.0, TotalDuration(d));
     if (!d.started) {
         Startup(index);
-        if (!Alive(index)) return false;
+        if (!st.slots.IsLive(index)) return false;
     }
     const double prev = d.position;
     d.position = to;
@@ -294,7 +297,8 @@ bool TweenManager::Goto(uint32_t index, double to, bool callbacks) {
 }
 
 bool TweenManager::Apply(uint32_t index, double prev, double to, bool callbacks) {
-    Data& d = *S().slots.At(index);
+    State& st = S();
+    Data& d = *st.slots.At(index);
     const double dur = EffectiveDuration(d);
     const double total = TotalDuration(d);
     int loop;
@@ -331,7 +335,7 @@ bool TweenManager::Apply(uint32_t index, double prev, double to, bool callbacks)
     }
     const bool finite = d.loops >= 0;
     d.complete = finite && to >= total;
-    if (!callbacks || to == prev) return Alive(index);
+    if (!callbacks || to == prev) return st.slots.IsLive(index);
     if (!Fire(index, &Data::onUpdate)) return false;
     if (to <= 0 && prev > 0 && !Fire(index, &Data::onRewind)) return false;
     const double loops = finite ? std::max(d.loops, 1) : std::numeric_limits<double>::infinity();
@@ -351,21 +355,23 @@ bool TweenManager::Apply(uint32_t index, double prev, double to, bool callbacks)
     for (int i = 0; i < n; ++i)
         if (!Fire(index, &Data::onStepComplete)) return false;
     if (finite && to >= total && prev < total && !Fire(index, &Data::onComplete)) return false;
-    return Alive(index);
+    return st.slots.IsLive(index);
 }
 
 bool TweenManager::GotoChild(uint32_t seqIndex, SequenceItem& item, double local, bool callbacks) {
+    State& st = S();
     Data* c = Get(item.child, item.childGeneration);
-    if (!c) return Alive(seqIndex);
+    if (!c) return st.slots.IsLive(seqIndex);
     const double pos = std::clamp(local - item.start - c->delaySec, 0.0, TotalDuration(*c));
     if (!c->started && pos <= 0) return true;
     if (c->started && pos == c->position) return true;
     Goto(item.child, pos, callbacks);
-    return Alive(seqIndex);
+    return st.slots.IsLive(seqIndex);
 }
 
 bool TweenManager::DriveSequence(uint32_t index, double from, double to, bool callbacks) {
-    Data& s = *S().slots.At(index);
+    State& st = S();
+    Data& s = *st.slots.At(index);
     const size_t n = s.items.size();
     if (to >= from) {
         for (size_t i = 0; i < n; ++i) {
@@ -376,7 +382,7 @@ bool TweenManager::DriveSequence(uint32_t index, double from, double to, bool ca
                 if (callbacks && reached && item.callback) {
                     Busy busy;
                     item.callback();
-                    if (!Alive(index)) return false;
+                    if (!st.slots.IsLive(index)) return false;
                 }
             } else if (!GotoChild(index, item, to, callbacks)) {
                 return false;
@@ -390,22 +396,23 @@ bool TweenManager::DriveSequence(uint32_t index, double from, double to, bool ca
                 if (callbacks && to <= at && at < from && item.callback) {
                     Busy busy;
                     item.callback();
-                    if (!Alive(index)) return false;
+                    if (!st.slots.IsLive(index)) return false;
                 }
             } else if (!GotoChild(index, item, to, callbacks)) {
                 return false;
             }
         }
     }
-    return Alive(index);
+    return st.slots.IsLive(index);
 }
 
 void TweenManager::KillData(uint32_t index, bool quietly) {
-    Data& d = *S().slots.At(index);
-    if (!Alive(index)) return;
-    S().slots.Retire(index);
+    State& st = S();
+    Data& d = *st.slots.At(index);
+    if (!st.slots.IsLive(index)) return;
+    st.slots.Retire(index);
     d.playing = false;
-    S().dirty = true;
+    st.dirty = true;
     if (d.isSequence)
         for (auto& item : d.items)
             if (item.child != kNone && Get(item.child, item.childGeneration)) KillData(item.child, true);
@@ -416,10 +423,11 @@ void TweenManager::KillData(uint32_t index, bool quietly) {
 }
 
 void TweenManager::Free(uint32_t index) {
-    Data& d = *S().slots.At(index);
+    State& st = S();
+    Data& d = *st.slots.At(index);
     if (d.freed) return;
     d.freed = true;
-    S().slots.Retire(index);
+    st.slots.Retire(index);
     std::vector<SequenceItem> items = std::move(d.items);
     d.items.clear();
     // Dropping the callbacks may run destructors of what they captured; they are moved out
@@ -428,18 +436,19 @@ void TweenManager::Free(uint32_t index) {
     d = Data{};
     for (auto& item : items)
         if (item.child != kNone) Free(item.child);
-    S().slots.Recycle(index);
+    st.slots.Recycle(index);
 }
 
 void TweenManager::Compact() {
-    if (!S().dirty) return;
-    S().dirty = false;
+    State& st = S();
+    if (!st.dirty) return;
+    st.dirty = false;
     auto& dead = Dead();
     dead.clear();
-    std::erase_if(S().active, [&dead](uint32_t i) {
-        const Data& d = *S().slots.At(i);
-        if (d.nested && Alive(i)) return true;
-        if (Alive(i)) return false;
+    std::erase_if(st.active, [&dead, &st](uint32_t i) {
+        const Data& d = *st.slots.At(i);
+        if (d.nested && st.slots.IsLive(i)) return true;
+        if (st.slots.IsLive(i)) return false;
         if (!d.nested) dead.push_back(i);
         return true;
     });
@@ -447,13 +456,14 @@ void TweenManager::Compact() {
 }
 
 void TweenManager::Step(float scaledDt, float unscaledDt) {
+    State& st = S();
     Busy busy;
     const int64_t frame = Time::frameCount();
-    const size_t n = S().active.size();
+    const size_t n = st.active.size();
     for (size_t i = 0; i < n; ++i) {
-        const uint32_t index = S().active[i];
-        Data& d = *S().slots.At(index);
-        if (!Alive(index) || d.nested || !d.playing || d.createdFrame >= frame) continue;
+        const uint32_t index = st.active[i];
+        Data& d = *st.slots.At(index);
+        if (!st.slots.IsLive(index) || d.nested || !d.playing || d.createdFrame >= frame) continue;
         double dt = d.unscaled ? unscaledDt : scaledDt;
         if (!(dt >= 0)) dt = 0;  // a broken clock must not poison the position with NaN
         if (d.backwards && d.position <= 0) {
@@ -468,12 +478,12 @@ void TweenManager::Step(float scaledDt, float unscaledDt) {
         }
         if (!d.started) {
             Startup(index);
-            if (!Alive(index)) continue;
+            if (!st.slots.IsLive(index)) continue;
         } else if (dt <= 0) {
             continue;
         }
         const double to = d.backwards ? d.position - dt : d.position + dt;
-        if (!Goto(index, to, true) || !Alive(index)) continue;
+        if (!Goto(index, to, true) || !st.slots.IsLive(index)) continue;
         if (!d.backwards && d.complete) {
             if (d.autoKill)
                 KillData(index, false);
@@ -487,29 +497,32 @@ void TweenManager::Step(float scaledDt, float unscaledDt) {
 }
 
 void TweenManager::Reset() {
-    for (uint32_t i = 0; i < S().slots.SlotCount(); ++i)
-        if (Alive(i)) KillData(i, true);
-    S().dirty = true;
+    State& st = S();
+    for (uint32_t i = 0; i < st.slots.SlotCount(); ++i)
+        if (st.slots.IsLive(i)) KillData(i, true);
+    st.dirty = true;
     // From inside a callback: the running tween's storage must outlive the call. The next
     // Step frees what is left.
-    if (S().busy > 0) return;
+    if (st.busy > 0) return;
     Compact();
-    for (uint32_t i = 0; i < S().slots.SlotCount(); ++i) Free(i);
+    for (uint32_t i = 0; i < st.slots.SlotCount(); ++i) Free(i);
 }
 
 std::size_t TweenManager::ActiveCount() {
+    State& st = S();
     std::size_t n = 0;
-    for (uint32_t i : S().active)
-        if (Alive(i) && !S().slots.At(i)->nested) ++n;
+    for (uint32_t i : st.active)
+        if (st.slots.IsLive(i) && !st.slots.At(i)->nested) ++n;
     return n;
 }
 
 void TweenManager::OnObjectDestroyed(ObjectId id) {
+    State& st = S();
     // Nested tweens live only while their top-level sequence does.
-    if (S().active.empty()) return;
-    for (uint32_t i = 0; i < S().slots.SlotCount(); ++i) {
-        const Data& d = *S().slots.At(i);
-        if (Alive(i) && (d.guard == id || d.target == id || d.link == id)) KillData(i, true);
+    if (st.active.empty()) return;
+    for (uint32_t i = 0; i < st.slots.SlotCount(); ++i) {
+        const Data& d = *st.slots.At(i);
+        if (st.slots.IsLive(i) && (d.guard == id || d.target == id || d.link == id)) KillData(i, true);
     }
 }
 
