@@ -10,6 +10,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
 #include "services/AnalyticService.h"
+#include "ui/popups/PopupHelper.h"
 
 using engine::Renderer;
 
@@ -72,7 +73,10 @@ void TransitionManager::LoadScene(const std::string& sceneName, bool isHasAnim) 
 
 void TransitionManager::LoadMainMenuSnece() { LoadScene("MainMenu", false); }
 
-void TransitionManager::LoadGamePlayScene() { LoadScene("Game", true); }
+void TransitionManager::LoadGamePlayScene() {
+    PopupHelper::LoadingAnim() = {};
+    LoadScene("Game", true);
+}
 
 void TransitionManager::LoadGamePlayNow() { engine::SceneManager::LoadScene("Game"); }
 
