@@ -83,7 +83,7 @@ struct NoteSpec {
     std::uint8_t key;
 };
 
-Bytes NotesTrack(std::vector<NoteSpec> notes, const std::string& name, std::uint8_t channel) {
+Bytes NotesTrack(const std::vector<NoteSpec>& notes, const std::string& name, std::uint8_t channel) {
     std::multimap<std::uint32_t, std::array<std::uint8_t, 3>> events;
     for (const NoteSpec& n : notes) {
         events.insert({n.tick, {static_cast<std::uint8_t>(0x90 | channel), n.key, 100}});
@@ -189,7 +189,7 @@ Song& StressFiles() {
 std::size_t LoadOnce(const Bytes& stored) {
     std::size_t count = 0;
     NoteGeneration::LoadFileContent(
-        stored, Difficulty::Easy, [&](std::vector<NoteData> notes) { count = notes.size(); }, nullptr);
+        stored, Difficulty::Easy, [&](const std::vector<NoteData>& notes) { count = notes.size(); }, nullptr);
     return count;
 }
 

@@ -22,7 +22,7 @@ bool Load(std::span<const std::uint8_t> stored, Data::Difficulty difficulty, std
     try {
         Data::NoteGeneration::LoadFileContent(
             stored, difficulty,
-            [&](std::vector<Data::NoteData> notes) {
+            [&](const std::vector<Data::NoteData>& notes) {
                 delivered = true;
                 count = notes.size();
             },

@@ -38,11 +38,16 @@ void MusicManager::PlayMusic(std::shared_ptr<engine::AudioClip> audio) {
     StartCoroutine(Play(0, 1));
 }
 
+namespace {
+// Clang 14 crashes at -O2 splitting a coroutine that awaits two awaiter types in the two
+// arms of a branch; awaiting one nested routine of either kind keeps the same frames.
+engine::Routine WaitSeconds(float seconds) { co_await engine::WaitForSeconds(seconds); }
+engine::Routine WaitFrame() { co_await engine::NextFrame(); }
+}  // namespace
+
 engine::Routine MusicManager::Play(float TimeWait, float Volume) {
-    if (TimeWait > 0)
-        co_await engine::WaitForSeconds(TimeWait);
-    else
-        co_await engine::NextFrame();
+    engine::Routine wait = TimeWait > 0 ? WaitSeconds(TimeWait) : WaitFrame();
+    co_await std::move(wait);
     engine::AudioSource* source = FindSource();
     if (!source) co_return;
     if (source->isPlaying()) source->Stop();

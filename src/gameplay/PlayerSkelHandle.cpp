@@ -115,6 +115,8 @@ HitByType PlayerSkelHandle::GetHitTypeByState() const {
     }
 }
 
+// By value: the event hub's handler signature.
+// NOLINTNEXTLINE(performance-unnecessary-value-param)
 void PlayerSkelHandle::OnGhitarChanged(GhitarItemInfoPtr info) { ApplyGhitarId(info ? info->Id() : 1); }
 
 void PlayerSkelHandle::ApplyGhitarId(int id) {

@@ -20,7 +20,7 @@ protected:
 };
 
 // Vertices drawn with any visible colour at `time` into `name`.
-size_t VisibleVertices(std::shared_ptr<const SkeletonData> data, const std::string& name, float time) {
+size_t VisibleVertices(const std::shared_ptr<const SkeletonData>& data, const std::string& name, float time) {
     Skeleton sk(data);
     AnimationState state(data);
     state.SetAnimation(0, name, false);

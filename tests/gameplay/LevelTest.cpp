@@ -396,6 +396,7 @@ using LevelTest2 = LevelFixture;
 
 TEST_F(LevelTest2, BackgroundsChangeWhenFewerThanSeventyAndThirtyPercentOfTheNotesAreLeft) {
     std::vector<NoteData> chart;
+    chart.reserve(200);
     for (int i = 0; i < 200; ++i)
         chart.push_back(Tap(3.f + 0.05f * static_cast<float>(i / 2) + 0.01f * (i % 2), i % 2));
     Load(chart);

@@ -15,7 +15,7 @@
 // quiet log. Returns the folder; the fixture removes it in TearDown.
 inline std::filesystem::path FreshGameWorld(const std::string& prefix) {
     static std::atomic<int> counter{0};
-    const auto dir = TestTempBase() / (prefix + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    auto dir = TestTempBase() / (prefix + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     engine::Log::SetConsole(false);

@@ -170,9 +170,7 @@ double FindClipStart(const std::vector<float>& out, int rate, const engine::Audi
     return bestLag;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
     engine::World world;
     std::string error;
     const auto parsed = ParseCommandLine({argv + 1, argv + argc}, &error, CommandLineProgram::SyncCheck);
@@ -360,4 +358,15 @@ int main(int argc, char** argv) {
     engine::SceneManager::Shutdown();
     engine::FontEngine::Shutdown();
     return result == "complete" ? 0 : 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& e) {
+        std::cerr << "strumline-sync-check: " << e.what() << "\n";
+        return 1;
+    }
 }

@@ -92,6 +92,7 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screenPoint) {
     std::vector<RaycastResult> out;
     std::vector<const Graphic*> hits;
     for (const Canvas* c : CanvasesTopFirst()) RaycastCanvas(*c, screenPoint, hits);
+    out.reserve(hits.size());
     for (const Graphic* g : hits) out.push_back({g->gameObject(), true});
 
     if (Camera* cam = Camera::main()) {

@@ -138,6 +138,7 @@ void DrawEllipse(DrawContext& ctx, const LocalFrame& frame, float outer, float i
     if (featherPx > 0) {
         const float w = featherPx * LocalPerPixel(ctx, frame);
         std::vector<Vector2> ring;
+        ring.reserve(static_cast<size_t>(n));
         for (int i = 0; i < n; ++i) ring.push_back(point(outer, i));
         Fringe(v, frame, ring, w, true, color);
         if (inner > 0) {

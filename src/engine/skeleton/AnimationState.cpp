@@ -152,6 +152,8 @@ TrackEntry* AnimationState::AddEntry(int track, const Animation* animation, bool
     return e.get();
 }
 
+// By value: a reference could alias the slot that is moved from below.
+// NOLINTNEXTLINE(performance-unnecessary-value-param)
 void AnimationState::SetCurrent(int track, std::shared_ptr<TrackEntry> entry) {
     auto& slot = Track(track);
     std::shared_ptr<TrackEntry> old = std::move(slot);

@@ -31,7 +31,7 @@ void SkeletonAnimation::Initialize(std::shared_ptr<const SkeletonData> data) {
             if (a.type == AttachmentType::Image && !a.image.empty() && !m_images.count(a.image))
                 if (auto tex = Texture::Cached(a.image)) m_images[a.image] = std::move(tex);
     m_skeleton = std::make_unique<Skeleton>(data);
-    m_state = std::make_unique<AnimationState>(data);
+    m_state = std::make_unique<AnimationState>(std::move(data));
 }
 
 std::string SkeletonAnimation::AnimationName() const {

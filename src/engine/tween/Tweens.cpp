@@ -151,7 +151,7 @@ Tween Tweens::Fade(std::function<Color()> getter, std::function<void(Color)> set
     Tween t = TM::Create(TM::Property::Custom, sec);
     TM::Data& d = *TM::Get(t);
     d.getValue = [getter](float* out) { out[0] = getter ? getter().a : 1.f; };
-    d.setValue = [getter, setter = std::move(setter)](const float* in) {
+    d.setValue = [getter = std::move(getter), setter = std::move(setter)](const float* in) {
         Color c = getter ? getter() : Color{};
         c.a = in[0];
         if (setter) setter(c);

@@ -142,7 +142,7 @@ TEST(ContentNoteGenerator, ReportsEmptyAndUntimedContent) {
     ContentNoteGenerator generator;
     auto collect = [&](const std::string& error) { errors.push_back(error); };
     generator.GenerateNotes(
-        {}, Difficulty::Easy, nullptr, [&](std::vector<NoteData>) { completed = true; }, collect);
+        {}, Difficulty::Easy, nullptr, [&](const std::vector<NoteData>&) { completed = true; }, collect);
     generator.GenerateNotes({}, Difficulty::Easy, nullptr, nullptr, nullptr);
     ContentNoteGenerator::SetWarningHandler(nullptr);
     EXPECT_EQ(errors, (std::vector<std::string>{"MIDI file is empty"}));
@@ -152,7 +152,7 @@ TEST(ContentNoteGenerator, ReportsEmptyAndUntimedContent) {
     errors.clear();
     generator.GenerateNotes(
         smf::File({smf::Concat({smf::On(0, 72), smf::Off(10, 72)})}, 0), Difficulty::Easy, nullptr,
-        [&](std::vector<NoteData>) { completed = true; }, collect);
+        [&](const std::vector<NoteData>&) { completed = true; }, collect);
     EXPECT_EQ(errors.size(), 1u);
     EXPECT_FALSE(completed);
 
@@ -169,7 +169,8 @@ TEST(ContentNoteGenerator, ProgressThenCompletion) {
         [&](float progress, const std::vector<NoteData>& notes) {
             calls.push_back("progress " + std::to_string(progress) + " " + std::to_string(notes.size()));
         },
-        [&](std::vector<NoteData> notes) { calls.push_back("complete " + std::to_string(notes.size())); }, nullptr);
+        [&](const std::vector<NoteData>& notes) { calls.push_back("complete " + std::to_string(notes.size())); },
+        nullptr);
     EXPECT_EQ(calls, (std::vector<std::string>{"progress 1.000000 1", "complete 1"}));
 }
 

@@ -59,7 +59,7 @@ protected:
         std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(bin)), std::istreambuf_iterator<char>());
         Korvalin::Data::NoteGeneration::LoadFileContent(
             bytes, Korvalin::Data::Difficulty::Easy,
-            [](std::vector<Korvalin::Data::NoteData> notes) { s_notes = notes; },
+            [](std::vector<Korvalin::Data::NoteData> notes) { s_notes = std::move(notes); },
             [](const std::string& error) { ADD_FAILURE() << error; });
 
         const fs::path dir = TestTempBase() / ("strumline-e2e-window-" + std::to_string(::getpid()));

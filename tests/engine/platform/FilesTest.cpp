@@ -15,7 +15,7 @@ namespace {
 class FilesTest : public testing::Test {
 protected:
     fs::path Write(const fs::path& relative, const std::string& text) {
-        const fs::path path = m_dir.path() / relative;
+        fs::path path = m_dir.path() / relative;
         fs::create_directories(path.parent_path());
         std::ofstream(path, std::ios::binary) << text;
         return path;

@@ -52,7 +52,7 @@ protected:
         Graphics::Reset();
     }
     void Load(std::function<void(Scene&)> build) {
-        SceneManager::RegisterScene("Art", [build](Scene& s) {
+        SceneManager::RegisterScene("Art", [build = std::move(build)](Scene& s) {
             s.CreateGameObject("camera")->AddComponent<Camera>()->SetOrthographicSize(8);
             build(s);
         });

@@ -13,7 +13,7 @@ namespace {
 using Log_ = std::vector<std::string>;
 
 std::function<void()> Note(Log_& log, std::string what) {
-    return [&log, what] { log.push_back(what); };
+    return [&log, what = std::move(what)] { log.push_back(what); };
 }
 
 struct Tinted : Component, Colorable {
