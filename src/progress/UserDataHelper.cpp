@@ -1,6 +1,7 @@
 #include "progress/UserDataHelper.h"
 
 #include <optional>
+#include <type_traits>
 
 #include <nlohmann/json.hpp>
 
@@ -42,7 +43,7 @@ bool ParseStored(const std::string& key, Record& record, const char* what) {
 
 // Replaces a record in place when one is loaded: callers hold it by reference.
 template <class Record>
-void Install(std::unique_ptr<Record>& slot, Record&& record) {
+void Install(std::unique_ptr<Record>& slot, std::type_identity_t<Record>&& record) {
     if (slot)
         *slot = std::move(record);
     else
@@ -90,7 +91,7 @@ void UserDataHelper::LoadDataDefault() {
 bool UserDataHelper::LoadDataTutorial() {
     TutorialData record;
     if (!ParseStored(Keys::Tutorial, record, "tutorial record")) return false;
-    Install(S().tutorial, std::move(record));
+    Install(S().tutorial, TutorialData(record));
     return true;
 }
 

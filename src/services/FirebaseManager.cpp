@@ -66,7 +66,8 @@ void FirebaseManager::CheckDependencies() {
     });
 }
 
-void FirebaseManager::SwitchOnModules(ServiceClients& clients, Switches switches, engine::Ref<FirebaseManager> self) {
+void FirebaseManager::SwitchOnModules(ServiceClients& clients, const Switches& switches,
+                                      engine::Ref<FirebaseManager> self) {
     engine::Log::Info("Korvalin InitializeFirebase");
     bool analyticsOn = false;
     if (switches.analytics) analyticsOn = clients.StartCapture(InstallId::Get());

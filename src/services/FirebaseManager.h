@@ -106,7 +106,7 @@ private:
         std::string topic;
     };
     void CheckDependencies();
-    static void SwitchOnModules(ServiceClients& clients, Switches switches, engine::Ref<FirebaseManager> self);
+    static void SwitchOnModules(ServiceClients& clients, const Switches& switches, engine::Ref<FirebaseManager> self);
     static void StartFetch(ServiceClients& clients, float expiryHours);
     static void HandleFetch(bool succeeded);
 };

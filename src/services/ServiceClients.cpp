@@ -186,7 +186,7 @@ bool ServiceClients::StartAttribution(const std::string& appId, const std::strin
     o.devKey = m_settings.appsflyer_dev_key;
     o.installId = installId;
     o.installSent = engine::PlayerPrefs::GetInt("attribution_install_sent", 0) != 0;
-    m_attribution = std::make_unique<AttributionClient>(o, [this] {
+    m_attribution = std::make_unique<AttributionClient>(o, [] {
         engine::PlayerPrefs::SetInt("attribution_install_sent", 1);
         engine::PlayerPrefs::Save();
     });

@@ -23,7 +23,8 @@ engine::Tween PopupTransition::ScalePopup(engine::Transform* transform, float sc
     return engine::Tweens::Scale(transform, scale, duration).SetEase(engine::Ease::OutBack);
 }
 
-engine::Tween PopupTransition::FadeBackground(engine::Transform* parent, float backgroundAlpha, std::function<void()>) {
+engine::Tween PopupTransition::FadeBackground(engine::Transform* parent, float backgroundAlpha,
+                                              const std::function<void()>&) {
     if (!parent) return {};
     engine::GameObject* bg = engine::CreateUIObject("BG", parent);
     auto* rect = bg->GetComponent<engine::RectTransform>();

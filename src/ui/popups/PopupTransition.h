@@ -25,5 +25,5 @@ public:
     // every touch meant for what lies behind, and returns the fade of its black to
     // `backgroundAlpha`. Touching it does nothing; `touchBackgroundCallback` is not attached.
     static engine::Tween FadeBackground(engine::Transform* parent, float backgroundAlpha,
-                                        std::function<void()> touchBackgroundCallback = nullptr);
+                                        const std::function<void()>& touchBackgroundCallback = nullptr);
 };
