@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
         const double start = Now();
         auto* owner = engine::SceneManager::CreateGameObject("Owner")->AddComponent<engine::Component>();
         owner->StartCoroutine(FileHelper::LoadAutioClip(
-            *cached, [&](std::shared_ptr<engine::AudioClip>) { done = true; }, [&] { done = true; }));
+            *cached, [&](const std::shared_ptr<engine::AudioClip>&) { done = true; }, [&] { done = true; }));
         while (!done) {
             app.Frame(1.f / 60.f);
             std::this_thread::sleep_for(std::chrono::microseconds(200));

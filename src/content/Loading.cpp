@@ -46,7 +46,7 @@ void Loading::LoadAllBin() {
         const std::string name = song->SongBinaryName();
         Manager::Instance()->OnDownloadFile(
             song->UrlBin(),
-            [name, config = song](std::shared_ptr<engine::WebRequest> www) {
+            [name, config = song](const std::shared_ptr<engine::WebRequest>& www) {
                 if (!www) return;
                 // Only the catalog's file goes into the cache.
                 if (std::string why; !config->CheckContent(www->data(), &why)) {

@@ -62,7 +62,7 @@ engine::Routine LoadingPopup::StatusTexts() {
     TransitionManager::LoadScene("Game", false);
 }
 
-void LoadingPopup::Construct(SongConfig* config, SongInfoPtr) {
+void LoadingPopup::Construct(SongConfig* config, const SongInfoPtr&) {
     if (!config) return;
     m_songName = config->SongName();
     _isDownloading = true;
@@ -161,7 +161,7 @@ void LoadingPopup::Download(SongConfig* config, const std::string& cachePath) {
     ++m_pending;
     manager->OnDownloadFile(
         config->URLDownLoad(),
-        [self, config, cachePath, name](std::shared_ptr<engine::WebRequest> www) {
+        [self, config, cachePath, name](const std::shared_ptr<engine::WebRequest>& www) {
             LoadingPopup* p = self.Get();
             std::string why = www ? www->error() : "no data";
             if (!why.empty() || !config->CheckAudio(www->data(), &why)) {

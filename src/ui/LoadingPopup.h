@@ -42,7 +42,7 @@ public:
     bool _openMenu = false;
 
     void OnLoadingScene();
-    void Construct(SongConfig* config, SongInfoPtr info);
+    void Construct(SongConfig* config, const SongInfoPtr& info);
 
     // Called with the song's name when the screen gives up ("Loading Fail"); a headless
     // run that asked for a song ends there instead of waiting on the menu.

@@ -63,7 +63,7 @@ protected:
         std::error_code ec;
         fs::remove_all(m_dir, ec);
     }
-    void Start(ServiceScene::Options options = {}) {
+    void Start(const ServiceScene::Options& options = {}) {
         ServiceScene::Register(options);
         engine::SceneManager::LoadSceneNow("Service");
     }
@@ -170,8 +170,8 @@ TEST_F(StartupFlowTest, ChoosingAnUncachedSongCancelsOtherDownloads) {
     // A transfer that never ends: a file:// read of a pipe-less path would end; a
     // silent server does not.
     Manager::Instance()->OnDownloadFile(
-        "http://10.255.255.1:9/never", [&](std::shared_ptr<engine::WebRequest>) { otherCalled = true; }, nullptr, 60,
-        false, 3, 0);
+        "http://10.255.255.1:9/never", [&](const std::shared_ptr<engine::WebRequest>&) { otherCalled = true; }, nullptr,
+        60, false, 3, 0);
     ASSERT_TRUE(MainMenuScene::PlaySong("Iron Comet"));
     RunUntil([this] { return In("Game"); }, 20);
     EXPECT_TRUE(In("Game"));

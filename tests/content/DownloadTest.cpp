@@ -166,7 +166,7 @@ TEST_F(DownloadTest, AnEmptyAddressIsAnsweredWithNothingBeforeTheCallReturns) {
         "",
         [&](std::shared_ptr<engine::WebRequest> r) {
             called = true;
-            got = r;
+            got = std::move(r);
         },
         nullptr, 60, false, 3, 0);
     EXPECT_TRUE(called);
@@ -243,8 +243,8 @@ TEST_F(DownloadTest, FramesFasterThanADisplayWouldGiveUpOnTheSameTrickle) {
 TEST_F(DownloadTest, StopDownloadCancelsTransfersAndTheirCallbacks) {
     bool called = false;
     Manager::Instance()->OnDownloadFile(
-        m_server.Url("/stall-first"), [&](std::shared_ptr<engine::WebRequest>) { called = true; }, nullptr, 60, false,
-        3, 0);
+        m_server.Url("/stall-first"), [&](const std::shared_ptr<engine::WebRequest>&) { called = true; }, nullptr, 60,
+        false, 3, 0);
     for (int i = 0; i < 5; ++i) m_app.Frame(1.f / 60.f);
     EXPECT_EQ(engine::Network::RunningCount(), 1u);
     Manager::Instance()->StopDownload();
