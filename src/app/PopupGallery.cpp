@@ -15,7 +15,12 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "progress/GamePrefs.h"
 #include "progress/UserDataHelper.h"
+#include "ui/ButtonType.h"
+#include "ui/popups/AchievementPopup.h"
+#include "ui/popups/PrefabsFactory.h"
+#include "ui/popups/ShopPopup.h"
 #include "ui/GemStatus.h"
 #include "ui/LevelStatus.h"
 #include "ui/StaminaStatus.h"
@@ -34,6 +39,27 @@ void StatusCounters(engine::Transform* canvas) {
     PopupKit::MakeCounter(canvas, "Stamina", "stamina", {0, 840})->gameObject()->AddComponent<StaminaStatus>();
     PopupKit::MakeCounter(canvas, "Level", "level", {330, 840})->gameObject()->AddComponent<LevelStatus>();
 }
+// The guitars page in every card state: 1 free and owned, 2 bought and in use, 3 for a
+// video, 4 for gems the player has, 5 locked by level, 6 and on for gems beyond reach.
+void SampleGuitars() {
+    UserData& record = UserDataHelper::UserData();
+    UserData::SaveScope scope(record);
+    record.SetGem(300);
+    record.SetLevel(3);
+    record.AddOrUpdateItemInfo(std::make_shared<GhitarItemInfo>(1, GhitarItemState::Unlocked, true));
+    record.AddOrUpdateItemInfo(std::make_shared<GhitarItemInfo>(2, GhitarItemState::Unlocked, true));
+}
+
+void Shop(engine::Transform* canvas, ButtonType page) {
+    SampleGuitars();
+    if (ShopPopup* shop = PopupHelper::CreateShopPopup(canvas)) shop->OnClick(page);
+}
+
+void Switches(bool on) {
+    GamePrefs::SetMusicEnabled(on);
+    GamePrefs::SetSoundEnabled(on);
+}
+
 }  // namespace
 
 const std::vector<Entry>& Entries() {
@@ -44,6 +70,35 @@ const std::vector<Entry>& Entries() {
          [](Transform* c) { PopupHelper::CreateNoticationPopup(c, NotificationTexts::UnlockAtLevel(100)); }},
         {"achievement", [](Transform* c) { PopupHelper::CreateAchievementPopup(c); }},
         {"ad-wait", [](Transform* c) { PopupHelper::LoadingAnimAds(c); }},
+        {"shop-guitars", [](Transform* c) { Shop(c, ButtonType::ShopInstruments); }},
+        {"shop-gems", [](Transform* c) { Shop(c, ButtonType::ShopDiamond); }, 60},
+        {"shop-stamina", [](Transform* c) { Shop(c, ButtonType::ShopHealth); }, 60},
+        {"settings",
+         [](Transform* c) {
+             Switches(true);
+             PopupHelper::CreateSettingPopup(c);
+         }},
+        {"settings-off",
+         [](Transform* c) {
+             Switches(false);
+             PopupHelper::CreateSettingPopup(c);
+         }},
+        // The reveal: the icon, the amount and the button pop in one after another from 0.3 s.
+        {"gift-opening", [](Transform* c) { PopupHelper::CreateGiftDailyPopup(c, 5); }, 30},
+        {"gift", [](Transform* c) { PopupHelper::CreateGiftDailyPopup(c, 5); }, 70},
+        {"reward", [](Transform* c) { PopupHelper::CreateRewardPopup(c, 20); }, 70},
+        {"level-up",
+         [](Transform* c) {
+             UserDataHelper::UserData().SetLevel(12);
+             PopupHelper::CreateLevelPopup(c);
+         }},
+        {"tutorial", [](Transform* c) { PopupHelper::CreateTutorialPopup(c); }},
+        // Not offered yet (its button says "Coming Soon"), but built.
+        {"achievement-list",
+         [](Transform* c) {
+             if (PrefabsFactory* f = PrefabsFactory::Instance())
+                 PopupHelper::MakePopup<AchievementPopup>(f->ArchivementPopup(), c, false);
+         }},
         // Not a popup: the menu's counters, to check them at phone size with a popup's eye.
         {"status-counters", [](Transform* c) { StatusCounters(c); }},
     };
@@ -53,8 +108,6 @@ const std::vector<Entry>& Entries() {
 namespace {
 
 constexpr const char* kScene = "PopupGallery";
-// Long enough for any open animation to settle.
-constexpr int kFrames = 40;
 
 engine::Transform* BuildStage() {
     engine::GameObject* go = engine::CreateUIObject("Canvas", nullptr);
@@ -102,7 +155,7 @@ int Run(const std::string& dir, std::ostream& out, std::ostream& err) {
     for (const Entry& entry : Entries()) {
         engine::SceneManager::LoadSceneNow(kScene);
         entry.open(canvas);
-        app.RunFrames(kFrames, 1.f / 60.f);
+        app.RunFrames(entry.frames, 1.f / 60.f);
         const std::string path = (std::filesystem::path(dir) / (entry.name + ".png")).string();
         if (!platform.SaveScreenshot(path, &why)) {
             err << "strumline: cannot write " << path << ": " << why << "\n";

@@ -17,6 +17,9 @@ struct Entry {
     std::string name;  // the picture's file name, without ".png"
     // Opens the popup under `canvas` (a 1080 x 1920 canvas over the stage background).
     std::function<void(engine::Transform* canvas)> open;
+    // Frames run before the picture (at 60 a second): long enough for the open animation
+    // and any reveal to settle.
+    int frames = 40;
 };
 
 // Every kind, in the order the pictures are written. A popup kind adds one line here.

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "content/UnlockByType.h"
 #include "engine/core/World.h"
 #include "engine/routine/Routine.h"
 #include "services/Singleton.h"
@@ -30,6 +32,16 @@ public:
                         float secondTimeout, bool isCacheWWW, int maxRetry, float wait);
     // Cancels every download in progress; their callbacks never run.
     void StopDownload();
+
+    // The one place an unlock is paid for, for songs and guitars alike. WatchVideo: the
+    // ad-wait indicator under the main canvas while a rewarded video is asked for; watched
+    // runs `callback`, failed shows "Ads Fail". Gem: short of `value` shows "NOT ENOUGH GEM"
+    // and spends nothing, else takes `value` gems from the player record, then runs
+    // `callback` and plays "UnlockLevel". Level: "UNLOCK AT \n LEVEL " and `value`;
+    // `callback` never runs. Free and others: nothing. A caller that writes the unlocked
+    // item in `callback` wraps the call in a UserData::SaveScope, so the price and the
+    // item reach storage together. Static: it needs no instance.
+    static void OnUnlockSong(UnlockByType type, int32_t value, std::function<void()> callback);
 
     engine::Routine OnDownloadFileRoutine(std::string url, ResultCallback resultCallback,
                                           ProcessCallback processCallback, float secondTimeout, bool isCacheWWW,

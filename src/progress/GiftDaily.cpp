@@ -1,5 +1,10 @@
 #include "progress/GiftDaily.h"
 
+#include "engine/ui/Canvas.h"
+#include "progress/GameDataManager.h"
+#include "ui/popups/NotificationTexts.h"
+#include "ui/popups/PopupHelper.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -71,14 +76,19 @@ void GiftDaily::OnHourChanged(int32_t hour) {
 }
 
 void GiftDaily::OnClick() {
+    engine::Canvas* canvas = GameDataManager::MainCanvas().Get();
+    engine::Transform* parent = canvas ? canvas->transform() : nullptr;
     if (!_isActive) {
         if (openNotReady)
             openNotReady();
         else
-            Development::Log("Not Ready", LogType::Log);
+            PopupHelper::CreateNoticationPopup(parent, NotificationTexts::NotReady);
         return;
     }
-    if (openGiftPopup) openGiftPopup(5);
+    if (openGiftPopup)
+        openGiftPopup(5);
+    else
+        PopupHelper::CreateGiftDailyPopup(parent, 5);
     TimeHelper::SetOldDaily(TimeHelper::CurrentTime());
     _isActive = false;
     CalculatorTime();

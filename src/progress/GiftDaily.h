@@ -26,7 +26,7 @@ public:
     engine::Ref<engine::GameObject> m_countdownObject;
     std::function<void(const std::string&)> onCountdownText;
     // The popups the button opens under the main canvas: the "Not Ready" notification and
-    // the gift popup with its value (5).
+    // the gift popup with its value (5). Unset, the button opens the real ones.
     std::function<void()> openNotReady;
     std::function<void(int32_t)> openGiftPopup;
 

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/core/World.h"
+#include "services/RewardType.h"
 #include "services/SingletonMono.h"
 
 class UserPropertiesTracker;
@@ -17,6 +19,8 @@ public:
     void Initialize(const std::string& keyIronsource, UserPropertiesTracker* userPropertiesTracker);
     // No provider, so nothing is ever ready.
     bool IsAnyProviderReady() const { return false; }
+    // So a rewarded video is never watched: every request answers through onFailed, at once.
+    static void ShowRewardVideo(RewardType type, std::function<void()> onWatched, std::function<void()> onFailed);
 
     // Tests: how many times Initialize ran in this world.
     static int& initializeCount() { return engine::CurrentWorld().Get<Counts>().initialize; }

@@ -1,5 +1,7 @@
 #include "app/scenes/PopupTemplates.h"
 
+#include "app/scenes/MenuPopupTemplates.h"
+
 #include <memory>
 
 #include "engine/core/GameObject.h"
@@ -82,6 +84,17 @@ void Register() {
     asset->Init();
     Add(asset->_noticationPopup, "NoticationPopup", BuildNoticationPopup);
     Add(asset->_loadingAnimAds, "LoadingAnimAds", BuildLoadingAnimAds);
+    MenuPopupTemplates::Assets();
+    Add(asset->_shopPopup, "ShopPopup", MenuPopupTemplates::BuildShopPopup);
+    Add(asset->_ghitarItem, "GhitarItem", MenuPopupTemplates::BuildGhitarItem);
+    Add(asset->_fxPickItem, "FxPickItem", MenuPopupTemplates::BuildFxPickItem);
+    Add(asset->_settingPopup, "SettingPopup", MenuPopupTemplates::BuildSettingPopup);
+    Add(asset->_rewardPopup, "RewardPopup", MenuPopupTemplates::BuildRewardPopup);
+    Add(asset->_giftPopup, "GiftDailyPopup", MenuPopupTemplates::BuildGiftPopup);
+    Add(asset->_effectGetRewardGem, "EffectGetRewardGem", MenuPopupTemplates::BuildEffectGetRewardGem);
+    Add(asset->_levelUpPopup, "LevelUpPopup", MenuPopupTemplates::BuildLevelUpPopup);
+    Add(asset->_tutorialPopup, "TutorialPopup", MenuPopupTemplates::BuildTutorialPopup);
+    Add(asset->_archivementPopup, "AchievementPopup", MenuPopupTemplates::BuildAchievementPopup);
 }
 
 }  // namespace PopupTemplates

@@ -3,8 +3,14 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "gameplay/GlobalManager.h"
+#include "ui/popups/GiftDailyPopup.h"
+#include "ui/popups/LevelUpPopup.h"
 #include "ui/popups/NoticationPopup.h"
 #include "ui/popups/PrefabsFactory.h"
+#include "ui/popups/RewardPopup.h"
+#include "ui/popups/SettingPopup.h"
+#include "ui/popups/ShopPopup.h"
+#include "ui/popups/TutorialPopup.h"
 
 namespace {
 // Object ids mean something only in the world that made them.
@@ -21,6 +27,38 @@ engine::Ref<NoticationPopup>& PopupHelper::NotificationPopup() { return Refs().n
 void PopupHelper::PlayPopupSound() {
     if (GlobalManager* global = GlobalManager::Instance())
         if (SoundManager* sound = global->Sound()) sound->PlaySoundEffect(kPopupSound);
+}
+
+SettingPopup* PopupHelper::CreateSettingPopup(engine::Transform* parent) {
+    PrefabsFactory* f = PrefabsFactory::Instance();
+    return f ? MakePopup<SettingPopup>(f->SettingPopup(), parent, true) : nullptr;
+}
+
+ShopPopup* PopupHelper::CreateShopPopup(engine::Transform* parent) {
+    PrefabsFactory* f = PrefabsFactory::Instance();
+    return f ? MakePopup<ShopPopup>(f->ShopPopup(), parent, false) : nullptr;
+}
+
+LevelUpPopup* PopupHelper::CreateLevelPopup(engine::Transform* parent) {
+    PrefabsFactory* f = PrefabsFactory::Instance();
+    return f ? MakePopup<LevelUpPopup>(f->LevelUpPopup(), parent, true) : nullptr;
+}
+
+RewardPopup* PopupHelper::CreateRewardPopup(engine::Transform* parent, int32_t value) {
+    PrefabsFactory* f = PrefabsFactory::Instance();
+    return f ? MakePopup<RewardPopup>(f->RewardPopup(), parent, true, [&](RewardPopup& p) { p.Construct(value); })
+             : nullptr;
+}
+
+GiftDailyPopup* PopupHelper::CreateGiftDailyPopup(engine::Transform* parent, int32_t value) {
+    PrefabsFactory* f = PrefabsFactory::Instance();
+    return f ? MakePopup<GiftDailyPopup>(f->GiftPopup(), parent, true, [&](GiftDailyPopup& p) { p.Construct(value); })
+             : nullptr;
+}
+
+TutorialPopup* PopupHelper::CreateTutorialPopup(engine::Transform* parent) {
+    PrefabsFactory* f = PrefabsFactory::Instance();
+    return f ? MakePopup<TutorialPopup>(f->TutorialPopup(), parent, true) : nullptr;
 }
 
 NoticationPopup* PopupHelper::CreateNoticationPopup(engine::Transform* parent, const std::string& text) {

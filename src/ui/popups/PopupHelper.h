@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -9,7 +10,13 @@
 #include "engine/core/Ref.h"
 #include "ui/popups/Popup.h"
 
+class GiftDailyPopup;
+class LevelUpPopup;
 class NoticationPopup;
+class RewardPopup;
+class SettingPopup;
+class ShopPopup;
+class TutorialPopup;
 
 // The one place popups are made: one operation per popup kind, each making the popup
 // from its PrefabsFactory template under `parent` (as a rule the main canvas,
@@ -24,6 +31,13 @@ public:
     // The notification popup last made (the reward popup closes it if it is still shown).
     static engine::Ref<NoticationPopup>& NotificationPopup();
 
+    static SettingPopup* CreateSettingPopup(engine::Transform* parent);
+    // The shop opens without the popup sound.
+    static ShopPopup* CreateShopPopup(engine::Transform* parent);
+    static LevelUpPopup* CreateLevelPopup(engine::Transform* parent);
+    static RewardPopup* CreateRewardPopup(engine::Transform* parent, int32_t value);
+    static GiftDailyPopup* CreateGiftDailyPopup(engine::Transform* parent, int32_t value);
+    static TutorialPopup* CreateTutorialPopup(engine::Transform* parent);
     static NoticationPopup* CreateNoticationPopup(engine::Transform* parent, const std::string& text);
     // The achievement popup is not offered yet: it shows "Coming Soon" and makes no popup.
     static Popup* CreateAchievementPopup(engine::Transform* parent);

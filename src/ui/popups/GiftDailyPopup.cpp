@@ -1,0 +1,10 @@
+#include "ui/popups/GiftDailyPopup.h"
+
+void GiftDailyPopup::BeforeReveal() {
+    engine::Ref<engine::GameObject> effect = _appearEffect;
+    auto previous = OnShow;
+    OnShow = [effect, previous] {
+        if (engine::GameObject* go = effect.Get()) go->SetActive(true);
+        if (previous) previous();
+    };
+}
