@@ -1,6 +1,7 @@
 #include "app/scenes/MainMenuScene.h"
 
 #include "app/scenes/LoadingScene.h"
+#include "app/scenes/MenuButtons.h"
 #include "app/scenes/PopupTemplates.h"
 #include "app/scenes/SceneUi.h"
 #include "content/SongsFactory.h"
@@ -77,6 +78,7 @@ void Build(engine::Scene& scene) {
             SceneUi::Label("Name", rect->transform(), {0.5f, 0.5f}, {0, 0}, name, 26, engine::Color{1, 1, 1, 1});
             y -= 84;
         }
+    MenuButtons::Build(root);
     scene.CreateGameObject("MenuStart")->AddComponent<MenuStart>();
 }
 

@@ -1,0 +1,14 @@
+#pragma once
+
+namespace engine {
+class Transform;
+}
+
+// The menu's popup buttons along the bottom of the screen: settings, the shop (shaking while
+// the player can afford a guitar, checked again whenever a popup asks) and the daily gift
+// with its countdown. One call from the menu's builder; they live with the menu.
+namespace MenuButtons {
+
+void Build(engine::Transform* canvas);
+
+}  // namespace MenuButtons
