@@ -132,6 +132,10 @@ const std::vector<Flag>& Flags() {
         {"--content-url", Takes::Value, "URL",
          "the content server songs download from (http://, https:// or file://; default: the settings' content_url)",
          kGame, Text(&CommandLineOptions::contentUrl, "--content-url", "an address")},
+        {"--frame-stats", Takes::Nothing, "",
+         "time every frame (update, draw, present; not the pacing sleep) and print p50, p99, max and the share "
+         "over the 1/fps budget at exit",
+         kGame, Switch(&CommandLineOptions::frameStats)},
         {"--verbose", Takes::Nothing, "", "every log line on the console, not only warnings and errors", kGame | kSync,
          Switch(&CommandLineOptions::verbose)},
         {"--help", Takes::Nothing, "", "print this text and exit", kGame | kSync | kHitch,

@@ -19,7 +19,8 @@ struct CommandLineOptions {
     bool verbose = false;  // Info lines on the console too
     bool headless = false;
     int fps = 60;
-    int64_t frames = -1;  // -1: until quit (or the mode's own default)
+    int64_t frames = -1;      // -1: until quit (or the mode's own default)
+    bool frameStats = false;  // frame times summed up at exit
     std::string screenshot;
     std::string script;        // an input script to play (InputScript.h)
     std::string popupGallery;  // a folder for the popup gallery's pictures

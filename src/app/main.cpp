@@ -16,6 +16,7 @@
 #include "app/Screenshot.h"
 #include "app/scenes/DemoScene.h"
 #include "app/scenes/GameLaunch.h"
+#include "engine/core/FrameStats.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
@@ -167,7 +168,9 @@ int main(int argc, char** argv) {
                       << scratch->path().string() << ", removed at exit), not in the player's record\n";
         }
         if (!o.headless && o.screenshot.empty()) OpenSessionLog(args);
+        if (o.frameStats) engine::FrameStats::Start(o.frameSec());
         code = o.demo ? RunDemo(o) : GameLaunch::Run(o, std::cout, std::cerr);
+        if (o.frameStats) std::cout << engine::FrameStats::Report() << std::endl;
     }
     ShutDownEngine();
     if (code == 0 && errors > 0) {

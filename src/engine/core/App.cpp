@@ -1,7 +1,10 @@
 #include "engine/core/App.h"
 
 #include "engine/audio/AudioSystem.h"
+#include <chrono>
+
 #include "engine/core/ComponentLoop.h"
+#include "engine/core/FrameStats.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/input/EventSystem.h"
@@ -16,6 +19,8 @@
 namespace engine {
 
 void App::Frame(float dt) {
+    const bool timed = FrameStats::active();
+    const auto start = timed ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
     Time::BeginFrame(dt);
     if (m_platform) {
         if (!m_platform->PollEvents(dt)) m_quit = true;
@@ -47,6 +52,7 @@ void App::Frame(float dt) {
 
     SceneManager::EndFrame(Time::deltaTime());
     if (m_platform) m_platform->Render();
+    if (timed) FrameStats::Add(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
 }
 
 int64_t App::RunFrames(int64_t frames, float dt) {

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -134,6 +135,21 @@ TEST_F(AutoplayTest, FpsSetsTheHeadlessFrameTime) {
     EXPECT_EQ(at30["perfect"], at60["perfect"]);
     // The same song in half as many frames, give or take the frames of the closing timers.
     EXPECT_NEAR(at30["frames"].get<double>(), at60["frames"].get<double>() / 2, 10.0);
+}
+
+TEST_F(AutoplayTest, FrameStatsFollowTheLevelsLineAtExit) {
+    Result r = Run("--headless --song 'Test Click' --autoplay --frame-stats");
+    ASSERT_EQ(r.code, 0) << r.out;
+    const auto lines = std::count(r.out.begin(), r.out.end(), '\n');
+    ASSERT_EQ(lines, 2) << r.out;
+    const std::string first = r.out.substr(0, r.out.find('\n'));
+    const std::string last = r.out.substr(first.size() + 1);
+    EXPECT_EQ(nlohmann::json::parse(first, nullptr, false)["result"], "complete");
+    const std::regex stats(R"(frame-stats: (\d+) frames, p50 [0-9.]+ ms, p99 [0-9.]+ ms, max [0-9.]+ ms, )"
+                           R"([0-9.]+ % over the 16\.7 ms budget\n)");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(last, m, stats)) << last;
+    EXPECT_GT(std::stoi(m[1]), 100);
 }
 
 TEST_F(AutoplayTest, BadCommandLinesSayWhatIsWrong) {

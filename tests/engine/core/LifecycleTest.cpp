@@ -1,5 +1,6 @@
 #include "CoreFixture.h"
 
+#include "engine/core/FrameStats.h"
 #include "engine/core/GameObject.h"
 
 using engine::GameObject;
@@ -158,4 +159,23 @@ TEST_F(CoreTest, ComponentLookUpsFindBasesInterfacesAndNothingAlike) {
         EXPECT_EQ(a->GetComponents<engine::Component>().size(), 3u);
         EXPECT_EQ(a->GetComponents<Marked>(), (std::vector<Marked*>{both}));
     }
+}
+
+TEST(FrameStats, SummarisesNearestRankPercentilesAndTheShareOverBudget) {
+    std::vector<double> frames(100, 0.004);
+    frames[10] = 0.020;  // two over a 16.7 ms budget
+    frames[50] = 0.050;
+    frames[60] = 0.0167;  // on the budget is not over it
+    const auto s = engine::FrameStats::Summarize(frames, 0.0167);
+    EXPECT_EQ(s.frames, 100u);
+    EXPECT_DOUBLE_EQ(s.p50Ms, 4.0);
+    EXPECT_DOUBLE_EQ(s.p99Ms, 20.0);
+    EXPECT_DOUBLE_EQ(s.maxMs, 50.0);
+    EXPECT_DOUBLE_EQ(s.overBudget, 0.02);
+    const auto none = engine::FrameStats::Summarize({}, 0.0167);
+    EXPECT_EQ(none.frames, 0u);
+    EXPECT_EQ(none.maxMs, 0.0);
+    const auto one = engine::FrameStats::Summarize({0.008}, 0.0167);
+    EXPECT_DOUBLE_EQ(one.p50Ms, 8.0);
+    EXPECT_DOUBLE_EQ(one.p99Ms, 8.0);
 }

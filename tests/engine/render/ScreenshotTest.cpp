@@ -17,8 +17,10 @@
 #include "engine/render/SortingGroup.h"
 #include "engine/render/SortingLayer.h"
 #include "engine/render/SpriteMask.h"
+#include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextRenderer.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -241,4 +243,40 @@ TEST(StrumlineBinary, WithNoDisplayTheDemoRunsHeadlessAndSaysSo) {
     EXPECT_EQ(::pclose(p), 0) << out;
     EXPECT_NE(out.find("running headless for 5 frames instead"), std::string::npos) << out;
     std::filesystem::remove_all(data);
+}
+
+// Opaque art over the whole field hides what lies under it and is drawn without blending;
+// art over it still blends when its colour or its pixels are translucent.
+TEST_F(ScreenshotTest, OpaqueCoverHidesWhatIsUnderAndTranslucentArtStillBlends) {
+    auto* camGo = SceneManager::CreateGameObject("camera");
+    camGo->transform()->SetPosition({0, 0, -10});
+    auto* cam = camGo->AddComponent<Camera>();
+    cam->SetOrthographicSize(8);  // 60 pixels per unit on 960 rows
+    cam->SetBackgroundColor({1, 0, 0, 1});
+    auto solid = [](uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+        std::vector<uint8_t> px;
+        for (int i = 0; i < 16; ++i) px.insert(px.end(), {r, g, b, a});
+        return Texture::FromPixels(4, 4, std::move(px));
+    };
+    auto sprite = [&](std::shared_ptr<Texture> tex, Vector3 pos, float units, Color c, int order) {
+        GameObject* go = SceneManager::CreateGameObject("art");
+        go->transform()->SetPosition(pos);
+        auto* sr = go->AddComponent<SpriteRenderer>();
+        sr->SetSprite(Sprite::Create(std::move(tex), {0, 0, 4, 4}, {0.5f, 0.5f}, 4.f / units));
+        sr->SetColor(c);
+        sr->SetSortingOrder(order);
+    };
+    Box({-3, 6, 0}, {2, 2}, {1, 1, 0, 1}, "Default", -1);           // under the cover: never seen
+    sprite(solid(0, 255, 0, 255), {0, 0, 0}, 20, {1, 1, 1, 1}, 0);  // the cover, past every edge
+    sprite(solid(0, 0, 255, 255), {-2, 0, 0}, 2, {1, 1, 1, 0.5f}, 1);
+    sprite(solid(0, 0, 255, 128), {2, 0, 0}, 2, {1, 1, 1, 1}, 1);
+    sprite(solid(255, 255, 255, 255), {0, -4, 0}, 2, {1, 1, 1, 1}, 1);
+
+    DecodedImage img = Shoot();
+    ASSERT_EQ(img.width, 540);
+    ExpectColor(img, 270 - 180, 480 - 360, {0, 255, 0, 255}, "the cover over the box under it");
+    ExpectColor(img, 5, 5, {0, 255, 0, 255}, "the cover in the corner, over the camera's clear");
+    ExpectColor(img, 270 - 120, 480, {0, 127, 128, 255}, "opaque art at half opacity");
+    ExpectColor(img, 270 + 120, 480, {0, 127, 128, 255}, "translucent art at full opacity");
+    ExpectColor(img, 270, 480 + 240, {255, 255, 255, 255}, "opaque art over opaque art");
 }

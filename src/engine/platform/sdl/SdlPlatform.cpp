@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <cstdlib>
@@ -90,7 +91,20 @@ struct GpuTexture {
     SDL_Texture* texture = nullptr;
     int64_t lastUsed = 0;
     bool prewarmed = false;  // a size the current scene asked for up front
+    bool opaque = false;     // every pixel's alpha is full
 };
+
+bool FullAlpha(const DrawVertex* v, uint32_t count) {
+    for (uint32_t i = 0; i < count; ++i)
+        if (v[i].a != 255) return false;
+    return true;
+}
+
+bool AllOpaque(const uint8_t* rgba, size_t pixels) {
+    for (size_t i = 0; i < pixels; ++i)
+        if (rgba[i * 4 + 3] != 255) return false;
+    return true;
+}
 }  // namespace
 
 struct SdlPlatform::Impl {
@@ -159,14 +173,40 @@ struct SdlPlatform::Impl {
         return n;
     }
 
-    SDL_Texture* TextureFor(const Texture* t, int rw, int rh) {
+    // A lone axis-aligned quad of opaque art at full opacity over the whole field, unclipped.
+    bool CoversField(const DrawBatch& b, const DrawVertex* all) {
+        if (b.kind != DrawBatch::Kind::Triangles || !b.texture || !b.clip.IsNone() || b.vertexCount != 6) return false;
+        const DrawVertex* v = all + b.firstVertex;
+        if (!FullAlpha(v, 6)) return false;
+        float x0 = v[0].x, x1 = v[0].x, y0 = v[0].y, y1 = v[0].y;
+        for (int i = 1; i < 6; ++i) {
+            x0 = std::min(x0, v[i].x);
+            x1 = std::max(x1, v[i].x);
+            y0 = std::min(y0, v[i].y);
+            y1 = std::max(y1, v[i].y);
+        }
+        for (int i = 0; i < 6; ++i)
+            if ((v[i].x != x0 && v[i].x != x1) || (v[i].y != y0 && v[i].y != y1)) return false;
+        if (x0 > 0 || y0 > 0 || x1 < static_cast<float>(field.w) || y1 < static_cast<float>(field.h)) return false;
+        const GpuTexture* gpu = TextureFor(b.texture, b.rasterWidth, b.rasterHeight);
+        return gpu && gpu->texture && gpu->opaque;
+    }
+
+    // Marks a texture as used this frame without making it.
+    void KeepAlive(const Texture* t, int rw, int rh) {
+        if (t->kind() != Texture::Kind::Vector) rw = rh = 0;
+        if (auto it = textures.find(std::make_tuple(t->id(), rw, rh)); it != textures.end())
+            it->second.lastUsed = frame;
+    }
+
+    GpuTexture* TextureFor(const Texture* t, int rw, int rh) {
         const bool vector = t->kind() == Texture::Kind::Vector;
         if (!vector) rw = rh = 0;
         auto key = std::make_tuple(t->id(), rw, rh);
         auto it = textures.find(key);
         if (it != textures.end()) {
             it->second.lastUsed = frame;
-            return it->second.texture;
+            return &it->second;
         }
         DecodedImage raster;
         int w = t->width(), h = t->height();
@@ -182,7 +222,9 @@ struct SdlPlatform::Impl {
             pixels = raster.rgba.empty() ? nullptr : raster.rgba.data();
         }
         SDL_Texture* tex = nullptr;
+        bool opaque = false;
         if (w > 0 && h > 0 && pixels) {
+            opaque = AllOpaque(pixels, static_cast<size_t>(w) * static_cast<size_t>(h));
             tex = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
             if (tex) {
                 SDL_UpdateTexture(tex, nullptr, pixels, w * 4);
@@ -190,8 +232,9 @@ struct SdlPlatform::Impl {
                 SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
             }
         }
-        textures[key] = {tex, frame, false};
-        return tex;
+        GpuTexture& entry = textures[key];
+        entry = {tex, frame, false, opaque};
+        return &entry;
     }
 
     // Rasterises what the new scene can draw before its first frame shows any of it, and
@@ -381,14 +424,31 @@ void SdlPlatform::Submit(const DrawList& list) {
     ++m.frame;
     m.DropTextures();
     SDL_Renderer* r = m.renderer;
+    const auto& batches = list.batches();
+    const auto* verts = reinterpret_cast<const SDL_Vertex*>(list.vertices().data());
+    // Everything under the last opaque quad that covers the whole field is never seen:
+    // start there (the backgrounds' sky hides the camera's clear and whatever lies below).
+    size_t first = 0;
+    for (size_t i = batches.size(); i-- > 0;)
+        if (m.CoversField(batches[i], list.vertices().data())) {
+            first = i;
+            break;
+        }
+    for (size_t i = 0; i < first; ++i)
+        if (batches[i].texture) m.KeepAlive(batches[i].texture, batches[i].rasterWidth, batches[i].rasterHeight);
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(r, &ow, &oh);
     SDL_RenderSetViewport(r, nullptr);
     SDL_RenderSetClipRect(r, nullptr);
-    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-    SDL_RenderClear(r);
+    // The letterbox bars need the clear; a covered field does not.
+    if (first == 0 || m.field.x != 0 || m.field.y != 0 || m.field.w != ow || m.field.h != oh) {
+        SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+        SDL_RenderClear(r);
+    }
     SDL_RenderSetViewport(r, &m.field);
-    const auto* verts = reinterpret_cast<const SDL_Vertex*>(list.vertices().data());
     ClipRect current;
-    for (const DrawBatch& b : list.batches()) {
+    for (size_t i = first; i < batches.size(); ++i) {
+        const DrawBatch& b = batches[i];
         if (b.kind == DrawBatch::Kind::Clear) {
             SDL_RenderSetClipRect(r, nullptr);
             current = {};
@@ -412,9 +472,15 @@ void SdlPlatform::Submit(const DrawList& list) {
             }
         }
         if (!b.clip.IsNone() && (b.clip.width == 0 || b.clip.height == 0)) continue;
-        SDL_Texture* tex = b.texture ? m.TextureFor(b.texture, b.rasterWidth, b.rasterHeight) : nullptr;
+        GpuTexture* gpu = b.texture ? m.TextureFor(b.texture, b.rasterWidth, b.rasterHeight) : nullptr;
+        SDL_Texture* tex = gpu ? gpu->texture : nullptr;
         if (b.texture && !tex) continue;
+        // Opaque art at full opacity replaces what is under it: no blend, no read of the
+        // pixels below (most of a software rasteriser's cost on the backgrounds).
+        const bool replace = gpu && gpu->opaque && FullAlpha(list.vertices().data() + b.firstVertex, b.vertexCount);
+        if (replace) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
         SDL_RenderGeometry(r, tex, verts + b.firstVertex, static_cast<int>(b.vertexCount), nullptr, 0);
+        if (replace) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     }
     SDL_RenderSetClipRect(r, nullptr);
 }
