@@ -264,14 +264,7 @@ void CaptureClient::Run() {
         bool directFailed = false;
         if (cut) {
             std::deque<Event> all;
-            // Cut for size alone, only whole batches go: the rest waits for more events, so
-            // a worker woken late does not split the stream into odd small batches.
-            const bool whole = !m_flushAsked && !stopping && now - m_firstPendingAt < m_options.flushIntervalSec;
-            const size_t take =
-                whole ? m_pending.size() / m_options.batchEvents * m_options.batchEvents : m_pending.size();
-            all.insert(all.end(), std::make_move_iterator(m_pending.begin()),
-                       std::make_move_iterator(m_pending.begin() + static_cast<std::ptrdiff_t>(take)));
-            m_pending.erase(m_pending.begin(), m_pending.begin() + static_cast<std::ptrdiff_t>(take));
+            all.swap(m_pending);
             // While the server takes everything, batches go straight out; one that cannot
             // is kept on disk with the rest.
             bool direct = m_enabled && !stopping && m_stats.queuedBatches == 0 && m_nextAttemptAt == 0;

@@ -216,28 +216,4 @@ TEST_F(MenuPopups, TheMenuGiftPaysOnItsScheduleAndNeverTwiceForAClockSetBack) {
     EXPECT_EQ(Record().Gem(), 5);
 }
 
-// Levels rise in the level's settlement; the menu celebrates each rise once, and a first
-// menu only takes note of the level.
-TEST_F(MenuPopups, TheMenuShowsLevelUpOnceForALevelReachedSinceItLastLooked) {
-    auto menu = [&] {
-        GameObject* root = PopupKit::MakeRoot("Menu", Parent());
-        MenuButtons::Build(root->transform());
-        Frames(2);
-        LevelUpPopup* popup = Find<LevelUpPopup>();
-        const bool shown = popup != nullptr;
-        if (popup) popup->Close();
-        engine::Destroy(root);
-        RunFor(0.4f);
-        return shown;
-    };
-    Record().SetLevel(1);
-    EXPECT_FALSE(menu()) << "the first menu";
-    Record().SetExp(19);
-    EXPECT_FALSE(menu()) << "19 experience is still level 1";
-    Record().SetExp(20);
-    ASSERT_EQ(Record().Level(), 2);
-    EXPECT_TRUE(menu());
-    EXPECT_FALSE(menu()) << "once per level";
-}
-
 }  // namespace

@@ -1,0 +1,5 @@
+#include "ui/menu/SceneBehaviour.h"
+
+#include "engine/tween/Tweens.h"
+
+void SceneBehaviour::OnDestroy() { engine::Tweens::KillAll(); }
