@@ -8,6 +8,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/Resample.h"
 #include "engine/platform/WavCodec.h"
 
 namespace engine {
@@ -194,6 +196,15 @@ std::shared_ptr<AudioClip> AudioClip::Decode(std::span<const uint8_t> bytes, std
     if (channels > 2) {
         pcm = FoldToStereo(pcm.data(), pcm.size() / static_cast<size_t>(channels), channels);
         channels = 2;
+    }
+    // Clips at another rate than the output's are converted here, once, by a sinc
+    // resampler, so the mixer never interpolates between samples.
+    if (const int out = AudioSystem::outputRate(); out > 0 && out != rate && !pcm.empty()) {
+        auto converted = ResampleSinc(pcm.data(), pcm.size() / static_cast<size_t>(channels), channels, rate, out);
+        if (!converted.empty()) {
+            pcm = std::move(converted);
+            rate = out;
+        }
     }
     return FromPcm(std::move(pcm), rate, channels, std::move(name));
 }

@@ -9,7 +9,8 @@
 
 namespace engine {
 
-// Decoded sound: interleaved signed 16-bit PCM at the file's own rate and channel count.
+// Decoded sound: interleaved signed 16-bit PCM at the file's own rate (the audio output's,
+// resampled, when one is open at another) and channel count.
 // Made from MP3, OGG Vorbis or WAV bytes by Decode; shared (shared_ptr) by the sources
 // that play it and by the mixer while it mixes, so it lives as long as anyone plays it.
 // Immutable once made, so any thread may read it; Decode itself may run on a worker.

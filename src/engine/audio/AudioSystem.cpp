@@ -1,5 +1,7 @@
 #include "engine/audio/AudioSystem.h"
 
+#include <atomic>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -18,7 +20,10 @@ namespace engine {
 
 namespace {
 
-constexpr int kRate = 48000;
+// The rate every shipped clip shares: asked of the device so the music plays sample for
+// sample, with nothing resampled (a device that insists on another rate gets clips
+// resampled once as they decode).
+constexpr int kRate = 44100;
 constexpr int kBufferFrames = 1024;
 
 double SteadyNow() {
@@ -39,6 +44,8 @@ struct AudioState {
     std::vector<AudioSource*> sources;
     bool fallbackLogged = false;
     bool allowUntimed = false;
+    // The mixer's rate, for decoders on any thread; 0 while there is no mixer.
+    std::atomic<int> outputRate{0};
 
     AudioState() = default;
     AudioState(const AudioState&) = delete;
@@ -72,6 +79,7 @@ void AudioSystem::FallBackToSilent(const std::string& why) {
     }
     s.mode = AudioMode::Silent;
     s.mixer = std::make_unique<AudioMixer>(kRate, kBufferFrames, 0);
+    s.outputRate.store(s.mixer->sampleRate(), std::memory_order_release);
     s.lastNow = Now();
 }
 
@@ -88,6 +96,7 @@ void AudioSystem::StartDevice() {
         return;
     }
     s.mixer = std::make_unique<AudioMixer>(s.device->rate(), s.device->bufferFrames(), s.latency);
+    s.outputRate.store(s.mixer->sampleRate(), std::memory_order_release);
     s.mode = AudioMode::Device;
     Log::Info("audio: " + s.device->driver() + " driver, " + std::to_string(s.device->rate()) + " Hz, " +
               std::to_string(s.device->bufferFrames()) + " frames per buffer");
@@ -100,6 +109,7 @@ void AudioSystem::Init() {
     if (s.wantHeadless) {
         s.mode = AudioMode::Headless;
         s.mixer = std::make_unique<AudioMixer>(kRate, kBufferFrames, 0);
+        s.outputRate.store(s.mixer->sampleRate(), std::memory_order_release);
     } else {
         StartDevice();
     }
@@ -112,6 +122,7 @@ void AudioSystem::InitManual(int sampleRate, int bufferFrames, double latencySec
     s.clock = std::move(clock);
     s.mode = AudioMode::Manual;
     s.mixer = std::make_unique<AudioMixer>(sampleRate, bufferFrames, latencySec);
+    s.outputRate.store(s.mixer->sampleRate(), std::memory_order_release);
 }
 
 void AudioSystem::RenderManual(float* out, int frames) {
@@ -125,6 +136,7 @@ void AudioSystem::Shutdown() {
     s.device.reset();
     for (AudioSource* source : s.sources) source->OnAudioReset();
     s.mixer.reset();
+    s.outputRate.store(0, std::memory_order_release);
     s.mode = AudioMode::None;
     s.clock = nullptr;
     s.lead = 0;
@@ -134,6 +146,8 @@ void AudioSystem::Shutdown() {
 AudioMode AudioSystem::mode() { return State().mode; }
 
 int AudioSystem::sampleRate() { return mixer().sampleRate(); }
+
+int AudioSystem::outputRate() { return World::HasCurrent() ? State().outputRate.load(std::memory_order_acquire) : 0; }
 
 AudioMixer& AudioSystem::mixer() {
     Init();

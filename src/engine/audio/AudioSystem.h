@@ -32,6 +32,9 @@ public:
 
     static AudioMode mode();
     static int sampleRate();
+    // The rate of the mixer made so far, 0 before one is: readable from any thread, and
+    // never starts the audio system.
+    static int outputRate();
     // The mixer, starting the system if needed.
     static AudioMixer& mixer();
 

@@ -143,3 +143,42 @@ TEST_F(AudioClipTest, LoaderDecodesOnAWorkerAndReportsFailures) {
 }
 
 }  // namespace
+
+// A 44.1 kHz song on a 48 kHz output: decoded once through the sinc resampler, then mixed
+// sample for sample. What the mixer hands the device must match the ideal resample (the
+// same tone computed at 48 kHz) to better than 60 dB across the band players hear.
+TEST_F(AudioClipTest, AClipAtAnotherRateIsResampledCleanlyAtDecode) {
+    double fakeNow = 10;
+    engine::AudioSystem::InitManual(48000, 4800, 0, [&] { return fakeNow; });
+    constexpr double kPi = 3.14159265358979323846;
+    constexpr double kAmp = 0.5 * 32767;
+    for (double hz : {20.0, 1000.0, 8000.0, 12000.0, 16000.0}) {
+        SCOPED_TRACE(hz);
+        std::vector<int> samples(44100);
+        for (size_t i = 0; i < samples.size(); ++i)
+            samples[i] = static_cast<int>(std::lround(kAmp * std::sin(2 * kPi * hz * static_cast<double>(i) / 44100)));
+        auto clip = AudioClip::Decode(MakeWav(44100, 1, 16, samples), "tone");
+        ASSERT_TRUE(clip);
+        EXPECT_EQ(clip->frequency(), 48000);
+        EXPECT_NEAR(static_cast<double>(clip->samples()), 48000, 2);
+
+        auto* source = NewSource();
+        source->SetClip(clip);
+        source->Play();
+        std::vector<float> out(2 * 48000);
+        for (int block = 0; block < 10; ++block) {
+            engine::AudioSystem::RenderManual(out.data() + block * 2 * 4800, 4800);
+            fakeNow += 0.1;
+        }
+        // The filter's run-in at either end is not what a song sounds like.
+        double signal = 0, error = 0;
+        for (int i = 2400; i < 48000 - 2400; ++i) {
+            const double want = kAmp * std::sin(2 * kPi * hz * i / 48000);
+            const double got = static_cast<double>(out[static_cast<size_t>(i) * 2]) * 32768;
+            signal += want * want;
+            error += (got - want) * (got - want);
+        }
+        EXPECT_GT(10 * std::log10(signal / error), 60.0);
+        engine::DestroyImmediate(source->gameObject());
+    }
+}
