@@ -43,6 +43,8 @@ public:
             if (doc.is_object() && doc.contains("batch")) events += doc["batch"].size();
             res.set_content("{\"status\":1}", "application/json");
         });
+        // As a production server answers: no Nagle delay on the small replies.
+        m_server.set_tcp_nodelay(true);
         port = m_server.bind_to_any_port("127.0.0.1");
         m_thread = std::thread([this] { m_server.listen_after_bind(); });
     }

@@ -186,10 +186,12 @@ CaptureClient::Sent CaptureClient::Post(const std::string& batch, size_t events,
     engine::HttpCall call;
     call.method = "POST";
     call.url = m_options.baseUrl + "/batch/";
-    call.headers = {"Content-Type: application/json"};
+    // No "Expect: 100-continue" round trip before each batch.
+    call.headers = {"Content-Type: application/json", "Expect:"};
     call.body = "{\"api_key\":" + json(m_options.apiKey).dump() + ",\"batch\":" + batch +
                 ",\"sent_at\":" + json(ServiceTime::Iso8601(ServiceTime::NowMs())).dump() + "}";
     call.maxResponseBytes = 64 << 10;
+    call.session = &m_session;
     call.timeoutSec = m_options.requestTimeoutSec;
     call.stallTimeoutSec = m_options.requestTimeoutSec;
     if (deadline > 0) {

@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "engine/net/HttpCall.h"
 #include "services/BackOff.h"
 
 // The analytics SDK's sending side: events in the product-analytics capture format
@@ -112,5 +113,6 @@ private:
     Stats m_stats;
     BackOff m_backOff;
     std::atomic<bool> m_cancel{false};
+    engine::HttpCall::Session m_session;  // the worker's
     std::thread m_thread;
 };

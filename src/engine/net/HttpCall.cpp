@@ -67,6 +67,10 @@ void GlobalInit() {
 
 }  // namespace
 
+HttpCall::Session::~Session() {
+    if (m_easy) curl_easy_cleanup(static_cast<CURL*>(m_easy));
+}
+
 HttpCall::Response HttpCall::Perform() const {
     Response response;
     GlobalInit();
@@ -75,7 +79,8 @@ HttpCall::Response HttpCall::Perform() const {
         response.error = "Request aborted";
         return response;
     }
-    CURL* easy = curl_easy_init();
+    CURL* easy = session && session->m_easy ? static_cast<CURL*>(session->m_easy) : curl_easy_init();
+    if (session) session->m_easy = easy;
     if (!easy) {
         response.error = "Cannot start a transfer";
         return response;
@@ -114,7 +119,12 @@ HttpCall::Response HttpCall::Perform() const {
 
     const CURLcode code = curl_easy_perform(easy);
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &response.status);
-    curl_easy_cleanup(easy);
+    // A session's handle forgets this exchange's options (they point at its locals) and
+    // keeps the open connection.
+    if (session)
+        curl_easy_reset(easy);
+    else
+        curl_easy_cleanup(easy);
     curl_slist_free_all(list);
 
     if (x.tooLarge) {

@@ -34,6 +34,22 @@ public:
     // to end the exchange (Outcome::Cancelled).
     std::function<bool(std::string_view)> onData;
 
+    // Keeps a connection open between the exchanges of one thread that sends many in a
+    // row, so each does not pay for a new connection (and TLS handshake). Not shared
+    // between threads.
+    class Session {
+    public:
+        Session() = default;
+        ~Session();
+        Session(const Session&) = delete;
+        Session& operator=(const Session&) = delete;
+
+    private:
+        friend class HttpCall;
+        void* m_easy = nullptr;  // CURL*
+    };
+    Session* session = nullptr;
+
     struct Response {
         Outcome outcome = Outcome::ConnectionError;
         long status = 0;
