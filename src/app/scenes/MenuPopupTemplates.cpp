@@ -1,5 +1,6 @@
 #include "app/scenes/MenuPopupTemplates.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -118,13 +119,16 @@ struct AssetsLoaded {
     std::unique_ptr<ShopsFactory> shops;
 };
 
+// A page shorter than the viewport would sit at its foot: pages are at least this tall.
+constexpr float kViewportHeight = 1020;
+
 // Guitar card layout: three to a row.
 constexpr Vector2 kCard{280, 360};
 constexpr float kCardPitchX = 300, kCardPitchY = 400, kCardTop = 30;
 
 void BuildGemsPage(engine::RectTransform* page) {
     const auto& packs = ShopCatalog::Get().gems;
-    page->SetSizeDelta({900, 40 + 220.f * static_cast<float>(packs.size())});
+    page->SetSizeDelta({900, std::max(kViewportHeight, 40 + 220.f * static_cast<float>(packs.size()))});
     for (size_t i = 0; i < packs.size(); ++i) {
         GameObject* row = engine::CreateUIObject("GemItem", page->transform());
         auto* rect = row->GetComponent<engine::RectTransform>();
@@ -156,12 +160,13 @@ void BuildGemsPage(engine::RectTransform* page) {
 }
 
 void BuildStaminaPage(engine::RectTransform* page) {
-    page->SetSizeDelta({900, 760});
-    MakeImage(page->transform(), "Icon", "stamina", {0, -180}, {220, 220}, PopupKit::kGold);
+    page->SetSizeDelta({900, kViewportHeight});
+    // Placed from the page's centre.
+    MakeImage(page->transform(), "Icon", "stamina", {0, 240}, {220, 220}, PopupKit::kGold);
     engine::Text* amount =
-        PopupKit::MakeLabel(page->transform(), "Amount", "STAMINA 10 / 10", {0, -360}, {800, 100}, 64, PopupKit::kGold);
+        PopupKit::MakeLabel(page->transform(), "Amount", "STAMINA 10 / 10", {0, 60}, {800, 100}, 64, PopupKit::kGold);
     amount->SetWordWrap(false);
-    PopupKit::MakeLabel(page->transform(), "Note", "Your stamina is full.\nEvery song is open to play.", {0, -520},
+    PopupKit::MakeLabel(page->transform(), "Note", "Your stamina is full.\nEvery song is open to play.", {0, -100},
                         {800, 180}, 40, PopupKit::kTextLight, engine::FontStyle::Normal);
 }
 
@@ -272,7 +277,7 @@ GameObject* BuildShopPopup(Transform* parent) {
     }
 
     GameObject* viewport = engine::CreateUIObject("Viewport", c);
-    auto* viewRect = Place(viewport, {0, -80}, {900, 1020});
+    auto* viewRect = Place(viewport, {0, -80}, {900, kViewportHeight});
     viewport->AddComponent<engine::RectMask2D>();
     auto* hit = viewport->AddComponent<engine::Image>();
     hit->SetSprite(engine::Sprite::White());
@@ -284,7 +289,8 @@ GameObject* BuildShopPopup(Transform* parent) {
     const auto& guitars =
         ShopsFactory::Instance() ? ShopsFactory::Instance()->_ghitars : std::vector<GhitarItemConfig>{};
     const int rows = (static_cast<int>(guitars.size()) + 2) / 3;
-    engine::RectTransform* struments = MakePage(viewport->transform(), "Struments", kCardTop + kCardPitchY * rows);
+    engine::RectTransform* struments =
+        MakePage(viewport->transform(), "Struments", std::max(kViewportHeight, kCardTop + kCardPitchY * rows));
     struments->gameObject()->SetActive(true);
     // The marker subscribes as it wakes, before the page's start-up selects a card.
     GameObject* selected = engine::CreateUIObject("GhitarSelected", struments->transform());
@@ -437,7 +443,7 @@ GameObject* BuildLevelUpPopup(Transform* parent) {
     GameObject* content = PopupKit::MakeContent(root, {860, 560}, "panel_notification");
     Transform* c = content->transform();
     PopupKit::MakeTitle(c, "LEVEL UP!", {0, 190}, {700, 100});
-    MakeImage(c, "Icon", "level", {-150, 20}, {150, 150}, PopupKit::kHot);
+    MakeImage(c, "Icon", "level", {-250, 20}, {150, 150}, PopupKit::kHot);
     const int level = std::max(1, UserDataHelper::UserData().Level());
     engine::Text* text = PopupKit::MakeLabel(c, "Level", "LEVEL " + std::to_string(level), {90, 20}, {420, 120}, 84,
                                              PopupKit::kTextLight);
@@ -472,7 +478,7 @@ GameObject* BuildAchievementPopup(Transform* parent) {
     auto* popup = root->AddComponent<AchievementPopup>();
     GameObject* content = PopupKit::MakeContent(root, {960, 1480}, "panel_large");
     Transform* c = content->transform();
-    PopupKit::MakeTitle(c, "ACHIEVEMENTS", {0, 640});
+    PopupKit::MakeTitle(c, "ACHIEVEMENTS", {-40, 640}, {640, 110})->SetFontSize(70);
     Bind(PopupKit::MakeCloseButton(c, {392, 640}), popup, [](AchievementPopup& p) { p.OnClose(); });
     struct Entry {
         const char* name;
@@ -483,7 +489,7 @@ GameObject* BuildAchievementPopup(Transform* parent) {
     const Entry entries[] = {{"First Song", "Clear your first song", "level", false},
                              {"Star Player", "Get 3 stars on any song", "level", true},
                              {"Gem Collector", "Hold 1000 gems at once", "gem", true},
-                             {"Guitar Hero", "Own five guitars", "stamina", false},
+                             {"Axe Collector", "Own five guitars", "stamina", false},
                              {"Marathon", "Clear every song in the list", "level", false}};
     for (int i = 0; i < 5; ++i) {
         GameObject* row = engine::CreateUIObject("Achievement", c);
