@@ -1,5 +1,6 @@
 #include "progress/GiftDaily.h"
 
+#include "engine/storage/PlayerPrefs.h"
 #include "engine/ui/Canvas.h"
 #include "progress/GameDataManager.h"
 #include "ui/popups/NotificationTexts.h"
@@ -16,6 +17,13 @@
 
 void GiftDaily::Start() {
     TimeHelper::onGiftDailyHourChanged().Add(this, &GiftDaily::OnHourChanged);
+    if (const int pending = engine::PlayerPrefs::GetInt(kPendingKey, 0); pending > 0) {
+        engine::Canvas* canvas = GameDataManager::MainCanvas().Get();
+        if (openGiftPopup)
+            openGiftPopup(pending);
+        else
+            PopupHelper::CreateGiftDailyPopup(canvas ? canvas->transform() : nullptr, pending);
+    }
     CalculatorTime();
     UpdateTime();
     OnCheck();
@@ -89,6 +97,8 @@ void GiftDaily::OnClick() {
         openGiftPopup(5);
     else
         PopupHelper::CreateGiftDailyPopup(parent, 5);
+    engine::PlayerPrefs::SetInt(kPendingKey, 5);
+    // Flushes the pending gift with the timer's restart.
     TimeHelper::SetOldDaily(TimeHelper::CurrentTime());
     _isActive = false;
     CalculatorTime();

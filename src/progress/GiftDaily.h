@@ -19,6 +19,10 @@
 class GiftDaily : public engine::Component {
 public:
     static constexpr float TotalSecond = 10800;
+    // A gift taken from the button and not yet collected from its popup (the gems it
+    // holds): stored with the timer's restart, cleared with the payment, so a run that
+    // ends in between shows the gift again at the next start instead of losing it.
+    static inline const char* kPendingKey = "GiftDailyPending";
 
     // Scene data.
     int32_t _totalHour = 3;

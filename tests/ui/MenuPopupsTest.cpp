@@ -216,4 +216,73 @@ TEST_F(MenuPopups, TheMenuGiftPaysOnItsScheduleAndNeverTwiceForAClockSetBack) {
     EXPECT_EQ(Record().Gem(), 5);
 }
 
+// Levels rise in the level's settlement; the menu celebrates each rise once, and a first
+// menu only takes note of the level.
+TEST_F(MenuPopups, TheMenuShowsLevelUpOnceForALevelReachedSinceItLastLooked) {
+    auto menu = [&] {
+        GameObject* root = PopupKit::MakeRoot("Menu", Parent());
+        MenuButtons::Build(root->transform());
+        Frames(2);
+        LevelUpPopup* popup = Find<LevelUpPopup>();
+        const bool shown = popup != nullptr;
+        if (popup) popup->Close();
+        engine::Destroy(root);
+        RunFor(0.4f);
+        return shown;
+    };
+    Record().SetLevel(1);
+    EXPECT_FALSE(menu()) << "the first menu";
+    Record().SetExp(19);
+    EXPECT_FALSE(menu()) << "19 experience is still level 1";
+    Record().SetExp(20);
+    ASSERT_EQ(Record().Level(), 2);
+    EXPECT_TRUE(menu());
+    EXPECT_FALSE(menu()) << "once per level";
+}
+
+// The timer restarts when the gift is taken, the gems come with the popup's OK: a run that
+// ends in between shows the same gift at the next start, and pays it once.
+TEST_F(MenuPopups, AGiftTakenButNotCollectedComesBackAfterARestart) {
+    SetClock(10);
+    TimeHelper::SetOldDaily(TimeHelper::CurrentTime() - std::chrono::hours(4));
+    GameObject* menu = PopupKit::MakeRoot("Menu", Parent());
+    MenuButtons::Build(menu->transform());
+    Frames(2);
+    Find<GiftDaily>()->OnClick();
+    ASSERT_NE(Find<GiftDailyPopup>(), nullptr);
+
+    // The run ends with the popup up; the next one reads the disk.
+    engine::Destroy(menu);
+    if (GiftDailyPopup* p = Find<GiftDailyPopup>()) engine::Destroy(p->gameObject());
+    Frames(2);
+    UserDataHelper::Unload();
+    engine::PlayerPrefs::Reset();
+    engine::PlayerPrefs::Load();
+    EXPECT_EQ(UserDataHelper::UserData().Gem(), 0);
+    auto restart = [&] {
+        GameObject* root = PopupKit::MakeRoot("Menu", Parent());
+        MenuButtons::Build(root->transform());
+        Frames(2);
+        return root;
+    };
+    GameObject* again = restart();
+    EXPECT_FALSE(Find<GiftDaily>()->IsActive()) << "the timer did restart";
+    GiftDailyPopup* popup = Find<GiftDailyPopup>();
+    ASSERT_NE(popup, nullptr) << "the gift is shown again";
+    EXPECT_EQ(popup->Value(), 5);
+    RunFor(1.f);
+    popup->OnClose();
+    RunFor(0.6f);
+    EXPECT_EQ(UserDataHelper::UserData().Gem(), 5);
+
+    engine::Destroy(again);
+    Frames(2);
+    UserDataHelper::Unload();
+    engine::PlayerPrefs::Reset();
+    engine::PlayerPrefs::Load();
+    restart();
+    EXPECT_EQ(Find<GiftDailyPopup>(), nullptr) << "paid once";
+    EXPECT_EQ(UserDataHelper::UserData().Gem(), 5);
+}
+
 }  // namespace

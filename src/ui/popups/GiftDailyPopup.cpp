@@ -1,5 +1,8 @@
 #include "ui/popups/GiftDailyPopup.h"
 
+#include "engine/storage/PlayerPrefs.h"
+#include "progress/GiftDaily.h"
+
 void GiftDailyPopup::BeforeReveal() {
     engine::Ref<engine::GameObject> effect = _appearEffect;
     auto previous = OnShow;
@@ -8,3 +11,5 @@ void GiftDailyPopup::BeforeReveal() {
         if (previous) previous();
     };
 }
+
+void GiftDailyPopup::BeforePay() { engine::PlayerPrefs::DeleteKey(GiftDaily::kPendingKey); }

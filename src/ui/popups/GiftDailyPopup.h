@@ -11,4 +11,6 @@ public:
 
 protected:
     void BeforeReveal() override;
+    // The gift is collected: it is no longer pending (saved with the gems).
+    void BeforePay() override;
 };

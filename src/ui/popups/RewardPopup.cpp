@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/GameObjectHelper.h"
+#include "engine/storage/PlayerPrefs.h"
 #include "engine/tween/Ease.h"
 #include "engine/tween/Tweens.h"
 #include "gameplay/EventHanlder.h"
@@ -82,7 +83,10 @@ void RewardPopup::OnClose() {
             fx->transform()->SetPosition(iconAt);
     // Paid now, in one save: the player saw the amount and pressed OK.
     UserData& record = UserDataHelper::UserData();
+    BeforePay();
     record.SetGem(StoredNumber::AddSaturated(record.Gem(), _value));
+    // Gems already at the limit make no save of their own.
+    engine::PlayerPrefs::Save();
     OnClosed = [] { EventHanlder::OnCheckShop(); };
     engine::Ref<RewardPopup> self(this);
     GameObjectHelper::DelayCall(gameObject(), kCloseDelaySec, [self] {

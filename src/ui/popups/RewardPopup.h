@@ -29,6 +29,8 @@ public:
 protected:
     // The gift popup's differences: what happens before the reveal starts.
     virtual void BeforeReveal();
+    // Called just before the gems go into the record, so what it stores is saved with them.
+    virtual void BeforePay() {}
     // The "ShowGoodthing" sound, which starts the reveal.
     static void PlaySound(const char* name);
 
