@@ -17,6 +17,9 @@
 #include "progress/GameDataManager.h"
 #include "progress/Keys.h"
 #include "progress/UserDataHelper.h"
+#include "gameplay/SkeletonTemplates.h"
+#include "engine/skeleton/Skeleton.h"
+#include "ui/CharacterUI.h"
 #include "ui/GhitarItemManager.h"
 #include "ui/GhitarItemUI.h"
 #include "ui/GhitarSelected.h"
@@ -312,6 +315,38 @@ TEST_F(Shop, APurchaseKilledPartWayLeavesThePriceAndTheGuitarTogether) {
         bought += owned > 0 ? 1 : 0;
     }
     EXPECT_GT(bought, 0) << "no purchase reached the disk";
+}
+
+TEST_F(Shop, TheMenuCharacterHoldsTheGuitarPickedAtOnceAndDancesToAPreview) {
+    const int b = FirstOf(UnlockByType::Gem);
+    Record().AddOrUpdateItemInfo(std::make_shared<GhitarItemInfo>(b, GhitarItemState::Unlocked, false));
+    GameObject* go = engine::SceneManager::CreateGameObject("Character");
+    ASSERT_NE(SkeletonTemplates::AddSkeleton(go, "Player"), nullptr);
+    auto* character = go->AddComponent<CharacterUI>();
+    Frame();
+    const engine::Skeleton* skeleton = go->GetComponent<engine::SkeletonAnimation>()->skeleton();
+    EXPECT_EQ(skeleton->skinName(), "Ghitar1") << "no guitar in use: the default look";
+    EXPECT_EQ(character->Animation().Current(), character->_anim2);
+
+    ShopPopup* shop = Open();
+    Card(shop, b)->OnClick();
+    EXPECT_EQ(skeleton->skinName(), "Ghitar" + std::to_string(b));
+
+    EventHanlder::OnReviewSong(1, PageType::Songs, true);
+    EXPECT_EQ(character->Animation().Current(), character->_anim1);
+    EXPECT_GE(character->NextStepSec(), 5.f);
+    EXPECT_LE(character->NextStepSec(), 8.f);
+    RunFor(character->NextStepSec() + 0.05f);
+    const std::string second = character->Animation().Current();
+    EXPECT_TRUE(second == character->_anim2 || second == character->_anim3) << second;
+    EXPECT_GE(character->NextStepSec(), 2.f);
+    EXPECT_LE(character->NextStepSec(), 5.f);
+    RunFor(character->NextStepSec() + 0.05f);
+    EXPECT_EQ(character->Animation().Current(), character->_anim1);
+    EventHanlder::OnReviewSong(1, PageType::Songs, false);
+    EXPECT_EQ(character->Animation().Current(), character->_anim2);
+    RunFor(9);
+    EXPECT_EQ(character->Animation().Current(), character->_anim2) << "the dance stops with the preview";
 }
 
 }  // namespace

@@ -1,6 +1,11 @@
 #include "app/scenes/MenuButtons.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
+#include "engine/storage/PlayerPrefs.h"
+#include "progress/GamePrefs.h"
+#include "progress/UserDataHelper.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -45,6 +50,23 @@ public:
     }
 };
 
+// Celebrates a level reached since the menu last showed one (levels rise in the level's
+// settlement, away from the menu). The level last shown is kept in the preferences; the
+// first menu ever only records it.
+class LevelUpCheck : public engine::Component {
+public:
+    static inline const char* kKey = "LevelShown";
+
+    void Start() override {
+        const int level = std::max(1, UserDataHelper::UserData().Level());
+        const int shown = GamePrefs::GetInt(kKey, 0);
+        if (shown == level) return;
+        GamePrefs::SetInt(kKey, level);
+        engine::PlayerPrefs::Save();
+        if (shown > 0 && level > shown) PopupHelper::CreateLevelPopup(MainCanvas());
+    }
+};
+
 }  // namespace
 
 void Build(engine::Transform* canvas) {
@@ -69,6 +91,7 @@ void Build(engine::Transform* canvas) {
     shop->onClick.AddListener([] { PopupHelper::CreateShopPopup(MainCanvas()); });
     auto* shake = shop->gameObject()->AddComponent<NotificationShopUI>();
     bar->AddComponent<ShopCheck>()->m_notificationShop = shake;
+    bar->AddComponent<LevelUpCheck>();
 
     engine::Button* giftButton =
         PopupKit::MakeButton(t, "ButtonGift", "GIFT", {350, 0}, PopupKit::ButtonStyle::Cyan, {330, 130});
