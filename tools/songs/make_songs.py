@@ -170,7 +170,8 @@ def catalog_entry(plan):
         "songBinaryName": plan["file"] + ".bin",
         "unlockType": kind,
         "descriptionLock": plan["description"],
-        "urlDownload": "",
+        # A built-in song is never downloaded; the others by file name from the content server.
+        "urlDownload": "" if plan["default"] else plan["file"] + ".mp3",
         "urlbin": "",
         "isDefault": plan["default"],
         "valueUnlock": value,
