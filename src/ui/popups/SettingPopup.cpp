@@ -1,11 +1,15 @@
 #include "ui/popups/SettingPopup.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
 #include "engine/device/Device.h"
 #include "gameplay/EventHanlder.h"
+#include "ui/menu/MainMenuUI.h"
 #include "ui/popups/PopupHelper.h"
 
 engine::CanvasGroup* SettingPopup::MenuGroup() const {
+    if (MainMenuUI* menu = engine::SceneManager::FindObjectOfType<MainMenuUI>())
+        if (engine::CanvasGroup* group = menu->_canvasGroup.Get()) return group;
     engine::Transform* parent = transform()->parent();
     if (!parent) return nullptr;
     for (int i = 0; i < parent->childCount(); ++i) {

@@ -8,8 +8,8 @@
 
 // The settings: the music and sound switches (OnOffMusicUI), how to play, the store and
 // privacy pages, and a way to the shop. While it is shown the menu behind it is
-// transparent: the popup fades the first object beside it (under the same parent) that
-// has a canvas group, which is the menu's root. Made by PopupHelper::CreateSettingPopup.
+// transparent: the popup fades the menu's canvas group (MainMenuUI's), or without a menu
+// the first object beside it (under the same parent) that has a canvas group. Made by PopupHelper::CreateSettingPopup.
 class SettingPopup : public Popup {
 public:
     // Settings: the addresses the two link buttons open (web pages only).
