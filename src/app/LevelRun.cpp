@@ -12,15 +12,31 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "gameplay/GameManager.h"
+#include "ui/popups/CompletePopup.h"
 #include "progress/GameDataManager.h"
 
 LevelRun::LevelRun(engine::App& app, Options options) : m_app(app), m_options(std::move(options)) {}
 
-LevelRun::~LevelRun() {
-    GameManager::s_openResultPopup() = nullptr;
-    GameManager::s_openRevivePopup() = nullptr;
-    GameManager::s_openLoadingFailed() = nullptr;
-}
+namespace {
+// Tells the run, once a frame, when a result popup has opened: the level has ended as the
+// player sees it (after any revive offer has run out).
+class LevelEndWatch : public engine::Component {
+public:
+    std::function<void(GameManager&, CompletePopup&)> onResult;
+
+    void LateUpdate() override {
+        CompletePopup* popup = engine::SceneManager::FindObjectOfType<CompletePopup>();
+        if (!popup || popup == m_seen.Get()) return;
+        m_seen = popup;
+        if (GameManager* gm = GameManager::Instance(); gm && onResult) onResult(*gm, *popup);
+    }
+
+private:
+    engine::Ref<CompletePopup> m_seen;
+};
+}  // namespace
+
+LevelRun::~LevelRun() { GameManager::s_openLoadingFailed() = nullptr; }
 
 bool LevelRun::Load(std::string* error) {
     if (m_options.build)
@@ -29,19 +45,6 @@ bool LevelRun::Load(std::string* error) {
         GameScene::Register();
     const std::optional<uint32_t> seed = m_options.autoplay ? m_options.seed.value_or(1) : m_options.seed;
     if (seed) GameManager::SetSeed(*seed);
-    // The built-in player's run ends with the level; a player's restarts it, as the result
-    // popup's replay would, until the result and revive popups exist.
-    GameManager::s_openResultPopup() = [this](GameManager& gm) {
-        gm.UpdateData();
-        Ended(gm, "complete");
-    };
-    // The revive popup would start its countdown here; with no popup to revive from, the
-    // countdown counts as run out.
-    GameManager::s_openRevivePopup() = [this](GameManager& gm) {
-        gm.isLose = true;
-        gm.UpdateData();
-        Ended(gm, "gameover");
-    };
     // Nothing to play: the run leaves the level, whoever plays it.
     GameManager::s_openLoadingFailed() = [this](GameManager& gm) {
         m_result = "loadfail";
@@ -59,6 +62,8 @@ bool LevelRun::Load(std::string* error) {
         return false;
     }
     m_startFrame = engine::Time::frameCount();
+    auto* watch = engine::SceneManager::CreateGameObject("LevelEndWatch")->AddComponent<LevelEndWatch>();
+    watch->onResult = [this](GameManager& gm, CompletePopup&) { Ended(gm, gm.isLose ? "gameover" : "complete"); };
     if (m_options.autoplay) {
         auto* player = engine::SceneManager::CreateGameObject("AutoPlayer")->AddComponent<AutoPlayer>();
         player->mode = m_options.mode;
@@ -70,9 +75,9 @@ bool LevelRun::Load(std::string* error) {
 void LevelRun::Ended(GameManager& gm, const char* result) {
     const int64_t frames = engine::Time::frameCount() - m_startFrame;
     if (!m_options.autoplay) {
+        // The player goes on from the popup (replay, home, the next song).
         engine::Log::Info("level result: " + ResultJson(gm, result, frames));
         m_startFrame = engine::Time::frameCount();
-        gm.RestartGame();
         return;
     }
     m_result = result;
@@ -112,9 +117,12 @@ std::string LevelRun::ResultJson(const GameManager& gm, const std::string& resul
     j["great"] = gm.m_stats.great;
     j["cool"] = gm.m_stats.cool;
     j["missed"] = gm.m_stats.missed;
+    j["revives"] = gm.m_stats.revives;
     j["livesLeft"] = gm._lifePlayer;
     j["result"] = result;
     j["frames"] = frames;
     j["levelSeconds"] = std::round(gm.m_countTimeMusic * 1000.0) / 1000.0;
+    // What the player is looking at when the level is over.
+    if (result != "loadfail") j["popup"] = "result";
     return j.dump();
 }

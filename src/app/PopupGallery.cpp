@@ -16,6 +16,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "progress/GamePrefs.h"
+#include "content/SongsFactory.h"
+#include "gameplay/GameManager.h"
+#include "progress/GameDataManager.h"
 #include "progress/UserDataHelper.h"
 #include "ui/ButtonType.h"
 #include "ui/popups/AchievementPopup.h"
@@ -60,6 +63,31 @@ void Switches(bool on) {
     GamePrefs::SetSoundEnabled(on);
 }
 
+// A finished level on the catalog's first song for the result popup to settle: the
+// controller stays disabled, so no level runs behind the picture.
+void SampleLevel(int stars, bool lost) {
+    SongsFactory* songs = SongsFactory::EnsureLoaded();
+    const SongConfig* song = songs && !songs->Songs().empty() ? songs->Songs().front().get() : nullptr;
+    const int32_t id = song ? song->ID() : 1;
+    GameDataManager::SongInfoCurrent() =
+        std::make_shared<SongInfo>(id, song ? song->SongName() : "Ember", 0, 0, SongState::Unlock, false);
+    engine::GameObject* go = engine::SceneManager::CreateGameObject("GameManager");
+    go->SetActive(false);
+    auto* gm = go->AddComponent<GameManager>();
+    gm->m_IsNeedDestroy = true;
+    gm->SetEnabled(false);
+    go->SetActive(true);
+    gm->m_level = id;
+    gm->m_maxScorePerfect = 300;
+    gm->m_score = stars * 100 + 42;
+    gm->isLose = lost;
+    gm->m_gameState = GameState::Finish;
+}
+
+void Result(engine::Transform* canvas, int stars, bool lost = false) {
+    SampleLevel(stars, lost);
+    PopupHelper::CreateCompletePopup(canvas);
+}
 }  // namespace
 
 const std::vector<Entry>& Entries() {
@@ -99,6 +127,16 @@ const std::vector<Entry>& Entries() {
              if (PrefabsFactory* f = PrefabsFactory::Instance())
                  PopupHelper::MakePopup<AchievementPopup>(f->ArchivementPopup(), c, false);
          }},
+        {"result-0-stars", [](Transform* c) { Result(c, 0, true); }, 120},
+        {"result-1-star", [](Transform* c) { Result(c, 1); }, 120},
+        {"result-2-stars", [](Transform* c) { Result(c, 2); }, 120},
+        {"result-3-stars", [](Transform* c) { Result(c, 3); }, 120},
+        {"revive",
+         [](Transform* c) {
+             SampleLevel(0, false);
+             PopupHelper::CreateRevivePopup(c);
+         },
+         120},
         // Not a popup: the menu's counters, to check them at phone size with a popup's eye.
         {"status-counters", [](Transform* c) { StatusCounters(c); }},
     };

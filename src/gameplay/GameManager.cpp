@@ -325,7 +325,9 @@ void GameManager::Gameover() {
     StopAllMovement();
     if (MusicManager* music = Music()) music->PauseMusic();
     GameObjectHelper::DelayCall(gameObject(), 1.f, [ref = engine::Ref<GameManager>(this)] {
-        if (GameManager* gm = ref.Get(); gm && s_openRevivePopup()) s_openRevivePopup()(*gm);
+        if (!ref.Get()) return;
+        engine::Canvas* canvas = GameDataManager::MainCanvas().Get();
+        PopupHelper::CreateRevivePopup(canvas ? canvas->transform() : nullptr);
     });
 }
 
@@ -348,11 +350,14 @@ void GameManager::LevelComplete() {
     }
     LogSongEvent("_pass");
     GameObjectHelper::DelayCall(gameObject(), 2.5f, [ref = engine::Ref<GameManager>(this)] {
-        if (GameManager* gm = ref.Get(); gm && s_openResultPopup()) s_openResultPopup()(*gm);
+        if (!ref.Get()) return;
+        engine::Canvas* canvas = GameDataManager::MainCanvas().Get();
+        PopupHelper::CreateCompletePopup(canvas ? canvas->transform() : nullptr);
     });
 }
 
 void GameManager::Revive() {
+    ++m_stats.revives;
     SetLifePlayer(1);
     isLose = false;
     m_isDoneHold = true;

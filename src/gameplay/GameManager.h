@@ -48,6 +48,7 @@ struct LevelStats {
     int32_t cool = 0;
     int32_t missed = 0;  // obstacles (pairs count once) that reached the platform
     int32_t doubleTaps = 0;
+    int32_t revives = 0;  // watched revive videos that brought the level back
 };
 
 // The one controller of the "Game" scene: loads the chart and the audio, runs the level's
@@ -110,11 +111,6 @@ public:
 
     LevelStats m_stats;
 
-    // Until the revive and result popups exist, the app says what opening them means.
-    // Called under the same timing the popups would open (1 s after a game over, 2.5 s
-    // after completion). Empty: nothing opens.
-    static std::function<void(GameManager&)>& s_openRevivePopup() { return PopupHooks().revive; }
-    static std::function<void(GameManager&)>& s_openResultPopup() { return PopupHooks().result; }
     // What leaving the level means once the notice of a song whose content cannot be
     // played ("Loading Fail") has shown: 2 s after Start, instead of the level starting.
     static std::function<void(GameManager&)>& s_openLoadingFailed() { return PopupHooks().loadingFailed; }
@@ -258,8 +254,6 @@ private:
     void KeepToMusic();
 
     struct PopupHookState {
-        std::function<void(GameManager&)> revive;
-        std::function<void(GameManager&)> result;
         std::function<void(GameManager&)> loadingFailed;
     };
     static PopupHookState& PopupHooks() { return engine::CurrentWorld().Get<PopupHookState>(); }

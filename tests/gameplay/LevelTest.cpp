@@ -17,6 +17,8 @@
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/AudioSource.h"
+#include "ui/popups/CompletePopup.h"
+#include "ui/popups/RevivePopup.h"
 #include "gameplay/HitPoint.h"
 #include "gameplay/LineHitManager.h"
 #include "gameplay/LazerLine.h"
@@ -66,17 +68,13 @@ TEST_F(LevelTest, ContentWithNothingToPlayFailsToLoadAndPaysNothing) {
         const int listener = engine::Log::AddListener([&](engine::Log::Level level, const std::string& line) {
             if (level >= engine::Log::Level::Error) errors.push_back(line);
         });
-        int failed = 0, results = 0;
+        int failed = 0;
         GameManager::s_openLoadingFailed() = [&](GameManager&) { ++failed; };
-        GameManager::s_openResultPopup() = [&](GameManager& g) {
-            ++results;
-            g.UpdateData();
-        };
         const int gems = UserDataHelper::UserData().Gem();
         Frames(200);
         engine::Log::RemoveListener(listener);
         EXPECT_EQ(failed, 1);
-        EXPECT_EQ(results, 0);
+        EXPECT_EQ(engine::SceneManager::FindObjectOfType<CompletePopup>(), nullptr);
         NoticationPopup* notice = PopupHelper::NotificationPopup().Get();
         ASSERT_NE(notice, nullptr);
         ASSERT_NE(notice->_noticationTmp.Get(), nullptr);
@@ -285,15 +283,13 @@ TEST_F(LevelTest, AHoldNeverHitKeepsTheLevelOpenUntilThreeSecondsAfterTheSong) {
 
 TEST_F(LevelTest, ReviveContinuesWithTheNextUnspawnedNote) {
     Load({Tap(3.f, 0), Tap(3.5f, 1), Tap(4.f, 0), Tap(9.f, 1), Tap(10.f, 0)});
-    int revive = 0;
-    GameManager::s_openRevivePopup() = [&](GameManager&) { ++revive; };
     FramesUntil([&] { return gm->m_gameState == GameState::Finish; });
     ASSERT_EQ(gm->LifePlayer(), 0);
     const float clock = gm->LevelClock();
     const size_t left = gm->NotesLeft();
     EXPECT_EQ(left, 2u);
     Frames(60);
-    EXPECT_EQ(revive, 1);
+    EXPECT_NE(engine::SceneManager::FindObjectOfType<RevivePopup>(), nullptr);
     EXPECT_EQ(gm->LevelClock(), clock);
     gm->Revive();
     EXPECT_EQ(gm->LifePlayer(), 1);

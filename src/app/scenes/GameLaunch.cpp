@@ -75,20 +75,6 @@ bool PrepareSong(const std::string& name, std::string* error) {
     return true;
 }
 
-void InstallInteractivePopups() {
-    GameManager::s_openResultPopup() = [](GameManager& gm) {
-        gm.UpdateData();
-        engine::Log::Info("level result: " + LevelRun::ResultJson(gm, "complete", 0));
-        gm.RestartGame();
-    };
-    GameManager::s_openRevivePopup() = [](GameManager& gm) {
-        gm.isLose = true;
-        gm.UpdateData();
-        engine::Log::Info("level result: " + LevelRun::ResultJson(gm, "gameover", 0));
-        gm.RestartGame();
-    };
-}
-
 namespace {
 
 // The level's first frames as a PNG (a moment with obstacles on the lanes by default).
@@ -129,7 +115,6 @@ int Headless(const CommandLineOptions& o, std::ostream& out, std::ostream& err) 
     engine::App app(&platform);
     engine::SceneManager::LoadSceneNow("Service");
     if (SongOf(o).empty()) {
-        InstallInteractivePopups();
         if (o.frames >= 0) {
             app.RunFrames(o.frames, o.frameSec());
         } else {
@@ -174,9 +159,6 @@ int Window(const CommandLineOptions& o, std::ostream& err) {
     }
     engine::AudioSystem::UseHeadless(false);
     engine::App app(&platform);
-    // The player moves between the menu and levels; each level's end restarts it until
-    // the result popup exists.
-    InstallInteractivePopups();
     engine::SceneManager::LoadSceneNow("Service");
     float dt = o.frameSec();
     for (int64_t n = 0; !app.quitRequested() && (o.frames < 0 || n < o.frames); ++n) {
@@ -312,10 +294,7 @@ int Run(const CommandLineOptions& o, std::ostream& out, std::ostream& err) {
                     *error = "the Service scene cannot be built";
                     return false;
                 }
-                if (song.empty()) {
-                    InstallInteractivePopups();
-                    return true;
-                }
+                if (song.empty()) return true;
                 if (std::string why = RunUntilGame(app, o.frameSec()); !why.empty()) {
                     *error = why;
                     return false;

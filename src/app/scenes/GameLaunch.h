@@ -22,10 +22,6 @@ int ListSongs(std::ostream& out, std::ostream& err);
 // files cannot be read or do not match the catalog's digests.
 bool PrepareSong(const std::string& name, std::string* error);
 
-// Until the result and revive popups exist: what opening them means in a normal run (the
-// level restarts, as the result popup's replay would).
-void InstallInteractivePopups();
-
 // The song the game opens when none is named: the tutorial song, which is built in.
 inline constexpr const char* kDefaultSong = "Ember";
 

@@ -5,7 +5,9 @@
 #include "gameplay/GlobalManager.h"
 #include "ui/popups/GiftDailyPopup.h"
 #include "ui/popups/LevelUpPopup.h"
+#include "ui/popups/CompletePopup.h"
 #include "ui/popups/NoticationPopup.h"
+#include "ui/popups/RevivePopup.h"
 #include "ui/popups/PrefabsFactory.h"
 #include "ui/popups/RewardPopup.h"
 #include "ui/popups/SettingPopup.h"
@@ -68,6 +70,16 @@ NoticationPopup* PopupHelper::CreateNoticationPopup(engine::Transform* parent, c
                                              [&](NoticationPopup& p) { p.Construct(text); });
     if (popup) NotificationPopup() = popup;
     return popup;
+}
+
+CompletePopup* PopupHelper::CreateCompletePopup(engine::Transform* parent) {
+    PrefabsFactory* factory = PrefabsFactory::Instance();
+    return factory ? MakePopup<CompletePopup>(factory->CompletePopup(), parent, true) : nullptr;
+}
+
+RevivePopup* PopupHelper::CreateRevivePopup(engine::Transform* parent) {
+    PrefabsFactory* factory = PrefabsFactory::Instance();
+    return factory ? MakePopup<RevivePopup>(factory->RevivePopup(), parent, true) : nullptr;
 }
 
 Popup* PopupHelper::CreateAchievementPopup(engine::Transform* parent) {

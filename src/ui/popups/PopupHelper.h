@@ -17,6 +17,9 @@ class RewardPopup;
 class SettingPopup;
 class ShopPopup;
 class TutorialPopup;
+class CompletePopup;
+class NoticationPopup;
+class RevivePopup;
 
 // The one place popups are made: one operation per popup kind, each making the popup
 // from its PrefabsFactory template under `parent` (as a rule the main canvas,
@@ -39,6 +42,9 @@ public:
     static GiftDailyPopup* CreateGiftDailyPopup(engine::Transform* parent, int32_t value);
     static TutorialPopup* CreateTutorialPopup(engine::Transform* parent);
     static NoticationPopup* CreateNoticationPopup(engine::Transform* parent, const std::string& text);
+    // The end of a level, settled as it opens; and the offer of one more life.
+    static CompletePopup* CreateCompletePopup(engine::Transform* parent);
+    static RevivePopup* CreateRevivePopup(engine::Transform* parent);
     // The achievement popup is not offered yet: it shows "Coming Soon" and makes no popup.
     static Popup* CreateAchievementPopup(engine::Transform* parent);
     // The ad-wait indicator under `parent`: the live one moved there (keeping its world

@@ -111,9 +111,13 @@ TEST_F(AutoplayTest, ThePerfectPlayerClearsEveryShippedSongWithoutAMiss) {
     }
 }
 
-TEST_F(AutoplayTest, NeverPressingEndsInGameOverAfterThreeMisses) {
+TEST_F(AutoplayTest, NeverPressingEndsInTheLostResultOnceTheReviveOfferHasRunOut) {
     const auto j = Level("--autoplay=miss");
     EXPECT_EQ(j["result"], "gameover");
+    EXPECT_EQ(j["popup"], "result");
+    // No video is ever watched here: the offer runs out (1 s to the offer, 4.2 s of it).
+    EXPECT_EQ(j["revives"], 0);
+    EXPECT_NEAR(j["frames"].get<int>() / 60.0, j["levelSeconds"].get<double>() + 5.2, 0.2);
     EXPECT_EQ(j["missed"], 3);
     EXPECT_EQ(j["livesLeft"], 0);
     EXPECT_EQ(j["stars"], 0);

@@ -49,7 +49,6 @@ protected:
         std::string why;
         ASSERT_TRUE(GameLaunch::PrepareSong("Ember", &why)) << why;
         GameScene::Register();
-        GameLaunch::InstallInteractivePopups();
         ASSERT_TRUE(engine::SceneManager::LoadSceneNow("Game"));
         m_app = std::make_unique<engine::App>(&m_platform);
         m_app->RunFrames(2, 1.f / 60.f);

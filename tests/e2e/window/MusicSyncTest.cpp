@@ -53,7 +53,6 @@ protected:
         std::string why;
         ASSERT_TRUE(GameLaunch::PrepareSong("Ember", &why)) << why;
         GameScene::Register();
-        GameLaunch::InstallInteractivePopups();
         ASSERT_TRUE(engine::SceneManager::LoadSceneNow("Game"));
     }
 

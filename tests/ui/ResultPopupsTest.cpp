@@ -1,0 +1,259 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "gameplay/GlobalManager.h"
+#include "gameplay/LevelFixture.h"
+#include "services/AdHelper.h"
+#include "ui/SoundManager.h"
+#include "ui/popups/CompletePopup.h"
+#include "ui/popups/NoticationPopup.h"
+#include "ui/popups/PopupHelper.h"
+#include "ui/popups/RevivePopup.h"
+
+namespace {
+
+// A level on the catalog's "Test Click" (id 0: 0/5/10/20 gems for 0-3 stars) whose result
+// is set by hand, so each case picks its stars.
+class ResultPopups : public LevelFixture {
+protected:
+    void SetUp() override {
+        LevelFixture::SetUp();
+        ASSERT_NE(SongsFactory::EnsureLoaded(), nullptr);
+        Load({Tap(40.f, 0)}, 60.f);
+        Frames(2);
+        gm->m_maxScorePerfect = 300;
+    }
+    void TearDown() override {
+        AdHelper::videoProvider() = nullptr;
+        AdHelper::interstitialProvider() = nullptr;
+        LevelFixture::TearDown();
+    }
+    // Ends the level with `score` (300 is the all-Perfect score: 100 per star).
+    CompletePopup* Complete(int score, bool lost = false) {
+        gm->m_gameState = GameState::Finish;
+        gm->SetScore(score);
+        gm->isLose = lost;
+        Sound()->TakePlayed();
+        return PopupHelper::CreateCompletePopup(Canvas());
+    }
+    static engine::Transform* Canvas() { return GameDataManager::MainCanvas()->transform(); }
+    static SoundManager* Sound() { return GlobalManager::Instance()->Sound(); }
+    static std::string Text(const engine::Ref<engine::Text>& t) { return t ? t->text() : "(none)"; }
+    static float Alpha(CompletePopup* p, int i) { return p->_listStar[static_cast<size_t>(i)]->color().a; }
+    static bool Shown(CompletePopup* p, int i) {
+        return p->_listStar[static_cast<size_t>(i)]->gameObject()->activeSelf();
+    }
+    // Sounds played from now until `seconds` have passed, each with the time it was heard.
+    std::vector<std::pair<std::string, float>> SoundsFor(float seconds) {
+        std::vector<std::pair<std::string, float>> heard;
+        const int n = static_cast<int>(seconds / kDt);
+        for (int i = 1; i <= n; ++i) {
+            Frames(1);
+            for (auto& name : Sound()->TakePlayed()) heard.emplace_back(name, static_cast<float>(i) * kDt);
+        }
+        return heard;
+    }
+    static std::vector<std::string> Starred(const std::vector<std::pair<std::string, float>>& heard) {
+        std::vector<std::string> names;
+        for (const auto& [name, at] : heard)
+            if (name.rfind("CompleteStar", 0) == 0) names.push_back(name);
+        return names;
+    }
+};
+
+TEST_F(ResultPopups, TwoStarsLandAtHalfASecondAndThreeTenthsLaterWithTheirSounds) {
+    const int gems = UserDataHelper::UserData().Gem();
+    CompletePopup* popup = Complete(210);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(gm->Star(), 2);
+    EXPECT_EQ(Text(popup->_tmpScore), "210");
+    EXPECT_EQ(Text(popup->_tmpGemReward), "+10");
+    EXPECT_EQ(Text(popup->_tmpExpReward), "+10");
+    EXPECT_EQ(Text(popup->_tmpNameSong), "Test Click");
+    EXPECT_EQ(UserDataHelper::UserData().Gem(), gems + 10);
+    ASSERT_EQ(popup->_listStar.size(), 3u);
+    EXPECT_TRUE(Shown(popup, 0) && Shown(popup, 1));
+    EXPECT_FALSE(Shown(popup, 2));
+    float star0 = -1, star1 = -1;
+    for (int i = 1; i <= 90; ++i) {
+        Frames(1);
+        if (star0 < 0 && Alpha(popup, 0) > 0) star0 = static_cast<float>(i) * kDt;
+        if (star1 < 0 && Alpha(popup, 1) > 0) star1 = static_cast<float>(i) * kDt;
+    }
+    EXPECT_NEAR(star0, 0.5f, 2 * kDt);
+    EXPECT_NEAR(star1, 0.8f, 2 * kDt);
+    EXPECT_FLOAT_EQ(Alpha(popup, 0), 1.f);
+    EXPECT_FLOAT_EQ(popup->_listStar[1]->transform()->localScale().x, 1.f);
+    Frames(30);
+    // The sounds were taken frame by frame above: check them on a second popup.
+    popup->OnClickPopupBackground();
+    Frames(60);
+    popup = Complete(210);
+    const auto heard = SoundsFor(1.2f);
+    ASSERT_EQ(Starred(heard), (std::vector<std::string>{"CompleteStar1", "CompleteStar2"}));
+    for (const auto& [name, at] : heard) {
+        if (name == "CompleteStar1") {
+            EXPECT_NEAR(at, 0.5f, 2 * kDt);
+        } else if (name == "CompleteStar2") {
+            EXPECT_NEAR(at, 0.8f, 2 * kDt);
+        }
+    }
+    EXPECT_FLOAT_EQ(popup->_homeBtn->transform()->localScale().x, 1.f);
+    EXPECT_FLOAT_EQ(popup->_restartBtn->transform()->localScale().x, 1.f);
+}
+
+TEST_F(ResultPopups, ALostLevelShowsNoStarAndTheZeroStarRewardAndBestKeepsTheHigherScore) {
+    UserDataHelper::UserData().AddOrUpdateSong(
+        std::make_shared<SongInfo>(0, "Test Click", 250, 2, SongState::Unlock, false));
+    CompletePopup* popup = Complete(280, true);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(gm->Star(), 0);
+    EXPECT_EQ(Text(popup->_tmpGemReward), "+0");
+    EXPECT_EQ(Text(popup->_tmpExpReward), "+2");
+    EXPECT_EQ(Text(popup->_tmpBestScore), "Best : 280");
+    Frames(90);
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(Shown(popup, i));
+    EXPECT_EQ(UserDataHelper::UserData().GetSongInfo(0)->star, 2);
+    popup->OnClickPopupBackground();
+    Frames(60);
+    popup = Complete(100);
+    EXPECT_EQ(Text(popup->_tmpBestScore), "Best : 280");
+}
+
+TEST_F(ResultPopups, AWatchedX2PaysOnceMoreHidesItsButtonAndCancelsStarsAndTheInterstitial) {
+    int videos = 0, interstitials = 0;
+    AdHelper::videoProvider() = [&](RewardType type, std::function<void()> watched, std::function<void()>) {
+        EXPECT_EQ(type, RewardType::MultiplyRewards);
+        ++videos;
+        watched();
+    };
+    AdHelper::interstitialProvider() = [&](ClickShowAdsType, std::function<void()> ok, std::function<void()>) {
+        ++interstitials;
+        ok();
+    };
+    CompletePopup* popup = Complete(300);
+    const int gems = UserDataHelper::UserData().Gem();
+    Frames(10);
+    popup->OnX2Reward();
+    EXPECT_EQ(videos, 1);
+    EXPECT_EQ(UserDataHelper::UserData().Gem(), gems + 20);
+    EXPECT_EQ(Text(popup->_tmpGemReward), "+20");
+    EXPECT_FALSE(popup->_btnRewardX2->activeSelf());
+    EXPECT_FALSE(popup->_loadingAnim->activeSelf());
+    Frames(static_cast<int>(31.f / kDt));
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(Alpha(popup, i), 0.f);
+    EXPECT_EQ(interstitials, 0);
+}
+
+TEST_F(ResultPopups, WithoutAButtonTheInterstitialIsAskedForAfterThirtySeconds) {
+    std::vector<float> asked;
+    float t = 0;
+    AdHelper::interstitialProvider() = [&](ClickShowAdsType type, std::function<void()>, std::function<void()> fail) {
+        EXPECT_EQ(type, ClickShowAdsType::IntertitialAds);
+        asked.push_back(t);
+        fail();
+    };
+    CompletePopup* popup = Complete(150);
+    while (t < 32.f) {
+        Frames(1);
+        t += kDt;
+    }
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_NEAR(asked[0], 30.f, 2 * kDt);
+    ASSERT_NE(popup->_loadingAnim.Get(), nullptr);
+    EXPECT_FALSE(popup->_loadingAnim->activeSelf());
+}
+
+TEST_F(ResultPopups, AnX2VideoNotWatchedSaysAdsFailAndKeepsTheOffer) {
+    CompletePopup* popup = Complete(300);
+    const int gems = UserDataHelper::UserData().Gem();
+    popup->OnX2Reward();
+    Frames(2);
+    EXPECT_EQ(UserDataHelper::UserData().Gem(), gems);
+    EXPECT_TRUE(popup->_btnRewardX2->activeSelf());
+    NoticationPopup* notice = PopupHelper::NotificationPopup().Get();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->text(), "Ads Fail");
+}
+
+TEST_F(ResultPopups, FavouriteFlipsAndSavesAndReplayRestartsInPlace) {
+    CompletePopup* popup = Complete(150);
+    popup->OnFavorites();
+    ASSERT_NE(UserDataHelper::UserData().GetSongInfo(0), nullptr);
+    EXPECT_TRUE(UserDataHelper::UserData().GetSongInfo(0)->isFavorites);
+    EXPECT_EQ(UserDataHelper::UserData().GetSongInfo(0)->bestScore, 150);
+    EXPECT_EQ(GameDataManager::SongInfoCurrent(), UserDataHelper::UserData().GetSongInfo(0));
+    popup->OnFavorites();
+    EXPECT_FALSE(UserDataHelper::UserData().GetSongInfo(0)->isFavorites);
+    engine::Ref<CompletePopup> ref(popup);
+    popup->OnReplay();
+    EXPECT_EQ(gm->m_gameState, GameState::Playing);
+    EXPECT_EQ(gm->LifePlayer(), 3);
+    Frames(60);
+    EXPECT_EQ(ref.Get(), nullptr);
+}
+
+class RevivePopups : public ResultPopups {
+protected:
+    RevivePopup* Offer() {
+        gm->Gameover();
+        FramesUntil([] { return engine::SceneManager::FindObjectOfType<RevivePopup>() != nullptr; }, 120);
+        return engine::SceneManager::FindObjectOfType<RevivePopup>();
+    }
+};
+
+TEST_F(RevivePopups, TheCountdownReadsThreeTwoOneZeroAndTheLostResultReplacesItAfterFourPointTwoSeconds) {
+    RevivePopup* popup = Offer();
+    ASSERT_NE(popup, nullptr);
+    engine::Ref<RevivePopup> ref(popup);
+    std::vector<std::string> digits{popup->_txtTimeCoolDown->text()};
+    float replacedAt = -1;
+    for (int i = 1; i <= 300 && replacedAt < 0; ++i) {
+        Frames(1);
+        if (RevivePopup* p = ref.Get(); p && p->_txtTimeCoolDown->text() != digits.back())
+            digits.push_back(p->_txtTimeCoolDown->text());
+        if (engine::SceneManager::FindObjectOfType<CompletePopup>()) replacedAt = static_cast<float>(i) * kDt;
+    }
+    EXPECT_EQ(digits, (std::vector<std::string>{"3", "2", "1", "0"}));
+    EXPECT_NEAR(replacedAt, 4.2f, 3 * kDt);
+    EXPECT_TRUE(gm->isLose);
+    EXPECT_EQ(gm->Star(), 0);
+    Frames(60);
+    EXPECT_EQ(ref.Get(), nullptr);
+}
+
+TEST_F(RevivePopups, AWatchedVideoRevivesEveryTimeAndAnUnwatchedOneLetsTheCountdownRun) {
+    int videos = 0;
+    bool watch = true;
+    AdHelper::videoProvider() = [&](RewardType type, std::function<void()> watched, std::function<void()> failed) {
+        EXPECT_EQ(type, RewardType::Continue);
+        ++videos;
+        (watch ? watched : failed)();
+    };
+    for (int round = 0; round < 2; ++round) {
+        RevivePopup* popup = Offer();
+        ASSERT_NE(popup, nullptr);
+        Frames(30);
+        popup->OnRevive();
+        EXPECT_EQ(gm->m_gameState, GameState::Playing);
+        EXPECT_EQ(gm->LifePlayer(), 1);
+        Frames(300);
+        EXPECT_EQ(engine::SceneManager::FindObjectOfType<CompletePopup>(), nullptr);
+        EXPECT_EQ(engine::SceneManager::FindObjectOfType<RevivePopup>(), nullptr);
+    }
+    EXPECT_EQ(gm->m_stats.revives, 2);
+    watch = false;
+    RevivePopup* popup = Offer();
+    popup->OnRevive();
+    EXPECT_EQ(gm->m_gameState, GameState::Finish);
+    FramesUntil([] { return engine::SceneManager::FindObjectOfType<CompletePopup>() != nullptr; }, 300);
+    EXPECT_NE(engine::SceneManager::FindObjectOfType<CompletePopup>(), nullptr);
+    EXPECT_EQ(videos, 3);
+}
+
+}  // namespace
