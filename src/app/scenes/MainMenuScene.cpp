@@ -22,6 +22,9 @@
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/ScrollRect.h"
+#include "gameplay/SkeletonTemplates.h"
+#include "engine/skeleton/SkeletonAnimation.h"
+#include "ui/CharacterUI.h"
 #include "ui/GemStatus.h"
 #include "ui/LevelStatus.h"
 #include "ui/NotificationShopUI.h"
@@ -131,10 +134,20 @@ void NowPlaying(engine::Transform* layout, SongManagerUI* manager) {
     rhythm->_bigCircle = ring("BigCircle", "ring_big", 400, 1.12f, 0.8f);
     rhythm->_normalCirle = ring("NormalCircle", "ring_normal", 320, 1.15f, 0.9f);
     rhythm->_smallCircle = ring("SmallCircle", "ring_small", 240, 1.2f, 1.f);
-    engine::Image* disc = ArtAt(stage->transform(), "Disc", "disc", {0, 0}, {200, 200});
-    disc->gameObject()->AddComponent<SongRotationUI>()->_speed = 45;
     manager->_nameSong = Label(layout, "NameSong", "", {0, 355}, {900, 80}, 56, PopupKit::kGold);
     manager->_nameSong->SetWordWrap(false);
+}
+
+// The guitarist in the middle of the rhythm rings, wearing the guitar in use. Drawn above
+// the menu's canvas, so it stands in front of the rings.
+void Character(engine::Scene& scene) {
+    engine::GameObject* go = scene.CreateGameObject("CharacterUI");
+    go->transform()->SetPosition({0, 2.2f, 0});
+    go->transform()->SetLocalScale({0.62f, 0.62f, 1});
+    engine::SkeletonAnimation* skeleton = SkeletonTemplates::AddSkeleton(go, "Player");
+    if (!skeleton) return;
+    skeleton->SetSortingOrder(10);
+    go->AddComponent<CharacterUI>();
 }
 
 ContentEffectUI* Page(engine::Transform* viewport, const std::string& name) {
@@ -273,6 +286,7 @@ void Build(engine::Scene& scene) {
     Tabs(layout);
     SongList(layout, manager, controller);
     MenuButtons::Build(root);
+    Character(scene);
     scene.CreateGameObject("MenuStart")->AddComponent<MenuStart>();
 }
 
