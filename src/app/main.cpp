@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/CommandLine.h"
@@ -16,6 +17,7 @@
 #include "app/Screenshot.h"
 #include "app/scenes/DemoScene.h"
 #include "app/scenes/GameLaunch.h"
+#include "content/reader/CryptoHelper.h"
 #include "engine/core/FrameStats.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/App.h"
@@ -169,7 +171,10 @@ int main(int argc, char** argv) {
         }
         if (!o.headless && o.screenshot.empty()) OpenSessionLog(args);
         if (o.frameStats) engine::FrameStats::Start(o.frameSec());
+        // The first content load would otherwise spend the key's PBKDF2 on the main thread.
+        std::thread warmKey([] { Korvalin::Content::CryptoHelper::WarmContentKey(); });
         code = o.demo ? RunDemo(o) : GameLaunch::Run(o, std::cout, std::cerr);
+        warmKey.join();
         if (o.frameStats) std::cout << engine::FrameStats::Report() << std::endl;
     }
     ShutDownEngine();

@@ -114,6 +114,15 @@ std::vector<std::uint8_t> CryptoHelper::DeCryptContentFile(std::span<const std::
     return Decrypt(bytesToBeDecrypted, ContentKey());
 }
 
+bool CryptoHelper::WarmContentKey() noexcept {
+    try {
+        ContentKey();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 std::vector<std::uint8_t> CryptoHelper::EnCryptContentFile(std::span<const std::uint8_t> bytesToBeEncrypted) {
     return Encrypt(bytesToBeEncrypted, ContentKey());
 }

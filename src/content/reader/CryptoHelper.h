@@ -25,6 +25,10 @@ public:
     static std::vector<std::uint8_t> DeCryptContentFile(std::span<const std::uint8_t> bytesToBeDecrypted);
     // The stored form of a plain SMF, with the library's pass phrase and salt.
     static std::vector<std::uint8_t> EnCryptContentFile(std::span<const std::uint8_t> bytesToBeEncrypted);
+    // Derives the content files' key now (it is derived once a process), so a worker can
+    // take its milliseconds of PBKDF2 off the way to the first frame. False on failure;
+    // the next use then tries again.
+    static bool WarmContentKey() noexcept;
 
     // The general routines, with the library's salt or a given one.
     static std::vector<std::uint8_t> AES_Decrypt(std::span<const std::uint8_t> bytesToBeDecrypted,
