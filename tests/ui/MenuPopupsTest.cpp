@@ -285,4 +285,33 @@ TEST_F(MenuPopups, AGiftTakenButNotCollectedComesBackAfterARestart) {
     EXPECT_EQ(UserDataHelper::UserData().Gem(), 5);
 }
 
+TEST_F(MenuPopups, ARewardNotCollectedComesBackAtTheNextMenuAndPaysOnce) {
+    PopupHelper::CreateRewardPopup(Parent(), 20);
+    RunFor(0.5f);
+    auto nextRun = [&] {
+        if (RewardPopup* p = Find<RewardPopup>()) engine::Destroy(p->gameObject());
+        Frames(2);
+        UserDataHelper::Unload();
+        engine::PlayerPrefs::Reset();
+        engine::PlayerPrefs::Load();
+        GameObject* root = PopupKit::MakeRoot("Menu", Parent());
+        MenuButtons::Build(root->transform());
+        Frames(2);
+        return Find<RewardPopup>();
+    };
+    RewardPopup* again = nextRun();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->Value(), 20);
+    EXPECT_EQ(UserDataHelper::UserData().Gem(), 0);
+    again = nextRun();  // ended again before OK
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->Value(), 20) << "shown again, not doubled";
+    RunFor(1.f);
+    again->OnClose();
+    RunFor(0.6f);
+    EXPECT_EQ(UserDataHelper::UserData().Gem(), 20);
+    EXPECT_EQ(nextRun(), nullptr) << "paid once";
+    EXPECT_EQ(UserDataHelper::UserData().Gem(), 20);
+}
+
 }  // namespace

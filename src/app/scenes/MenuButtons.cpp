@@ -17,6 +17,7 @@
 #include "ui/NotificationShopUI.h"
 #include "ui/ShopsFactory.h"
 #include "ui/popups/PopupHelper.h"
+#include "ui/popups/RewardPopup.h"
 #include "ui/popups/PopupKit.h"
 
 namespace MenuButtons {
@@ -67,6 +68,15 @@ public:
     }
 };
 
+// Shows again the rewards of a run that ended before their popup's OK.
+class PendingRewards : public engine::Component {
+public:
+    void Start() override {
+        if (const int32_t pending = RewardPopup::TakePending(); pending > 0)
+            PopupHelper::CreateRewardPopup(MainCanvas(), pending);
+    }
+};
+
 }  // namespace
 
 void Build(engine::Transform* canvas) {
@@ -92,6 +102,7 @@ void Build(engine::Transform* canvas) {
     auto* shake = shop->gameObject()->AddComponent<NotificationShopUI>();
     bar->AddComponent<ShopCheck>()->m_notificationShop = shake;
     bar->AddComponent<LevelUpCheck>();
+    bar->AddComponent<PendingRewards>();
 
     engine::Button* giftButton =
         PopupKit::MakeButton(t, "ButtonGift", "GIFT", {350, 0}, PopupKit::ButtonStyle::Cyan, {330, 130});

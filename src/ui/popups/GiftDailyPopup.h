@@ -11,6 +11,8 @@ public:
 
 protected:
     void BeforeReveal() override;
-    // The gift is collected: it is no longer pending (saved with the gems).
+    // The gift button keeps the gift pending (GiftDaily::kPendingKey); collected, it is no
+    // longer pending (saved with the gems).
+    void KeepPending() override {}
     void BeforePay() override;
 };

@@ -1,5 +1,6 @@
 #include "ui/popups/RewardPopup.h"
 
+#include <algorithm>
 #include <string>
 
 #include "common/GameObjectHelper.h"
@@ -37,7 +38,28 @@ void RewardPopup::Construct(int32_t value) {
     if (engine::Text* text = _valueTmp.Get()) text->SetText(amount);
 }
 
+int32_t RewardPopup::TakePending() {
+    const int32_t pending = engine::PlayerPrefs::GetInt(kPendingKey, 0);
+    engine::PlayerPrefs::DeleteKey(kPendingKey);
+    return std::max(0, pending);
+}
+
+void RewardPopup::KeepPending() {
+    engine::PlayerPrefs::SetInt(kPendingKey,
+                                StoredNumber::AddSaturated(engine::PlayerPrefs::GetInt(kPendingKey, 0), _value));
+    engine::PlayerPrefs::Save();
+}
+
+void RewardPopup::BeforePay() {
+    const int32_t left = engine::PlayerPrefs::GetInt(kPendingKey, 0) - _value;
+    if (left > 0)
+        engine::PlayerPrefs::SetInt(kPendingKey, left);
+    else
+        engine::PlayerPrefs::DeleteKey(kPendingKey);
+}
+
 void RewardPopup::InitPopup() {
+    KeepPending();
     Popup::InitPopup();
     for (engine::GameObject* go : {_icon.Get(), _btnOk.Get()})
         if (go) SetScale(go->transform(), 0);
