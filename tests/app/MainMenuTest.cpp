@@ -21,6 +21,7 @@
 #include "engine/input/Input.h"
 #include "engine/net/Network.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -37,7 +38,9 @@
 #include "ui/menu/ContentFavorites.h"
 #include "ui/menu/ReviewAudioMainMenu.h"
 #include "ui/menu/RhythmCircle.h"
+#include "app/scenes/SongCardTemplate.h"
 #include "ui/menu/SongInfoUI.h"
+#include "ui/menu/SongNewUI.h"
 #include "ui/menu/SongRotationUI.h"
 #include "ui/popups/NoticationPopup.h"
 #include "ui/popups/PopupHelper.h"
@@ -355,6 +358,33 @@ TEST_F(MainMenuTest, ReturningFromASongPreviewsItAgain) {
     ASSERT_TRUE(again);
     EXPECT_TRUE(again->isOn());
     EXPECT_FALSE(Card("Ember")->isOn());
+}
+
+TEST_F(MainMenuTest, TheNextSongCardShowsItsPriceAndUnlocksIntoTheLevel) {
+    UserDataHelper::UserData().SetGem(120);
+    ToMenu();
+    SongsFactory* songs = SongsFactory::Instance();
+    engine::GameObject* go = SongCardTemplate::BuildNextSong(GameDataManager::MainCanvas()->transform(), {0, 0});
+    auto* card = go->GetComponent<SongNewUI>();
+    ASSERT_TRUE(card);
+    card->Construct(songs->GetSong(3), std::make_shared<SongInfo>(3, "Neon Tide", 0, 0, SongState::Lock, false));
+    EXPECT_EQ(card->state(), SongState::Lock);
+    EXPECT_TRUE(Shown(card->_stateUnlockGem));
+    EXPECT_FALSE(Shown(card->_stateUnlockVideo));
+    EXPECT_EQ(card->_gemBuyTmp->text(), "120");
+    EXPECT_EQ(card->_description->text(), "Try more song");
+
+    card->OnPlay();
+    EXPECT_EQ(UserDataHelper::UserData().Gem(), 0);
+    ASSERT_TRUE(UserDataHelper::UserData().GetSongInfo(3));
+    EXPECT_EQ(UserDataHelper::UserData().GetSongInfo(3)->state, SongState::Unlock);
+    EXPECT_EQ(GameDataManager::NewSong(), "Neon Tide");
+    EXPECT_TRUE(engine::SceneManager::FindObjectOfType<LoadingPopup>());
+
+    card->Construct(songs->GetSong(2), nullptr);
+    EXPECT_TRUE(Shown(card->_stateUnlockVideo));
+    card->Construct(songs->GetSong(1), nullptr);
+    EXPECT_TRUE(Shown(card->_stateUnlocked)) << "a free song needs no unlock";
 }
 
 }  // namespace

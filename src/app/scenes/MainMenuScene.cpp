@@ -250,11 +250,6 @@ void Build(engine::Scene& scene) {
     auto* camera = cameraObj->AddComponent<engine::Camera>();
     camera->SetBackgroundColor(engine::Color{0.07f, 0.02f, 0.16f, 1});
     PopupTemplates::Register();
-    SongCardTemplate::Register();
-    if (PrefabsFactory* prefabs = PrefabsFactory::Instance())
-        prefabs->_loadingPopup = {"LoadingPopup", [](engine::Transform* parent) {
-                                      return LoadingScene::MakeLoadingScreen(parent)->gameObject();
-                                  }};
     SongsFactory::EnsureLoaded();
     engine::Canvas* canvas = SceneUi::MakeCanvas("MainMenuCanvas", camera, 0);
     engine::Transform* root = canvas->transform();

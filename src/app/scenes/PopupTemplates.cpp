@@ -15,6 +15,7 @@
 #include "engine/tween/Tweens.h"
 #include "ui/effects/EffectTweens.h"
 #include "ui/popups/CompletePopup.h"
+#include "app/scenes/SongCardTemplate.h"
 #include "ui/popups/LoadingAnimAds.h"
 #include "ui/popups/NoticationPopup.h"
 #include "ui/popups/PopupKit.h"
@@ -140,6 +141,7 @@ GameObject* BuildCompletePopup(Transform* parent) {
         PopupKit::MakeButton(c, "ButtonReplay", "REPLAY", {250, -360}, PopupKit::ButtonStyle::Gold, {300, 130});
     Bind(replay, popup, &CompletePopup::OnReplay);
     popup->_restartBtn = replay->gameObject();
+    popup->_songNew = SongCardTemplate::BuildNextSong(c, {0, -560});
     return root;
 }
 
@@ -220,6 +222,7 @@ void Register() {
     Add(asset->_completePopup, "CompletePopup", BuildCompletePopup);
     Add(asset->_starEffectUI, "StarEffectUI", BuildStarEffectUI);
     Add(asset->_revivePopup, "RevivePopup", BuildRevivePopup);
+    SongCardTemplate::Register();
 }
 
 }  // namespace PopupTemplates

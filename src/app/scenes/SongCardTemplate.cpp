@@ -7,7 +7,10 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/Text.h"
+#include "app/scenes/LoadingScene.h"
+#include "ui/LoadingPopup.h"
 #include "ui/menu/SongInfoUI.h"
+#include "ui/menu/SongNewUI.h"
 #include "ui/menu/SongRotationUI.h"
 #include "ui/popups/PopupKit.h"
 #include "ui/popups/PrefabsFactory.h"
@@ -87,8 +90,49 @@ engine::GameObject* Build(engine::Transform* parent) {
     return root;
 }
 
+engine::GameObject* BuildNextSong(engine::Transform* parent, engine::Vector2 position) {
+    engine::GameObject* root = Place(parent, "SongNewUI", position, {860, 200});
+    MenuLayout::Art(root, "card")->SetRaycastTarget(true);
+    auto* card = root->AddComponent<SongNewUI>();
+    engine::Transform* t = root->transform();
+    card->_iconOff = MenuSprite("preview_off");
+    card->_iconOn = MenuSprite("preview_on");
+    engine::Ref<SongNewUI> self(card);
+    engine::Image* disc = ArtAt(t, "Disc", "disc", {-330, 0}, {160, 160});
+    card->_cd = disc->gameObject()->AddComponent<SongRotationUI>();
+    card->_iconStateSong = ArtAt(t, "Preview", "preview_off", {-330, 0}, {80, 80});
+    engine::GameObject* previewHit = Place(t, "ButtonReview", {-330, 0}, {170, 170});
+    previewHit->AddComponent<engine::Image>()->SetColor({0, 0, 0, 0});
+    MenuLayout::Tappable(previewHit)->onClick.AddListener([self] {
+        if (SongNewUI* c = self.Get()) c->OnReview();
+    });
+    card->_txtName =
+        Label(t, "Name", "", {20, 40}, {500, 70}, 46, PopupKit::kTextLight, engine::TextAnchor::MiddleLeft);
+    card->_txtName->SetWordWrap(false);
+    card->_description = Label(t, "Description", "", {20, -40}, {500, 60}, 34, card->_colorOther,
+                               engine::TextAnchor::MiddleLeft, engine::FontStyle::Normal);
+    engine::GameObject* play = Place(t, "ButtonPlay", {320, 0}, {220, 150});
+    play->AddComponent<engine::Image>()->SetColor({0, 0, 0, 0});
+    MenuLayout::Tappable(play)->onClick.AddListener([self] {
+        if (SongNewUI* c = self.Get()) c->OnPlay();
+    });
+    card->_stateUnlocked = ArtAt(play->transform(), "Unlocked", "play", {0, 0}, {140, 140})->gameObject();
+    card->_stateUnlockVideo = ArtAt(play->transform(), "UnlockVideo", "video", {0, 0}, {140, 140})->gameObject();
+    engine::GameObject* gem = Place(play->transform(), "UnlockGem", {0, 0}, {220, 110});
+    MenuLayout::Art(gem, "price");
+    ArtAt(gem->transform(), "Gem", "gem", {-62, 4}, {64, 64});
+    card->_gemBuyTmp = Label(gem->transform(), "Price", "", {30, 4}, {130, 80}, 46, PopupKit::kTextDark);
+    card->_stateUnlockGem = gem;
+    return root;
+}
+
 void Register() {
-    if (PrefabsFactory* prefabs = PrefabsFactory::Instance()) prefabs->_songInfoUI = {"SongInfoUI", Build};
+    PrefabsFactory* prefabs = PrefabsFactory::Instance();
+    if (!prefabs) return;
+    prefabs->_songInfoUI = {"SongInfoUI", Build};
+    prefabs->_loadingPopup = {"LoadingPopup", [](engine::Transform* parent) {
+                                  return LoadingScene::MakeLoadingScreen(parent)->gameObject();
+                              }};
 }
 
 }  // namespace SongCardTemplate

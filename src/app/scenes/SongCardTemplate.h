@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/Math.h"
+
 namespace engine {
 class GameObject;
 class Transform;
@@ -14,7 +16,10 @@ inline constexpr float kWidth = 1000;
 inline constexpr float kHeight = 200;
 
 engine::GameObject* Build(engine::Transform* parent);
-// Puts the template into the PrefabsFactory asset (made by PopupTemplates::Register).
+// The result popup's next-song card (860 x 200) at `position` under `parent`.
+engine::GameObject* BuildNextSong(engine::Transform* parent, engine::Vector2 position);
+// Puts the song card and the loading screen into the PrefabsFactory asset (made by
+// PopupTemplates::Register).
 void Register();
 
 }  // namespace SongCardTemplate

@@ -2,11 +2,13 @@
 
 #include <string>
 
+#include "content/SongsFactory.h"
 #include "common/GameObjectHelper.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/routine/Routine.h"
+#include "ui/menu/SongNewUI.h"
 #include "engine/tween/Sequence.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"
@@ -81,11 +83,20 @@ void CompletePopup::InitPopup() {
         SetText(_tmpGemReward, Prefixed("+", gm->GemReward()));
         SetText(_tmpExpReward, Prefixed("+", gm->ExpReward()));
     }
+    FillSongNew();
     RevealButtons();
     if (gameObject()->activeInHierarchy())
         GameObjectHelper::DelayCall(Delays(), kInterstitialDelaySec, [self = engine::Ref<CompletePopup>(this)] {
             if (CompletePopup* p = self.Get()) p->ShowInterstitial();
         });
+}
+
+void CompletePopup::FillSongNew() {
+    SongNewUI* card = _songNew ? _songNew->GetComponent<SongNewUI>() : nullptr;
+    SongsFactory* songs = SongsFactory::Instance();
+    SongConfig* next = songs ? songs->GetNextSong(GameDataManager::IdSongReviewCurrent()) : nullptr;
+    if (!card || !next) return;
+    card->Construct(next, std::make_shared<SongInfo>(next->ID(), next->SongName(), 0, 0, SongState::Lock, false));
 }
 
 void CompletePopup::PrepareStars() {

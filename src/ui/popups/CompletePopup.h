@@ -44,6 +44,8 @@ public:
     void OnAddStamina();
 
 private:
+    // The song suggested next, from the player record.
+    void FillSongNew();
     void PrepareStars();
     void PlayStars();
     void RevealButtons();
