@@ -22,6 +22,7 @@ struct DeviceState {
     int height = 1920;
     int targetFrameRate = -1;
     int vSyncCount = 1;
+    std::optional<std::string> advertisingId;
 };
 DeviceState& State() { return CurrentWorld().Get<DeviceState>(); }
 
@@ -48,6 +49,22 @@ void Device::SetNowForTesting(std::optional<std::chrono::system_clock::time_poin
     auto& s = State();
     std::lock_guard lock(s.mutex);
     s.now = now;
+}
+
+void Device::RequestAdvertisingIdentifier(const std::function<void(const std::string&)>& done) {
+    std::string id;
+    {
+        auto& s = State();
+        std::lock_guard lock(s.mutex);
+        id = s.advertisingId.value_or("");
+    }
+    if (done) done(id);
+}
+
+void Device::SetAdvertisingIdentifierForTesting(std::optional<std::string> id) {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    s.advertisingId = std::move(id);
 }
 
 void Device::Haptic(HapticImpact impact) {

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -49,6 +50,11 @@ public:
     // The first IPv4 address of the device's own host name, else of an interface that is
     // up; nothing when the device has none.
     static std::optional<std::string> FirstIPv4Address();
+
+    // The advertising identifier, answered to `done`, empty when the device has none (a
+    // desktop has none unless a test sets one). Answers before returning.
+    static void RequestAdvertisingIdentifier(const std::function<void(const std::string&)>& done);
+    static void SetAdvertisingIdentifierForTesting(std::optional<std::string> id);
 
     static std::string applicationIdentifier() { return STRUMLINE_APP_IDENTIFIER; }
     static std::string applicationVersion() { return STRUMLINE_APP_VERSION; }
