@@ -1,6 +1,21 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
-// Where an interstitial was asked for (reported with the ad's analytics).
-enum class ClickShowAdsType : int32_t { IntertitialAds = 0, BackHome = 1, Replay = 2 };
+#include "services/RewardType.h"
+
+namespace Korvalin::Utils {
+
+// Why an interstitial or video is shown; NoRewardCallIntertitial stands in for a rewarded
+// video that did not open.
+enum class ClickShowAdsType : int32_t { IntertitialAds = 0, RewardVideoAds = 1, NoRewardCallIntertitial = 2 };
+
+// The analytics texts; a value outside the enumeration gives "".
+std::string ClickShowAdsTypeText(ClickShowAdsType type);
+
+}  // namespace Korvalin::Utils
+
+using Korvalin::Utils::ClickShowAdsType;
+
+std::string RewardTypeText(RewardType type);
