@@ -178,6 +178,8 @@ void AdHelper::RequestRewardVideo(RewardType type, Action onWatched, Action onFa
     typeReward = type;
     if (rewardVideoProviders.empty()) {
         Log("Ads - There is no rewarded video provider");
+        // Said at once, so the caller's wait indicator does not stay for the whole session.
+        if (onRewardVideoFailed) onRewardVideoFailed();
         return;
     }
     openingRewardVideo = true;
@@ -322,6 +324,8 @@ void AdHelper::RequestInterstitial(Action successCallback, Action failCallback, 
     TimeOutIntertitialCoroutine = StartCoroutine(TimeOutIntertitial());
     if (interstitialProviders.empty()) {
         Log("Ads - There is no interstitial provider");
+        StopRoutine(TimeOutIntertitialCoroutine);
+        if (onIntertitialFailed) onIntertitialFailed();
         return;
     }
     Event("fullads_click");

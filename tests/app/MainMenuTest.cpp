@@ -215,6 +215,8 @@ TEST_F(MainMenuTest, AVideoUnlockThatIsNotWatchedChangesNothing) {
     SongInfoUI* video = Card("Glass Harbor");
     ASSERT_TRUE(video);
     video->OnPlay();
+    // Nothing fills on this machine: the video's interstitial stand-in gives up at 12 s.
+    RunUntil([] { return !Notice().empty(); }, 15);
     EXPECT_EQ(Notice(), "Ads Fail");
     EXPECT_EQ(video->state(), SongState::Lock);
     EXPECT_FALSE(UserDataHelper::UserData().GetSongInfo(2));

@@ -64,7 +64,7 @@ TEST_F(AdHelperTest, ProviderListsAreBuiltOnceEveryProviderReportsAndUnknownName
     EXPECT_EQ(m_ads->GetAdsProvider("Unity"), nullptr);
 }
 
-TEST_F(AdHelperTest, AProviderWhoseSetUpFailedServesNothingAndNoCallbackFollows) {
+TEST_F(AdHelperTest, AProviderWhoseSetUpFailedServesNothingAndEachRequestFailsAtOnce) {
     m_providerReady = false;
     Init();
     EXPECT_EQ(m_ads->RewardVideoProviderCount(), 0);
@@ -72,8 +72,10 @@ TEST_F(AdHelperTest, AProviderWhoseSetUpFailedServesNothingAndNoCallbackFollows)
     EXPECT_TRUE(Logged("Ads - There is no rewarded video provider"));
     AdHelper::ShowInterstitial([this] { ++m_watched; }, [this] { ++m_failed; }, ClickShowAdsType::IntertitialAds);
     EXPECT_TRUE(Logged("Ads - There is no interstitial provider"));
+    EXPECT_EQ(m_failed, 2);
     Advance(15);
-    EXPECT_EQ(m_watched + m_failed, 0);
+    EXPECT_EQ(m_failed, 2);
+    EXPECT_EQ(m_watched, 0);
     EXPECT_FALSE(m_ads->LoadingRewardVideo());
 }
 

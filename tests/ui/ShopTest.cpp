@@ -15,7 +15,6 @@
 #include "engine/storage/PlayerPrefs.h"
 #include "gameplay/EventHanlder.h"
 #include "progress/GameDataManager.h"
-#include "services/AdHelper.h"
 #include "progress/Keys.h"
 #include "progress/UserDataHelper.h"
 #include "gameplay/SkeletonTemplates.h"
@@ -181,12 +180,8 @@ TEST_F(Shop, OneGemShortOrAVideoNotWatchedOrALevelTooLowChangesNothing) {
         ShopPopup* shop = Open();
         GhitarItemUI* card = Card(shop, id);
         const GhitarItemState state = card->State();
-        // With nothing to fill, a video request fails once its interstitial stand-in has
-        // been asked for 12 s.
-        const bool video = c.type == UnlockByType::WatchVideo;
-        if (video) AdHelper::Instance()->Initialize("", nullptr);
         card->OnClick();
-        Frames(video ? 13 * 60 : 20);
+        Frames(20);
         EXPECT_EQ(Notice(), c.notice);
         EXPECT_EQ(card->State(), state);
         EXPECT_EQ(Record().Gem(), before);
