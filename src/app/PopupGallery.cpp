@@ -97,6 +97,7 @@ const std::vector<Entry>& Entries() {
         {"notification-unlock-level",
          [](Transform* c) { PopupHelper::CreateNoticationPopup(c, NotificationTexts::UnlockAtLevel(100)); }},
         {"achievement", [](Transform* c) { PopupHelper::CreateAchievementPopup(c); }},
+        {"pause", [](Transform* c) { PopupHelper::CreatePausePopup(c); }},
         {"ad-wait", [](Transform* c) { PopupHelper::LoadingAnimAds(c); }},
         {"shop-guitars", [](Transform* c) { Shop(c, ButtonType::ShopInstruments); }},
         {"shop-gems", [](Transform* c) { Shop(c, ButtonType::ShopDiamond); }, 60},

@@ -8,7 +8,9 @@
 #include "content/ReadContent.h"
 #include "content/SongsFactory.h"
 #include "content/reader/MidiLoadError.h"
+#include "engine/core/AppEvents.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/device/Device.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/Scene.h"
@@ -115,6 +117,9 @@ void GameManager::Awake() {
 }
 
 void GameManager::OnDestroy() {
+    // Leaving a paused level must not leave the next scene frozen.
+    if (m_paused) engine::Time::SetTimeScale(1);
+    m_paused = false;
     if (m_subscribed) {
         EventHanlder::onMouseDown().Remove(this, &GameManager::MouseDown);
         EventHanlder::onMouseUp().Remove(this, &GameManager::MouseUp);
@@ -205,6 +210,10 @@ void GameManager::LogSongEvent(const std::string& suffix) const {
 }
 
 void GameManager::RestartGame() {
+    if (m_paused) {
+        m_paused = false;
+        engine::Time::SetTimeScale(1);
+    }
     EventHanlder::OnUnitAdd(-GameConfig::PowerMax);
     SetLifePlayer(3);
     isLose = false;
@@ -262,8 +271,52 @@ void GameManager::PlayGame() {
     _spawnObjBonus.Construct();
 }
 
+bool GameManager::Pause() {
+    if (m_paused || !IsRunning()) return false;
+    m_paused = true;
+    engine::Time::SetTimeScale(0);
+    if (MusicManager* music = Music()) music->PauseMusic();
+    engine::Log::Info("level paused at " + std::to_string(m_countTimeMusic));
+    return true;
+}
+
+void GameManager::PauseWithPopup() {
+    if (!Pause()) return;
+    engine::Canvas* canvas = GameDataManager::MainCanvas().Get();
+    PopupHelper::CreatePausePopup(canvas ? canvas->transform() : nullptr);
+}
+
+void GameManager::Resume() {
+    if (!m_paused) return;
+    m_paused = false;
+    engine::Time::SetTimeScale(1);
+    if (MusicManager* music = Music()) {
+        // A song not yet heard when paused is still being waited for from where it was.
+        if (!m_waitMusicStart) WaitForMusic(music->TimeCurrent());
+        music->ResumeMusic();
+    }
+    engine::Log::Info("level resumed at " + std::to_string(m_countTimeMusic));
+}
+
+void GameManager::LeaveWhilePaused() {
+    if (!m_paused) return;
+    engine::Time::SetTimeScale(1);
+    if (MusicManager* music = Music()) music->StopMusic();
+}
+
+void GameManager::PauseOnLeaving() {
+    const int64_t losses = engine::AppEvents::focusLosses();
+    const bool left = m_focusLossesSeen >= 0 && losses != m_focusLossesSeen;
+    m_focusLossesSeen = losses;
+    if (m_paused) return;
+    if (left || engine::Input::GetKeyDown(engine::KeyCode::Escape) || engine::Input::GetKeyDown(engine::KeyCode::P))
+        PauseWithPopup();
+}
+
 void GameManager::Update() {
     AdvanceLevelClock();
+    PauseOnLeaving();
+    if (m_paused) return;
     switch (m_gameState) {
         case GameState::Playing:
             CountTimeInitObstacle();
@@ -461,6 +514,7 @@ void GameManager::AdvanceLevelClock() {
     if (frame == m_clockFrame) return;
     m_clockFrame = frame;
     m_clockRuns = false;
+    if (m_paused) return;
     MusicManager* music = Music();
     _offsetTime = m_countTimeMusic - (music ? music->TimeCurrent() : 0.f);
     // A level that completes this frame does so with the clock where it stood.

@@ -141,6 +141,21 @@ public:
     void MouseDown(LineIndex lane);
     void MouseUp(LineIndex lane);
 
+    // --- pause ---
+    // Stops a running level where it stands: level clock, music, scaled time (routines,
+    // tweens, delayed calls) and presses. False when there is nothing to pause (not
+    // playing, or already paused).
+    bool Pause();
+    // Pause, and the pause popup over the level.
+    void PauseWithPopup();
+    // Goes on from where Pause stopped; the level clock waits for the music to be heard
+    // again, as at the start, so the two cannot drift apart over a pause.
+    void Resume();
+    bool IsPaused() const { return m_paused; }
+    // On the way out of a paused level: the song stops and time runs again for the
+    // transition, while the level itself stays frozen until its scene goes.
+    void LeaveWhilePaused();
+
     // --- spawning ---
     void CountTimeInitObstacle();
     void InitObstacle(const NoteData& note);
@@ -180,7 +195,10 @@ public:
     static int32_t StarsFor(int32_t score, int32_t maxScorePerfect);
 
     // --- access ---
-    bool IsCanTouch() const { return m_gameState == GameState::Playing || m_gameState == GameState::Tutorial; }
+    bool IsCanTouch() const { return IsRunning() && !m_paused; }
+    // A release still counts while paused: a hold let go during the pause ends there.
+    bool IsCanRelease() const { return IsRunning(); }
+    bool IsRunning() const { return m_gameState == GameState::Playing || m_gameState == GameState::Tutorial; }
     int32_t Score() const { return m_score; }
     void SetScore(int32_t score) { m_score = score; }
     int32_t Star() const { return m_star; }
@@ -229,6 +247,10 @@ private:
     // step (while Playing and the song has been heard).
     void AdvanceLevelClock();
     int64_t m_clockFrame = -1;
+    bool m_paused = false;
+    // The focus losses and trips to the background already answered with a pause.
+    int64_t m_focusLossesSeen = -1;
+    void PauseOnLeaving();
     // Level-clock time until which a hold blocks taps; the note time the spawn step judges.
     float m_holdBlockUntil = 0;
     float m_dueTime = 0;

@@ -40,7 +40,7 @@ void InputHandle::OnDown() {
 
 void InputHandle::OnUp() {
     GameManager* gm = Manager();
-    if (!gm || !gm->IsCanTouch()) return;
+    if (!gm || !gm->IsCanRelease()) return;
     m_isPress = false;
     LaneHoldCounter(*gm) = 0;
     LaneHoldFlag(*gm) = false;

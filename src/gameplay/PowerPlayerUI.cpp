@@ -72,9 +72,9 @@ void PowerPlayerUI::Reset() {
 
 void PowerPlayerUI::OnUse() {
     auto& tutorial = UserDataHelper::Tutorial();
-    if (!tutorial.IsDone() || !_isActive) return;
-    OnAddUnit(-GameConfig::PowerMax);
     GameManager* gm = GameManager::Instance();
+    if (!tutorial.IsDone() || !_isActive || (gm && gm->IsPaused())) return;
+    OnAddUnit(-GameConfig::PowerMax);
     if (gm && gm->Global() && gm->Global()->Sound()) gm->Global()->Sound()->PlaySoundEffect("Power");
     if (gm) gm->KillObstacle();
     if (!tutorial.IsPower()) {

@@ -18,6 +18,7 @@
 #include "app/scenes/SongCardTemplate.h"
 #include "ui/popups/LoadingAnimAds.h"
 #include "ui/popups/NoticationPopup.h"
+#include "ui/popups/PausePopup.h"
 #include "ui/popups/PopupKit.h"
 #include "ui/popups/PrefabsFactory.h"
 #include "ui/popups/RevivePopup.h"
@@ -45,6 +46,37 @@ GameObject* BuildNoticationPopup(Transform* parent) {
     ok->onClick.AddListener([self] {
         if (NoticationPopup* p = self.Get()) p->OnClose();
     });
+    return root;
+}
+
+// The pause menu: the title (the 3-2-1 of a resume takes its place) over resume,
+// restart and home.
+GameObject* BuildPausePopup(Transform* parent) {
+    GameObject* root = PopupKit::MakeRoot("PausePopup", parent);
+    auto* popup = root->AddComponent<PausePopup>();
+    popup->_backgroundAlpha = 0.6f;
+    GameObject* content = PopupKit::MakeContent(root, {920, 1100}, "panel_medium");
+    popup->_title = PopupKit::MakeTitle(content->transform(), "PAUSED", {0, 380}, {700, 200});
+    GameObject* buttons = engine::CreateUIObject("Buttons", content->transform());
+    buttons->GetComponent<engine::RectTransform>()->SetSizeDelta({920, 1100});
+    popup->_buttons = buttons;
+    engine::Ref<PausePopup> self(popup);
+    struct Choice {
+        const char* name;
+        const char* label;
+        float y;
+        PopupKit::ButtonStyle style;
+        void (PausePopup::*act)();
+    };
+    for (const Choice& c :
+         {Choice{"ButtonResume", "RESUME", 120, PopupKit::ButtonStyle::Gold, &PausePopup::OnResume},
+          Choice{"ButtonRestart", "RESTART", -80, PopupKit::ButtonStyle::Cyan, &PausePopup::OnRestart},
+          Choice{"ButtonHome", "HOME", -280, PopupKit::ButtonStyle::Cyan, &PausePopup::OnHome}}) {
+        engine::Button* b = PopupKit::MakeButton(buttons->transform(), c.name, c.label, {0, c.y}, c.style, {480, 150});
+        b->onClick.AddListener([self, act = c.act] {
+            if (PausePopup* p = self.Get()) (p->*act)();
+        });
+    }
     return root;
 }
 
@@ -207,6 +239,7 @@ void Register() {
     if (!asset) asset = std::make_unique<PrefabsFactory>();
     asset->Init();
     Add(asset->_noticationPopup, "NoticationPopup", BuildNoticationPopup);
+    Add(asset->_pausePopup, "PausePopup", BuildPausePopup);
     Add(asset->_loadingAnimAds, "LoadingAnimAds", BuildLoadingAnimAds);
     MenuPopupTemplates::Assets();
     Add(asset->_shopPopup, "ShopPopup", MenuPopupTemplates::BuildShopPopup);

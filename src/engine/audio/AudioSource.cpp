@@ -86,7 +86,11 @@ void AudioSource::PlayDelayed(float delaySec) {
 void AudioSource::Pause() {
     if (!m_playing || m_paused) return;
     m_paused = true;
-    AudioSystem::mixer().SetPaused(m_voice, true, m_clock.time() * m_clip->frequency());
+    // The headless clock reads its lead ahead of the voice: the voice stops where it is,
+    // or every pause would skip the song on by the lead.
+    const double lead = AudioSystem::mode() == AudioMode::Headless ? AudioSystem::headlessLead() : 0.0;
+    const double at = std::max(0.0, m_clock.time() - lead);
+    AudioSystem::mixer().SetPaused(m_voice, true, at * m_clip->frequency());
 }
 
 void AudioSource::UnPause() {

@@ -11,6 +11,7 @@ struct AppEventsState {
     std::map<int, AppEvents::PauseListener> listeners;
     int next = 1;
     bool paused = false;
+    int64_t focusLosses = 0;
 };
 AppEventsState& State() { return CurrentWorld().Get<AppEventsState>(); }
 }  // namespace
@@ -27,11 +28,16 @@ void AppEvents::RaisePause(bool paused) {
     auto& s = State();
     if (s.paused == paused) return;
     s.paused = paused;
+    if (paused) ++s.focusLosses;
     // A copy: a listener may remove itself.
     const auto listeners = s.listeners;
     for (const auto& [handle, listener] : listeners) listener(paused);
 }
 
 bool AppEvents::paused() { return State().paused; }
+
+void AppEvents::RaiseFocusLost() { ++State().focusLosses; }
+
+int64_t AppEvents::focusLosses() { return State().focusLosses; }
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 namespace engine {
@@ -16,6 +17,11 @@ public:
     // A repeat of the current state is ignored.
     static void RaisePause(bool paused);
     static bool paused();
+    // The window losing the keyboard focus (another window in front): no pause of the
+    // app, but a game in play should stop for it.
+    static void RaiseFocusLost();
+    // Focus losses and trips to the background so far this run: a change is a new one.
+    static int64_t focusLosses();
 };
 
 }  // namespace engine

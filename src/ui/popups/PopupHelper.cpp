@@ -8,6 +8,7 @@
 #include "ui/popups/CompletePopup.h"
 #include "ui/popups/NoticationPopup.h"
 #include "ui/popups/RevivePopup.h"
+#include "ui/popups/PausePopup.h"
 #include "ui/popups/PrefabsFactory.h"
 #include "ui/popups/RewardPopup.h"
 #include "ui/popups/SettingPopup.h"
@@ -61,6 +62,11 @@ GiftDailyPopup* PopupHelper::CreateGiftDailyPopup(engine::Transform* parent, int
 TutorialPopup* PopupHelper::CreateTutorialPopup(engine::Transform* parent) {
     PrefabsFactory* f = PrefabsFactory::Instance();
     return f ? MakePopup<TutorialPopup>(f->TutorialPopup(), parent, true) : nullptr;
+}
+
+PausePopup* PopupHelper::CreatePausePopup(engine::Transform* parent) {
+    PrefabsFactory* factory = PrefabsFactory::Instance();
+    return factory ? MakePopup<PausePopup>(factory->PausePopup(), parent, true) : nullptr;
 }
 
 NoticationPopup* PopupHelper::CreateNoticationPopup(engine::Transform* parent, const std::string& text) {

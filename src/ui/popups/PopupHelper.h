@@ -13,6 +13,7 @@
 class GiftDailyPopup;
 class LevelUpPopup;
 class NoticationPopup;
+class PausePopup;
 class RewardPopup;
 class SettingPopup;
 class ShopPopup;
@@ -45,6 +46,7 @@ public:
     // The end of a level, settled as it opens; and the offer of one more life.
     static CompletePopup* CreateCompletePopup(engine::Transform* parent);
     static RevivePopup* CreateRevivePopup(engine::Transform* parent);
+    static PausePopup* CreatePausePopup(engine::Transform* parent);
     // The achievement popup is not offered yet: it shows "Coming Soon" and makes no popup.
     static Popup* CreateAchievementPopup(engine::Transform* parent);
     // The ad-wait indicator under `parent`: the live one moved there (keeping its world

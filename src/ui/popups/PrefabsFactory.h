@@ -15,6 +15,7 @@ public:
     engine::Prefab _shopPopup;
     engine::Prefab _archivementPopup;
     engine::Prefab _noticationPopup;
+    engine::Prefab _pausePopup;
     engine::Prefab _rewardPopup;
     engine::Prefab _giftPopup;
     engine::Prefab _tutorialPopup;
@@ -50,6 +51,7 @@ public:
     const engine::Prefab& ShopPopup() const { return _shopPopup; }
     const engine::Prefab& ArchivementPopup() const { return _archivementPopup; }
     const engine::Prefab& NoticationPopup() const { return _noticationPopup; }
+    const engine::Prefab& PausePopup() const { return _pausePopup; }
     const engine::Prefab& RewardPopup() const { return _rewardPopup; }
     const engine::Prefab& GiftPopup() const { return _giftPopup; }
     const engine::Prefab& TutorialPopup() const { return _tutorialPopup; }

@@ -400,6 +400,7 @@ bool SdlPlatform::PollEvents(float) {
                 if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED) AppEvents::RaisePause(true);
                 if (ev.window.event == SDL_WINDOWEVENT_RESTORED) AppEvents::RaisePause(false);
                 if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    AppEvents::RaiseFocusLost();
                     // Keys released while away would otherwise stay held.
                     for (int k = 1; k < static_cast<int>(KeyCode::Count); ++k)
                         if (Input::GetKey(static_cast<KeyCode>(k))) Input::QueueKey(static_cast<KeyCode>(k), false);
