@@ -40,6 +40,7 @@
 #include "gameplay/TextEffectAnim.h"
 #include "gameplay/TextEffectManager.h"
 #include "gameplay/TextEffectXPerfect.h"
+#include "gameplay/TutorialIngame.h"
 #include "gameplay/UIHub.h"
 #include "progress/GameDataManager.h"
 #include "progress/GamePrefs.h"
@@ -251,8 +252,10 @@ void GameManager::RestartGame() {
     if (PlayerController* player = m_player.Get()) player->PlayAnimStart();
     if (music) music->StopMusic();
     if (auto* fx = m_fxIdleMusicStart.Get()) fx->Play();
-    // The in-game tutorial for "Ember" comes with the tutorial overlay.
     PlayGame();
+    if (TutorialIngame* tutorial = Tutorial()) tutorial->StopSequence();
+    if (!UserDataHelper::Tutorial().IsDone() && SongName() == TutorialIngame::kTutorialSong)
+        if (TutorialIngame* tutorial = Tutorial()) tutorial->OnPlayTutorial();
 }
 
 void GameManager::PlayGame() {
@@ -376,6 +379,8 @@ void GameManager::Gameover() {
     if (auto* dark = m_darkFill.Get()) dark->gameObject()->SetActive(true);
     if (PlayerController* player = m_player.Get()) player->PlayAnimLose();
     StopAllMovement();
+    // A revive must not pick up a hint where the game over cut it off.
+    if (TutorialIngame* tutorial = Tutorial()) tutorial->StopSequence();
     if (MusicManager* music = Music()) music->PauseMusic();
     GameObjectHelper::DelayCall(gameObject(), 1.f, [ref = engine::Ref<GameManager>(this)] {
         if (!ref.Get()) return;
@@ -995,6 +1000,21 @@ void GameManager::UpdateReward(int32_t /*level*/, int32_t /*stars*/) {
     user.SetExp(StoredNumber::AddSaturated(user.Exp(), m_songReward.Exp()));
 }
 
-void GameManager::ShowTutorial(TutorialType /*type*/, int32_t /*index*/) {
-    // The in-game tutorial overlay comes with the tutorial work; until then nothing shows.
+TutorialIngame* GameManager::Tutorial() const {
+    UIHub* hub = m_uiHub.Get();
+    engine::GameObject* go = hub ? hub->m_tutorialIngame.Get() : nullptr;
+    return go ? go->GetComponent<TutorialIngame>() : nullptr;
+}
+
+void GameManager::ShowTutorial(TutorialType type, int32_t index) {
+    TutorialIngame* tutorial = Tutorial();
+    if (!tutorial) return;
+    tutorial->gameObject()->SetActive(true);
+    switch (type) {
+        case TutorialType::Tap: tutorial->ShowTutTap(index != 0); break;
+        case TutorialType::DoubleTap: tutorial->ShowTutDoubleTap(); break;
+        case TutorialType::Hold: tutorial->ShowTutHold(index != 0); break;
+        case TutorialType::Power: tutorial->ShowPowerTap(); break;
+        default: break;
+    }
 }

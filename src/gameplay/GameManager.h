@@ -35,6 +35,7 @@ class Obstacle;
 class PlayerController;
 class PoolManager;
 class ReadContent;
+class TutorialIngame;
 class UIHub;
 
 using Korvalin::Data::NoteData;
@@ -233,6 +234,8 @@ public:
     // Notes still waiting to spawn.
     size_t NotesLeft() const;
     const std::string& SongName() const;
+    // The tutorial overlay of the heads-up display, or null.
+    TutorialIngame* Tutorial() const;
 
 private:
     // The spawn rules that drop a tap (also a double-tap half or a pick-up): the first tap

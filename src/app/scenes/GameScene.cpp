@@ -63,6 +63,7 @@
 #include "gameplay/TextEffectAnim.h"
 #include "gameplay/TextEffectManager.h"
 #include "gameplay/TextEffectXPerfect.h"
+#include "gameplay/TutorialIngame.h"
 #include "gameplay/UIHub.h"
 #include "ui/BackgroundManager.h"
 #include "ui/BackgroundType.h"
@@ -728,6 +729,65 @@ void BuildLives(Transform* hubTransform) {
     livesObj->SetActive(true);
 }
 
+// The tutorial overlay: a highlight and a cover per half, the hint over the character, and
+// three pointing hands in the world (one over each half, one at the power button).
+void BuildTutorial(SceneParts& s, Transform* hubTransform) {
+    GameObject* overlay = UiObject("TutorialIngame", hubTransform, {0.5f, 0.5f}, {0, 0}, {540, 960});
+    overlay->SetActive(false);
+    auto* tutorial = overlay->AddComponent<TutorialIngame>();
+    // The steps after the first: a beat on both sides, the right, a pause, then the holds.
+    tutorial->_newDatas = {{TutorialType::DoubleTap, 6.f},
+                           {TutorialType::TapRight, 6.f},
+                           {TutorialType::Tap, 3.f},
+                           {TutorialType::Hold, 4.1f}};
+    for (bool right : {false, true}) {
+        const Vector2 half{right ? 135.f : -135.f, 0};
+        GameObject* touchObj =
+            UiObject(right ? "TouchRight" : "TouchLeft", overlay->transform(), {0.5f, 0.5f}, half, {270, 960});
+        auto* touch = touchObj->AddComponent<engine::Image>();
+        touch->SetColor(Color{1, 1, 1, 0});
+        touch->SetRaycastTarget(false);
+        (right ? tutorial->_touchRight : tutorial->_touchLeft) = touch;
+        GameObject* block =
+            UiObject(right ? "BlockRight" : "BlockLeft", overlay->transform(), {0.5f, 0.5f}, half, {270, 960});
+        auto* cover = block->AddComponent<engine::Image>();
+        cover->SetColor(Color{0.02f, 0.f, 0.06f, 0.55f});
+        cover->SetRaycastTarget(false);
+        block->SetActive(false);
+        (right ? tutorial->m_blockRight : tutorial->m_blockLeft) = block;
+    }
+    GameObject* hintObj = UiObject("Hint", overlay->transform(), {0.5f, 0.5f}, {0, 200}, {460, 70});
+    auto* plate = hintObj->AddComponent<engine::Image>();
+    plate->SetColor(Color{0.03f, 0.01f, 0.08f, 0.7f});
+    plate->SetRaycastTarget(false);
+    GameObject* textObj = UiObject("Text", hintObj->transform(), {0.5f, 0.5f}, {0, 0}, {440, 60});
+    auto* hint = textObj->AddComponent<engine::Text>();
+    hint->SetFontSize(30);
+    tutorial->m_tmpHint = hint;
+    hintObj->SetActive(false);
+    struct HandAt {
+        const char* name;
+        Vector3 at;
+        engine::Ref<engine::SkeletonAnimation>* field;
+    };
+    for (const HandAt& h : {HandAt{"HandLeft", {-2.f, -3.4f, 0}, &tutorial->m_skelLeftHand},
+                            HandAt{"HandRight", {2.f, -3.4f, 0}, &tutorial->m_skelRightHand},
+                            HandAt{"HandPower", {4.f, -3.f, 0}, &tutorial->_skeletonPower}}) {
+        GameObject* go = s.Make(h.name, nullptr, h.at);
+        go->transform()->SetLocalScale({1.3f, 1.3f, 1});
+        auto* skel = go->AddComponent<engine::SkeletonAnimation>();
+        if (!skel->Initialize("skeletons/tutorial_hand.json")) {
+            engine::Destroy(go);
+            continue;
+        }
+        skel->SetSortingLayerName("UI");
+        skel->SetSortingOrder(50);
+        go->SetActive(false);
+        *h.field = skel;
+    }
+    s.hub->m_tutorialIngame = overlay;
+}
+
 // Heads-up display: score, damage flash, "complete", power meter, lives.
 void BuildHud(SceneParts& s) {
     GameObject* canvasObj = s.Make("MainGameUI");
@@ -767,6 +827,7 @@ void BuildHud(SceneParts& s) {
 
     BuildPowerMeter(s, hubObj->transform());
     BuildLives(hubObj->transform());
+    BuildTutorial(s, hubObj->transform());
     // The damage flash covers the whole display, the power meter included.
     damageObj->transform()->SetAsLastSibling();
 }

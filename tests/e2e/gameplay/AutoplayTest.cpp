@@ -234,3 +234,15 @@ TEST_F(AutoplayTest, ErrorsReachTheConsoleAndFailTheRun) {
 }
 
 }  // namespace
+
+TEST_F(AutoplayTest, AFirstTimePlayersRunPlaysTheTutorialOnEmberAndRecordsItDone) {
+    Result r = Run("--headless --autoplay");
+    ASSERT_EQ(r.code, 0) << r.out;
+    const auto j = nlohmann::json::parse(r.out, nullptr, false);
+    EXPECT_EQ(j["song"], "Ember");
+    EXPECT_EQ(j["popup"], "result");
+    const Result prefs = Run("--dump-prefs");
+    const auto at = prefs.out.find("\"TutorialData\"");
+    ASSERT_NE(at, std::string::npos) << prefs.out;
+    EXPECT_NE(prefs.out.find("\"_isShow\": true", at), std::string::npos) << prefs.out;
+}
