@@ -14,6 +14,7 @@
 #include "app/scenes/GameTuning.h"
 #include "content/reader/NoteGeneration.h"
 #include "engine/platform/ImageCodec.h"
+#include "progress/Keys.h"
 #include "gameplay/GameConfig.h"
 #include "support/TestDataDir.h"
 
@@ -63,7 +64,9 @@ protected:
             [](const std::string& error) { ADD_FAILURE() << error; });
 
         const fs::path dir = TestTempBase() / ("strumline-e2e-window-" + std::to_string(::getpid()));
-        fs::create_directories(dir);
+        fs::create_directories(dir / "data");
+        // A player past the tutorial: its overlay would cover half the field.
+        std::ofstream(dir / "data" / "prefs.json") << "{\"" << Keys::Tutorial << "\": \"{\\\"_isShow\\\":true}\"}";
         const std::string png = (dir / "level.png").string();
         const std::string cmd = "SDL_VIDEODRIVER=offscreen '" + std::string(STRUMLINE_BINARY_DIR) +
                                 "/strumline' --song Ember --data-dir '" + (dir / "data").string() + "' --screenshot '" +
