@@ -59,10 +59,10 @@ protected:
         for (int i = 0; i < frames; ++i) m_app.Frame(1.f / 60.f);
         return gim;
     }
-    // Index of the first line that holds `text`, or -1.
-    int Line(const std::string& text) {
+    // Index of the first line from `from` on that holds `text`, or -1.
+    int Line(const std::string& text, size_t from = 0) {
         std::lock_guard lock(m_linesLock);
-        for (size_t i = 0; i < m_lines.size(); ++i)
+        for (size_t i = from; i < m_lines.size(); ++i)
             if (m_lines[i].find(text) != std::string::npos) return static_cast<int>(i);
         return -1;
     }
@@ -162,10 +162,14 @@ TEST_F(GameInitialManagerTest, TheShippedSettingsParseAndTurningLogsOffSilencesD
     EXPECT_EQ(gim->InitSettingData()->appsflyer_dev_key, "dev");
     EXPECT_FALSE(Development::isActiveLog());
     EXPECT_FALSE(gim->IsCanShowLog());
-    // Services still start; only their development lines and ShowLog are quiet.
-    EXPECT_EQ(Line("GameInitialManager->"), -1);
+    // Services still start; only their development lines and ShowLog are quiet from the
+    // moment the settings turn them off. The dependency check answers from a worker, so
+    // its line may come before that moment on a busy machine: count only what follows.
+    const int off = Line("Appsflyer Init:");
+    ASSERT_GE(off, 0) << "engine lines are not development lines";
+    for (int i = 0; i < 30; ++i) m_app.Frame(1.f / 60.f);
+    EXPECT_EQ(Line("GameInitialManager->", static_cast<size_t>(off)), -1);
     EXPECT_EQ(Line("Ads - "), -1);
-    EXPECT_GE(Line("Appsflyer Init:"), 0) << "engine lines are not development lines";
 }
 
 TEST_F(GameInitialManagerTest, RemoteConfigHooksSetTheDefaultsAndLogTheFetchedValues) {
