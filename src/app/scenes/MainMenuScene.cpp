@@ -195,7 +195,6 @@ void Tabs(engine::Transform* layout) {
 void SongList(engine::Transform* layout, SongManagerUI* manager, ScrollViewController* controller) {
     const float height = kListTop - kListBottom;
     engine::GameObject* view = Place(layout, "ScrollView", {0, (kListTop + kListBottom) / 2}, {1040, height});
-    view->AddComponent<engine::Image>()->SetColor({0, 0, 0, 0.001f});
     view->AddComponent<engine::RectMask2D>();
     auto* scroll = view->AddComponent<engine::ScrollRect>();
     scroll->scrollSensitivity = 120;

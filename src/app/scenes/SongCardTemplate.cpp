@@ -38,12 +38,12 @@ engine::GameObject* Build(engine::Transform* parent) {
     engine::Ref<SongInfoUI> self(card);
 
     // The disc spins under the preview button.
-    engine::Image* disc = ArtAt(t, "Disc", "disc", {-400, 0}, {160, 160});
-    card->_cd = disc->gameObject()->AddComponent<SongRotationUI>();
-    engine::Image* preview = ArtAt(t, "Preview", "preview_off", {-400, 0}, {80, 80});
-    card->_iconStateSong = preview;
+    // The disc and its icon take the tap themselves: no invisible hit plate to draw.
     engine::GameObject* previewHit = Place(t, "ButtonReview", {-400, 0}, {170, 170});
-    previewHit->AddComponent<engine::Image>()->SetColor({0, 0, 0, 0});
+    engine::Image* disc = ArtAt(previewHit->transform(), "Disc", "disc", {0, 0}, {160, 160});
+    disc->SetRaycastTarget(true);
+    card->_cd = disc->gameObject()->AddComponent<SongRotationUI>();
+    card->_iconStateSong = ArtAt(previewHit->transform(), "Preview", "preview_off", {0, 0}, {80, 80});
     MenuLayout::Tappable(previewHit)->onClick.AddListener([self] {
         if (SongInfoUI* c = self.Get()) c->OnReview();
     });
@@ -71,18 +71,18 @@ engine::GameObject* Build(engine::Transform* parent) {
     });
 
     engine::GameObject* play = Place(t, "ButtonPlay", {385, 0}, {220, 150});
-    play->AddComponent<engine::Image>()->SetColor({0, 0, 0, 0});
     MenuLayout::Tappable(play)->onClick.AddListener([self] {
         if (SongInfoUI* c = self.Get()) c->OnPlay();
     });
     card->_iconPlay = ArtAt(play->transform(), "IconPlay", "play", {0, 0}, {140, 140});
+    card->_iconPlay->SetRaycastTarget(true);
     engine::GameObject* gem = Place(play->transform(), "BuyGem", {0, 0}, {220, 110});
-    MenuLayout::Art(gem, "price");
+    MenuLayout::Art(gem, "price")->SetRaycastTarget(true);
     ArtAt(gem->transform(), "Gem", "gem", {-62, 4}, {64, 64});
     card->_iconBuyGem = gem;
     card->_gemBuyTmp = Label(gem->transform(), "Price", "", {30, 4}, {130, 80}, 46, PopupKit::kTextDark);
     engine::GameObject* level = Place(play->transform(), "UnlockLevel", {0, 0}, {220, 110});
-    MenuLayout::Art(level, "level_plate");
+    MenuLayout::Art(level, "level_plate")->SetRaycastTarget(true);
     card->_iconUnlockLevel = level;
     card->_levelUnlockTmp = Label(level->transform(), "Level", "", {0, 0}, {200, 100}, 30, PopupKit::kCyan);
     gem->SetActive(false);
