@@ -118,6 +118,11 @@ std::string LevelRun::ResultJson(const GameManager& gm, const std::string& resul
     j["cool"] = gm.m_stats.cool;
     j["missed"] = gm.m_stats.missed;
     j["revives"] = gm.m_stats.revives;
+    const auto rounded = [](double v, double unit) { return std::round(v / unit) * unit; };
+    j["accuracy"] = rounded(gm.m_stats.Accuracy(), 1e-4);
+    j["maxStreak"] = gm.m_stats.maxStreak;
+    j["meanOffsetMs"] = rounded(gm.m_stats.MeanOffsetMs(), 0.01);
+    j["offsetSpreadMs"] = rounded(gm.m_stats.OffsetSpreadMs(), 0.01);
     j["livesLeft"] = gm._lifePlayer;
     j["result"] = result;
     j["frames"] = frames;

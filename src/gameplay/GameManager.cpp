@@ -92,6 +92,29 @@ void ShakeCamera() {
 }
 }  // namespace
 
+float LevelStats::Accuracy() const {
+    const int32_t judged = perfect + great + cool + missed;
+    if (judged <= 0) return 0.f;
+    const double value = GameConfig::SCORE_PERFECT * double(perfect) + GameConfig::SCORE_GREAT * double(great) +
+                         GameConfig::SCORE_COOL * double(cool);
+    return static_cast<float>(value / (GameConfig::SCORE_PERFECT * double(judged)));
+}
+
+float LevelStats::MeanOffsetMs() const {
+    if (hitOffsetsMs.empty()) return 0.f;
+    double sum = 0;
+    for (float ms : hitOffsetsMs) sum += ms;
+    return static_cast<float>(sum / double(hitOffsetsMs.size()));
+}
+
+float LevelStats::OffsetSpreadMs() const {
+    if (hitOffsetsMs.size() < 2) return 0.f;
+    const double mean = MeanOffsetMs();
+    double sq = 0;
+    for (float ms : hitOffsetsMs) sq += (ms - mean) * (ms - mean);
+    return static_cast<float>(std::sqrt(sq / double(hitOffsetsMs.size())));
+}
+
 void GameManager::SetSeed(uint32_t seed) {
     Rng().seed(seed);
     EffectRng().seed(seed ^ 0x9e3779b9u);
@@ -864,6 +887,11 @@ void GameManager::CheckHit(HitPoint* hitPoint, std::vector<engine::Ref<Obstacle>
             ++m_stats.cool;
         }
         m_score += base + m_perfectIndex;
+        m_stats.maxStreak = std::max(m_stats.maxStreak, m_perfectIndex);
+        if (base > 0)
+            if (const float speed = GetDistancePerSecond(); speed > 0)
+                // Still above the hit point is early.
+                m_stats.hitOffsetsMs.push_back((hitPos.y - pos.y) / speed * 1000.f);
         if (text) {
             // The same for the judgement words: the newest replaces the ones still rising.
             if (engine::Scene* scene = text->scene())

@@ -49,7 +49,17 @@ struct LevelStats {
     int32_t cool = 0;
     int32_t missed = 0;  // obstacles (pairs count once) that reached the platform
     int32_t doubleTaps = 0;
-    int32_t revives = 0;  // watched revive videos that brought the level back
+    int32_t revives = 0;    // watched revive videos that brought the level back
+    int32_t maxStreak = 0;  // the longest run of Perfects
+    // Each hit's timing in ms from its note: negative early, positive late.
+    std::vector<float> hitOffsetsMs;
+
+    // The share of a perfect run's judgement value (Perfect 3, Great 2, Cool 1, miss 0)
+    // over the notes judged; 0 before any.
+    float Accuracy() const;
+    float MeanOffsetMs() const;
+    // The standard deviation of the hit timings.
+    float OffsetSpreadMs() const;
 };
 
 // The one controller of the "Game" scene: loads the chart and the audio, runs the level's

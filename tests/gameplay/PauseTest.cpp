@@ -124,3 +124,47 @@ TEST_F(PauseTest, AHoldKeepsItsCountAcrossAPause) {
 }
 
 }  // namespace
+
+namespace {
+
+using TimingStatsTest = LevelFixture;
+
+// Each hit keeps its signed timing (early negative) as the obstacle stood from the hit
+// point; the mean and spread are over the hits, the accuracy over every judged note.
+TEST_F(TimingStatsTest, HitsKeepTheirTimingAndTheLevelItsAccuracy) {
+    Load({Tap(3.f, 0), Tap(4.f, 1), Tap(5.f, 0), Tap(6.f, 1)}, 10.f);
+    struct Case {
+        LineIndex lane;
+        float targetMs;  // positive: above the hit point (early)
+    };
+    const Case cases[] = {{LineIndex::LeftLine, 40}, {LineIndex::RightLine, -25}, {LineIndex::LeftLine, 0}};
+    std::vector<float> expected;
+    for (const Case& c : cases) {
+        UntilAt(c.lane, Speed() * c.targetMs / 1000.f);
+        const float dy = First(c.lane)->transform()->position().y - gm->GetPosHit(c.lane).y;
+        expected.push_back(-dy / Speed() * 1000.f);
+        Press(c.lane);
+        Frames(1);
+        Release(c.lane);
+    }
+    FramesUntil([&] { return gm->m_stats.missed > 0; });
+    const LevelStats& s = gm->m_stats;
+    ASSERT_EQ(s.hitOffsetsMs.size(), expected.size());
+    double mean = 0;
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_NEAR(s.hitOffsetsMs[i], expected[i], 0.5f) << i;
+        mean += expected[i] / expected.size();
+    }
+    EXPECT_LT(expected[0], -20.f);
+    EXPECT_GT(expected[1], 10.f);
+    EXPECT_NEAR(s.MeanOffsetMs(), mean, 0.5);
+    double sq = 0;
+    for (float e : expected) sq += (e - mean) * (e - mean) / expected.size();
+    EXPECT_NEAR(s.OffsetSpreadMs(), std::sqrt(sq), 0.5);
+    const int judged = s.perfect + s.great + s.cool + s.missed;
+    EXPECT_EQ(judged, 4);
+    EXPECT_FLOAT_EQ(s.Accuracy(), (3.f * s.perfect + 2.f * s.great + s.cool) / (3.f * judged));
+    EXPECT_GE(s.maxStreak, s.perfect > 0 ? 1 : 0);
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -76,7 +77,8 @@ TEST_F(AutoplayTest, ThePerfectPlayerClearsTheTestSongWithThreeStars) {
     const auto j = Level("--autoplay");
     ASSERT_TRUE(j.is_object());
     for (const char* key : {"song", "notes", "skipped", "bonus", "score", "maxScorePerfect", "stars", "perfect",
-                            "great", "cool", "missed", "livesLeft", "result", "frames", "levelSeconds"})
+                            "great", "cool", "missed", "livesLeft", "result", "frames", "levelSeconds", "accuracy",
+                            "maxStreak", "meanOffsetMs", "offsetSpreadMs"})
         EXPECT_TRUE(j.contains(key)) << key;
     EXPECT_EQ(j["song"], "Test Click");
     EXPECT_EQ(j["result"], "complete");
@@ -92,6 +94,9 @@ TEST_F(AutoplayTest, ThePerfectPlayerClearsTheTestSongWithThreeStars) {
     // Every note but the skipped ones was a Perfect (pick-ups are judged like taps).
     EXPECT_EQ(j["perfect"].get<int>(), 45 - 3);
     EXPECT_GT(j["levelSeconds"].get<double>(), 29.0 - 2.5);
+    EXPECT_EQ(j["accuracy"], 1.0);
+    EXPECT_EQ(j["maxStreak"], 45 - 3);
+    EXPECT_LT(std::abs(j["meanOffsetMs"].get<double>()), 17.0);
 }
 
 TEST_F(AutoplayTest, ThePerfectPlayerClearsEveryShippedSongWithoutAMiss) {
@@ -130,6 +135,12 @@ TEST_F(AutoplayTest, SloppyRunsRepeatWithTheirSeedAndSpreadTheJudgements) {
     EXPECT_EQ(a, b);
     EXPECT_GT(a["great"].get<int>() + a["cool"].get<int>(), 0);
     EXPECT_GT(a["perfect"].get<int>(), 0);
+    // Accuracy weighs Perfect 3, Great 2, Cool 1 and a miss 0 against all Perfects.
+    const int judged = a["perfect"].get<int>() + a["great"].get<int>() + a["cool"].get<int>() + a["missed"].get<int>();
+    const double value = 3.0 * a["perfect"].get<int>() + 2.0 * a["great"].get<int>() + a["cool"].get<int>();
+    EXPECT_NEAR(a["accuracy"].get<double>(), value / (3.0 * judged), 1e-4);
+    EXPECT_GT(a["offsetSpreadMs"].get<double>(), 0.0);
+    EXPECT_LT(a["maxStreak"].get<int>(), a["perfect"].get<int>() + 1);
 }
 
 TEST_F(AutoplayTest, FpsSetsTheHeadlessFrameTime) {
