@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/QualitySettings.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/render/DrawContext.h"
@@ -98,7 +99,10 @@ bool ParticleSystem::IsAlive(bool withChildren) const {
 }
 
 void ParticleSystem::EmitOne() {
-    if (static_cast<int>(m_particles.size()) >= main.maxParticles) return;
+    int cap = main.maxParticles;
+    if (float budget = QualitySettings::particleBudget(); budget < 1.f)
+        cap = std::max(1, static_cast<int>(static_cast<float>(cap) * budget));
+    if (static_cast<int>(m_particles.size()) >= cap) return;
     Particle p;
     Vector2 pos{}, dir{0, 1};
     std::uniform_real_distribution<float> unit(0.f, 1.f);
