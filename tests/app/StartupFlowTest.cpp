@@ -37,6 +37,11 @@
 #include "ui/TransitionManager.h"
 #include "ui/popups/NoticationPopup.h"
 #include "ui/popups/PopupHelper.h"
+#include "gameplay/AutoPlayer.h"
+#include "gameplay/GameManager.h"
+#include "gameplay/TutorialIngame.h"
+#include "ui/popups/CompletePopup.h"
+#include "engine/core/GameObject.h"
 
 namespace fs = std::filesystem;
 
@@ -280,3 +285,26 @@ TEST(ContentUrl, TheFlagBeatsTheSettingsWhichBeatTheInstalledFolder) {
 }
 
 }  // namespace
+
+TEST_F(StartupFlowTest, ANewPlayerLearnsOnTheTutorialLevelAndGoesHomeFromItsResult) {
+    Start();
+    RunUntil([this] { return In("Game"); }, 20);
+    ASSERT_TRUE(In("Game"));
+    GameManager::SetSeed(1);
+    engine::SceneManager::CreateGameObject("AutoPlayer")->AddComponent<AutoPlayer>();
+    TutorialIngame* tutorial = GameManager::Instance()->Tutorial();
+    ASSERT_NE(tutorial, nullptr);
+    RunUntil([&] { return tutorial->gameObject()->activeSelf(); }, 2);
+    ASSERT_NE(tutorial->m_tmpHint.Get(), nullptr);
+    EXPECT_EQ(tutorial->m_tmpHint->text(), "Tap left to hit");
+    RunUntil([] { return engine::SceneManager::FindObjectOfType<CompletePopup>() != nullptr; }, 200);
+    CompletePopup* result = engine::SceneManager::FindObjectOfType<CompletePopup>();
+    ASSERT_NE(result, nullptr);
+    EXPECT_TRUE(UserDataHelper::Tutorial().IsDone());
+    EXPECT_EQ(GameManager::Instance()->Star(), 3);
+    RunUntil([] { return false; }, 1.5f);
+    result->OnHome();
+    RunUntil([this] { return In("MainMenu"); }, 10);
+    EXPECT_TRUE(In("MainMenu"));
+    EXPECT_EQ(m_scenes.back(), "MainMenu");
+}
