@@ -1015,6 +1015,8 @@ void GameManager::UpdateData() {
         entry->state = SongState::Unlock;
     }
     entry->AddData(entry->Id, entry->name, m_score, m_star, entry->state, entry->isFavorites);
+    // A lost run judged only what it reached: its accuracy does not stand for the song.
+    if (!isLose) entry->KeepAccuracy(m_stats.Accuracy());
     user.AddOrUpdateSong(entry);
     GameDataManager::SongInfoCurrent() = user.GetSongInfo(m_level);
 }

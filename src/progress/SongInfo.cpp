@@ -1,6 +1,7 @@
 #include "progress/SongInfo.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <nlohmann/json.hpp>
 
@@ -16,6 +17,11 @@ void SongInfo::AddData(int32_t idIn, std::string nameIn, int32_t bestScoreIn, in
     isFavorites = isFavoritesIn;
 }
 
+void SongInfo::KeepAccuracy(float accuracy) {
+    if (!std::isfinite(accuracy)) return;
+    bestAccuracy = std::max(bestAccuracy, std::clamp(accuracy, 0.f, 1.f));
+}
+
 void to_json(nlohmann::ordered_json& j, const SongInfo& info) {
     j = nlohmann::ordered_json::object();
     j["Id"] = info.Id;
@@ -24,6 +30,7 @@ void to_json(nlohmann::ordered_json& j, const SongInfo& info) {
     j["star"] = info.star;
     j["state"] = static_cast<int32_t>(info.state);
     j["isFavorites"] = info.isFavorites;
+    if (info.bestAccuracy > 0) j["bestAccuracy"] = info.bestAccuracy;
 }
 
 void from_json(const nlohmann::ordered_json& j, SongInfo& info) {
@@ -34,4 +41,8 @@ void from_json(const nlohmann::ordered_json& j, SongInfo& info) {
     if (auto it = j.find("star"); it != j.end()) info.star = StoredNumber::Int32(*it);
     if (auto it = j.find("state"); it != j.end()) info.state = static_cast<SongState>(StoredNumber::Int32(*it));
     if (auto it = j.find("isFavorites"); it != j.end()) info.isFavorites = it->get<bool>();
+    if (auto it = j.find("bestAccuracy"); it != j.end()) {
+        info.bestAccuracy = 0;
+        info.KeepAccuracy(it->get<float>());
+    }
 }

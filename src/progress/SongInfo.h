@@ -19,6 +19,8 @@ public:
     int32_t star = 0;
     SongState state = SongState::Lock;
     bool isFavorites = false;
+    // The best accuracy of a completed run, 0 to 1; 0 until one is kept.
+    float bestAccuracy = 0;
 
     SongInfo() = default;
     SongInfo(int32_t idIn, std::string nameIn, int32_t bestScoreIn, int32_t starIn, SongState stateIn,
@@ -34,11 +36,14 @@ public:
     // Does not save: callers follow it with UserData::AddOrUpdateSong.
     void AddData(int32_t idIn, std::string nameIn, int32_t bestScoreIn, int32_t starIn, SongState stateIn,
                  bool isFavoritesIn);
+    // Keeps the better of the stored and this run's accuracy (out of range: clamped).
+    void KeepAccuracy(float accuracy);
 };
 
 using SongInfoPtr = std::shared_ptr<SongInfo>;
 
-// Keys in the stored order: Id, name, bestScore, star, state, isFavorites. A missing key
+// Keys in the stored order: Id, name, bestScore, star, state, isFavorites, then
+// bestAccuracy only once there is one (a record without it saves as before). A missing key
 // keeps the field's default; a value of the wrong type throws nlohmann::json::exception.
 void to_json(nlohmann::ordered_json& j, const SongInfo& info);
 void from_json(const nlohmann::ordered_json& j, SongInfo& info);

@@ -459,3 +459,33 @@ TEST_F(UserDataTest, WritesInsideASaveScopeReachStorageAsOneSave) {
 }
 
 }  // namespace
+
+namespace {
+
+// A record saved before songs kept an accuracy loads with none and saves as it was; a
+// kept accuracy only rises and survives a reload.
+TEST_F(UserDataTest, BestAccuracyDefaultsForOldRecordsAndKeepsTheBest) {
+    const std::string old =
+        R"({"_level":2,"_gem":5,"_exp":7,"_stamina":1,"_bgSelected":0,"_offsetTimeMusic":-0.15,)"
+        R"("_playList":[{"Id":3,"name":"Ember","bestScore":120,"star":2,"state":1,"isFavorites":true}],)"
+        R"("_ghitarItems":[]})";
+    engine::PlayerPrefs::SetString(Keys::UserData, old);
+    UserDataHelper::Unload();
+    UserData& data = UserDataHelper::UserData();
+    ASSERT_EQ(data.ListSongs().size(), 1u);
+    SongInfoPtr song = data.ListSongs()[0];
+    EXPECT_EQ(song->bestAccuracy, 0.f);
+    EXPECT_EQ(song->bestScore, 120);
+    data.AddOrUpdateSong(song);
+    EXPECT_EQ(GamePrefs::UserData(), old);
+
+    for (float a : {0.8f, 0.5f, std::nanf(""), 2.f}) song->KeepAccuracy(a);
+    EXPECT_EQ(song->bestAccuracy, 1.f);
+    song->bestAccuracy = 0;
+    song->KeepAccuracy(0.75f);
+    data.AddOrUpdateSong(song);
+    UserDataHelper::Unload();
+    EXPECT_FLOAT_EQ(UserDataHelper::UserData().ListSongs()[0]->bestAccuracy, 0.75f);
+}
+
+}  // namespace
