@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "gameplay/GlobalManager.h"
 #include "gameplay/LevelFixture.h"
 #include "services/AdHelper.h"
+#include "services/AnalyticService.h"
 #include "ui/SoundManager.h"
 #include "ui/popups/CompletePopup.h"
 #include "ui/popups/NoticationPopup.h"
@@ -254,6 +256,37 @@ TEST_F(RevivePopups, AWatchedVideoRevivesEveryTimeAndAnUnwatchedOneLetsTheCountd
     FramesUntil([] { return engine::SceneManager::FindObjectOfType<CompletePopup>() != nullptr; }, 300);
     EXPECT_NE(engine::SceneManager::FindObjectOfType<CompletePopup>(), nullptr);
     EXPECT_EQ(videos, 3);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ResultPopups, ReplayNamesTheOldSongOrTheNewOneFromTheNextSongCard) {
+    AnalyticService* analytics = AnalyticService::Instance();
+    analytics->isEnableAnalytics = true;
+    analytics->isShowDebugLog = true;
+    std::vector<std::string> events;
+    const int listener = engine::Log::AddListener([&](engine::Log::Level, const std::string& line) {
+        const std::string mark = "EVENT NAME: ";
+        if (auto at = line.find(mark); at != std::string::npos)
+            events.push_back(line.substr(at + mark.size(), line.find('=', at) - at - mark.size()));
+    });
+    struct Case {
+        const char* oldSong;
+        const char* newSong;
+        const char* event;
+    };
+    for (const Case& c : {Case{"Test Click", "Test Click", "Test Click_replay_old_song"},
+                          Case{"Test Click", "Neon Tide", "Neon Tide_replay_new_song"}}) {
+        GameDataManager::OldSong() = c.oldSong;
+        GameDataManager::NewSong() = c.newSong;
+        events.clear();
+        Complete(150)->OnReplay();
+        EXPECT_NE(std::find(events.begin(), events.end(), c.event), events.end()) << c.event;
+        Frames(60);
+    }
+    engine::Log::RemoveListener(listener);
 }
 
 }  // namespace
