@@ -47,6 +47,7 @@ public:
         m_server.set_tcp_nodelay(true);
         port = m_server.bind_to_any_port("127.0.0.1");
         m_thread = std::thread([this] { m_server.listen_after_bind(); });
+        while (!m_server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ~CountingServer() {
         m_server.stop();

@@ -42,6 +42,7 @@
 #include "gameplay/TutorialIngame.h"
 #include "ui/popups/CompletePopup.h"
 #include "engine/core/GameObject.h"
+#include "support/ServeInBackground.h"
 
 namespace fs = std::filesystem;
 
@@ -239,7 +240,7 @@ TEST_F(StartupFlowTest, StartUpOutlivesItsSceneToLogTheRemoteValuesOfASlowFetch)
         res.set_content(R"({"vog_test_value":"slow server"})", "application/json");
     });
     const int port = server.bind_to_any_port("127.0.0.1");
-    std::thread serving([&] { server.listen_after_bind(); });
+    std::thread serving = ServeInBackground(server);
     const fs::path settings = m_dir / "settings.json";
     std::ofstream(settings) << R"({"remote_config_url":"http://127.0.0.1:)" << port << R"(/config"})";
     std::vector<std::string> lines;

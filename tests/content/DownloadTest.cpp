@@ -18,6 +18,7 @@
 #include "progress/GameDataManager.h"
 #include "progress/UserDataHelper.h"
 #include "support/GameWorld.h"
+#include "support/ServeInBackground.h"
 
 using Korvalin::Utils::FileUtilities;
 namespace fs = std::filesystem;
@@ -83,9 +84,7 @@ public:
             });
         });
         m_port = m_server.bind_to_any_port("127.0.0.1");
-        m_thread = std::thread([this] { m_server.listen_after_bind(); });
-        // stop() before the listening loop runs would leave it waiting in accept for ever.
-        while (!m_server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        m_thread = ServeInBackground(m_server);
     }
     ~SongServer() {
         {

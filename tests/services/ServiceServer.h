@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/ServeInBackground.h"
+
 // A loopback stand-in for the studio's servers: a capture endpoint that stores what it
 // takes (or answers 500, stalls, or cuts the answer), a remote-configuration document, the
 // attribution postbacks and a push topic stream. Listens on a port the OS picks.
@@ -92,7 +94,7 @@ public:
             });
         });
         port = m_server.bind_to_any_port("127.0.0.1");
-        m_thread = std::thread([this] { m_server.listen_after_bind(); });
+        m_thread = ServeInBackground(m_server);
     }
     ~ServiceServer() {
         {

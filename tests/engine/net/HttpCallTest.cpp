@@ -10,6 +10,7 @@
 #include <openssl/x509.h>
 
 #include "engine/net/HttpCall.h"
+#include "support/ServeInBackground.h"
 
 using engine::HttpCall;
 using Outcome = engine::HttpCall::Outcome;
@@ -40,7 +41,7 @@ public:
             });
         });
         m_port = m_server.bind_to_any_port("127.0.0.1");
-        m_thread = std::thread([this] { m_server.listen_after_bind(); });
+        m_thread = ServeInBackground(m_server);
     }
     ~CallServer() {
         m_stopping = true;
@@ -157,7 +158,7 @@ TEST(HttpCall, AServerWhoseCertificateNoAuthoritySignedIsRefused) {
         res.set_content("{}", "application/json");
     });
     const int port = server.bind_to_any_port("127.0.0.1");
-    std::thread thread([&] { server.listen_after_bind(); });
+    std::thread thread = ServeInBackground(server);
     HttpCall call;
     call.method = "POST";
     call.url = "https://127.0.0.1:" + std::to_string(port) + "/batch/";

@@ -15,6 +15,7 @@
 #include "engine/net/Network.h"
 #include "engine/net/WebRequest.h"
 #include "support/TestDataDir.h"
+#include "support/ServeInBackground.h"
 
 using engine::Network;
 using engine::WebRequest;
@@ -78,7 +79,7 @@ public:
         m_server.Get("/to-file",
                      [](const httplib::Request&, httplib::Response& res) { res.set_redirect("file:///etc/hostname"); });
         m_port = m_server.bind_to_any_port("127.0.0.1");
-        m_thread = std::thread([this] { m_server.listen_after_bind(); });
+        m_thread = ServeInBackground(m_server);
         // Bound already: connections queue until the listening thread accepts them.
     }
     ~TestServer() {
@@ -321,7 +322,7 @@ TEST(HttpsTest, AServerWithAnUntrustedCertificateIsRefused) {
     server.Get("/song.mp3",
                [](const httplib::Request&, httplib::Response& res) { res.set_content("song", "audio/mpeg"); });
     const int port = server.bind_to_any_port("127.0.0.1");
-    std::thread thread([&] { server.listen_after_bind(); });
+    std::thread thread = ServeInBackground(server);
 
     auto r = WebRequest::Get("https://127.0.0.1:" + std::to_string(port) + "/song.mp3");
     r->Send();
