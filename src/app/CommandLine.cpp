@@ -214,7 +214,7 @@ std::string CommandLineUsage(CommandLineProgram program) {
         out +=
             "In play: F or Left arrow for the left lane, J or Right arrow for the right lane, Space for the\n"
             "power. A touch or a mouse click presses the half it lands on; the right mouse button presses\n"
-            "the other half, so left and right button together meet a double.\n";
+            "the other half, so left and right button together meet a double. Escape or P pauses.\n";
     return out;
 }
 
