@@ -141,8 +141,8 @@ TEST_F(CrossPromotionTest, CallbackTextsCompleteEachRequestOnceAndErrorsThatCont
 TEST_F(CrossPromotionTest, UnknownOrMalformedTextsAreLoggedAndChangeNothing) {
     std::vector<bool> rewarded;
     helper->OnRewardVideoClosedEvent = [&](bool ok) { rewarded.push_back(ok); };
-    for (std::string text : {std::string(), std::string("VIDEOADS_END"), std::string("videoads_end "),
-                             std::string("\x01\xff garbage"), std::string(5000, 'x')}) {
+    for (const std::string& text : {std::string(), std::string("VIDEOADS_END"), std::string("videoads_end "),
+                                    std::string("\x01\xff garbage"), std::string(5000, 'x')}) {
         logs.clear();
         helper->LogEvent(text);
         EXPECT_TRUE(Logged(engine::Log::Level::Warning, "[CrossPromotion: ] unknown callback text")) << text.size();
