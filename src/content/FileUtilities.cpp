@@ -5,7 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/storage/AppPaths.h"
-#include "engine/storage/AtomicFile.h"
+#include "engine/platform/AtomicFile.h"
 
 namespace fs = std::filesystem;
 

@@ -8,7 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/net/HttpCall.h"
 #include "engine/platform/Files.h"
-#include "engine/storage/AtomicFile.h"
+#include "engine/platform/AtomicFile.h"
 #include "services/InstallId.h"
 #include "services/ServiceTime.h"
 

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "engine/core/Log.h"
-#include "engine/storage/AtomicFile.h"
+#include "engine/platform/AtomicFile.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "services/Development.h"
 #include "services/DoOnMainThread.h"

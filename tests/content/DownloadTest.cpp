@@ -12,7 +12,7 @@
 #include "engine/core/App.h"
 #include "engine/net/Network.h"
 #include "engine/net/WebRequest.h"
-#include "engine/storage/AtomicFile.h"
+#include "engine/platform/AtomicFile.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/SceneManager.h"
 #include "progress/GameDataManager.h"

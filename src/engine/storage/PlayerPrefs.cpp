@@ -1,9 +1,5 @@
 #include "engine/storage/PlayerPrefs.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -18,7 +14,8 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Files.h"
 #include "engine/storage/AppPaths.h"
-#include "engine/storage/AtomicFile.h"
+#include "engine/platform/AtomicFile.h"
+#include "engine/platform/FolderLock.h"
 #include "engine/core/World.h"
 
 namespace engine {
@@ -38,16 +35,8 @@ struct PrefsState {
     bool refusalLogged = false;
     // The data folder held against other copies of the game (flock on the folder itself, so
     // no lock file is left behind and a crashed copy lets go by itself).
-    int lockFd = -1;
-    fs::path lockedDir;
-
-    PrefsState() = default;
-    PrefsState(const PrefsState&) = delete;
-    PrefsState& operator=(const PrefsState&) = delete;
     // A world that ends lets go of its folder: a lock left open would shut out the next.
-    ~PrefsState() {
-        if (lockFd >= 0) ::close(lockFd);
-    }
+    FolderLock lock;
 };
 PrefsState& State() { return CurrentWorld().Get<PrefsState>(); }
 
@@ -80,39 +69,23 @@ bool MoveAside(const fs::path& file, const std::string& why) {
     return true;
 }
 
-void Unlock(PrefsState& s) {
-    if (s.lockFd >= 0) ::close(s.lockFd);
-    s.lockFd = -1;
-    s.lockedDir.clear();
-}
-
-enum class FolderLock { Held, TakenByAnother, Unavailable };
+enum class FolderState { Held, TakenByAnother, Unavailable };
 
 // Another copy of the game holding the folder makes this run read-only: that copy's saves,
 // and its save in progress, are not ours. A folder that cannot be locked at all (a file
 // system without locks) is used as before, without the guard.
-FolderLock LockFolder(PrefsState& s, const fs::path& dir) {
-    if (s.lockFd >= 0 && s.lockedDir == dir) return FolderLock::Held;
-    Unlock(s);
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        Log::Warning("the data folder " + dir.string() + " cannot be opened to lock it: " + std::strerror(errno));
-        return FolderLock::Unavailable;
-    }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const int err = errno;
-        ::close(fd);
-        if (err == EWOULDBLOCK) {
+FolderState LockFolder(PrefsState& s, const fs::path& dir) {
+    std::string why;
+    switch (s.lock.Acquire(dir, &why)) {
+        case FolderLock::Result::Held: return FolderState::Held;
+        case FolderLock::Result::TakenByAnother:
             s.readOnly = "another copy of the game is using the data folder " + dir.string();
-            return FolderLock::TakenByAnother;
-        }
-        Log::Warning("the data folder " + dir.string() + " cannot be locked (" + std::strerror(err) +
-                     "); another copy of the game on it would not be noticed");
-        return FolderLock::Unavailable;
+            return FolderState::TakenByAnother;
+        case FolderLock::Result::Unavailable: break;
     }
-    s.lockFd = fd;
-    s.lockedDir = dir;
-    return FolderLock::Held;
+    Log::Warning("the data folder " + dir.string() + " cannot be locked (" + why +
+                 "); another copy of the game on it would not be noticed");
+    return FolderState::Unavailable;
 }
 
 // Saving a file nested beyond PlayerPrefs::kMaxDepth would be harmful too: its indented text
@@ -127,15 +100,15 @@ void LoadLocked(PrefsState& s) {
     s.refusalLogged = false;
     s.loadedFrom = PlayerPrefs::FilePath();
     std::error_code ec;
-    const FolderLock lock = LockFolder(s, s.loadedFrom.parent_path());
-    if (lock == FolderLock::Held) {
+    const FolderState folder = LockFolder(s, s.loadedFrom.parent_path());
+    if (folder == FolderState::Held) {
         // A save cut short by a crash leaves its temporary file; the real file is intact. Only
         // the folder's holder may clear them: another copy's may be a save in progress.
         const std::string tempPrefix = s.loadedFrom.filename().string() + ".tmp";
         for (const auto& entry : fs::directory_iterator(s.loadedFrom.parent_path(), ec)) {
             if (entry.path().filename().string().starts_with(tempPrefix)) fs::remove(entry.path(), ec);
         }
-    } else if (lock == FolderLock::TakenByAnother) {
+    } else if (folder == FolderState::TakenByAnother) {
         Log::Error(s.readOnly + ": this run plays without saving and leaves the saved progress as it is");
     }
     FileBytes read = Files::Read(s.loadedFrom, PlayerPrefs::kMaxFileBytes);
@@ -287,7 +260,7 @@ void PlayerPrefs::Reset() {
     s.dirty = false;
     s.loadedFrom.clear();
     s.readOnly.clear();
-    Unlock(s);
+    s.lock.Release();
 }
 
 std::string PlayerPrefs::ReadOnlyReason() {

@@ -1,4 +1,4 @@
-#include "engine/storage/AtomicFile.h"
+#include "engine/platform/AtomicFile.h"
 
 #include <fcntl.h>
 #include <unistd.h>
