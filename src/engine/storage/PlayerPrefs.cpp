@@ -69,23 +69,18 @@ bool MoveAside(const fs::path& file, const std::string& why) {
     return true;
 }
 
-enum class FolderState { Held, TakenByAnother, Unavailable };
-
 // Another copy of the game holding the folder makes this run read-only: that copy's saves,
 // and its save in progress, are not ours. A folder that cannot be locked at all (a file
 // system without locks) is used as before, without the guard.
-FolderState LockFolder(PrefsState& s, const fs::path& dir) {
+FolderLock::Result LockFolder(PrefsState& s, const fs::path& dir) {
     std::string why;
-    switch (s.lock.Acquire(dir, &why)) {
-        case FolderLock::Result::Held: return FolderState::Held;
-        case FolderLock::Result::TakenByAnother:
-            s.readOnly = "another copy of the game is using the data folder " + dir.string();
-            return FolderState::TakenByAnother;
-        case FolderLock::Result::Unavailable: break;
-    }
-    Log::Warning("the data folder " + dir.string() + " cannot be locked (" + why +
-                 "); another copy of the game on it would not be noticed");
-    return FolderState::Unavailable;
+    const FolderLock::Result result = s.lock.Acquire(dir, &why);
+    if (result == FolderLock::Result::TakenByAnother)
+        s.readOnly = "another copy of the game is using the data folder " + dir.string();
+    else if (result == FolderLock::Result::Unavailable)
+        Log::Warning("the data folder " + dir.string() + " cannot be locked (" + why +
+                     "); another copy of the game on it would not be noticed");
+    return result;
 }
 
 // Saving a file nested beyond PlayerPrefs::kMaxDepth would be harmful too: its indented text
@@ -100,15 +95,15 @@ void LoadLocked(PrefsState& s) {
     s.refusalLogged = false;
     s.loadedFrom = PlayerPrefs::FilePath();
     std::error_code ec;
-    const FolderState folder = LockFolder(s, s.loadedFrom.parent_path());
-    if (folder == FolderState::Held) {
+    const FolderLock::Result folder = LockFolder(s, s.loadedFrom.parent_path());
+    if (folder == FolderLock::Result::Held) {
         // A save cut short by a crash leaves its temporary file; the real file is intact. Only
         // the folder's holder may clear them: another copy's may be a save in progress.
         const std::string tempPrefix = s.loadedFrom.filename().string() + ".tmp";
         for (const auto& entry : fs::directory_iterator(s.loadedFrom.parent_path(), ec)) {
             if (entry.path().filename().string().starts_with(tempPrefix)) fs::remove(entry.path(), ec);
         }
-    } else if (folder == FolderState::TakenByAnother) {
+    } else if (folder == FolderLock::Result::TakenByAnother) {
         Log::Error(s.readOnly + ": this run plays without saving and leaves the saved progress as it is");
     }
     FileBytes read = Files::Read(s.loadedFrom, PlayerPrefs::kMaxFileBytes);
