@@ -261,12 +261,20 @@ void CaptureClient::Run() {
         }
         const bool stopping = m_stopping;
         double now = Now();
-        const bool cut = !m_pending.empty() && (m_pending.size() >= m_options.batchEvents || m_flushAsked || stopping ||
-                                                now - m_firstPendingAt >= m_options.flushIntervalSec);
+        const bool due = m_flushAsked || stopping || now - m_firstPendingAt >= m_options.flushIntervalSec;
+        const bool cut = !m_pending.empty() && (m_pending.size() >= m_options.batchEvents || due);
         bool directFailed = false;
         if (cut) {
             std::deque<Event> all;
             all.swap(m_pending);
+            if (!due) {
+                // Cut on size alone, only whole batches leave; the rest waits for more events.
+                const size_t keep = all.size() % m_options.batchEvents;
+                m_pending.assign(std::make_move_iterator(all.end() - static_cast<std::ptrdiff_t>(keep)),
+                                 std::make_move_iterator(all.end()));
+                all.erase(all.end() - static_cast<std::ptrdiff_t>(keep), all.end());
+                if (!m_pending.empty()) m_firstPendingAt = now;
+            }
             // While the server takes everything, batches go straight out; one that cannot
             // is kept on disk with the rest.
             bool direct = m_enabled && !stopping && m_stats.queuedBatches == 0 && m_nextAttemptAt == 0;
