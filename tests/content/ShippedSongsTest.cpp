@@ -18,7 +18,7 @@ using Korvalin::Data::Difficulty;
 using Korvalin::Data::NoteData;
 using Korvalin::Data::NoteGeneration;
 
-const std::string kAssets = STRUMLINE_TEST_ASSETS_DIR;
+const std::string kAssets = STRUMLINE_SHIPPED_ASSETS_DIR;
 
 std::vector<std::uint8_t> ReadBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -47,13 +47,11 @@ std::vector<Step> Steps(const std::vector<NoteData>& notes) {
     return steps;
 }
 
-// The demo songs: every catalog entry whose chart is not a test fixture.
+// The demo songs: every entry of the shipped catalog.
 std::vector<std::shared_ptr<SongConfig>> DemoSongs() {
     auto catalog = SongsFactory::FromFile(kAssets + "/catalog/songs.json");
     std::vector<std::shared_ptr<SongConfig>> out;
-    if (!catalog) return out;
-    for (const auto& song : catalog->Songs())
-        if (song->SongBinaryName().rfind("test", 0) != 0) out.push_back(song);
+    if (catalog) out = catalog->Songs();
     return out;
 }
 

@@ -62,15 +62,20 @@ protected:
     std::filesystem::path m_data;
 };
 
-TEST_F(AutoplayTest, ListSongsPrintsTheCatalogInOrder) {
-    Result r = Run("--list-songs");
-    ASSERT_EQ(r.code, 0);
-    std::ifstream in(std::string(STRUMLINE_TEST_ASSETS_DIR) + "/catalog/songs.json");
-    const auto catalog = nlohmann::json::parse(in);
-    std::string expected;
-    for (const auto& song : catalog["songs"]) expected += song["songName"].get<std::string>() + "\n";
-    EXPECT_EQ(r.out, expected);
-    EXPECT_NE(r.out.find("Test Click\n"), std::string::npos);
+TEST_F(AutoplayTest, ListSongsPrintsTheCatalogInOrderAndPlayersNeverSeeTheTestSong) {
+    for (const std::string assets : {STRUMLINE_SHIPPED_ASSETS_DIR, STRUMLINE_TEST_ASSETS_DIR}) {
+        SCOPED_TRACE(assets);
+        Result r = RunBare("", "--list-songs --assets-dir '" + assets + "'");
+        ASSERT_EQ(r.code, 0) << r.out;
+        std::ifstream in(assets + "/catalog/songs.json");
+        const auto catalog = nlohmann::json::parse(in);
+        std::string expected;
+        for (const auto& song : catalog["songs"]) expected += song["songName"].get<std::string>() + "\n";
+        EXPECT_EQ(r.out, expected);
+        EXPECT_EQ(r.out.find("Test Click\n") != std::string::npos, assets == STRUMLINE_TEST_ASSETS_DIR);
+    }
+    // The game's own assets folder, found from the binary, is the shipped one.
+    EXPECT_EQ(RunBare("", "--list-songs").out.find("Test Click"), std::string::npos);
 }
 
 TEST_F(AutoplayTest, ThePerfectPlayerClearsTheTestSongWithThreeStars) {
@@ -100,7 +105,7 @@ TEST_F(AutoplayTest, ThePerfectPlayerClearsTheTestSongWithThreeStars) {
 }
 
 TEST_F(AutoplayTest, ThePerfectPlayerClearsEveryShippedSongWithoutAMiss) {
-    std::ifstream in(std::string(STRUMLINE_TEST_ASSETS_DIR) + "/catalog/songs.json");
+    std::ifstream in(std::string(STRUMLINE_SHIPPED_ASSETS_DIR) + "/catalog/songs.json");
     const auto catalog = nlohmann::json::parse(in);
     ASSERT_FALSE(catalog["songs"].empty());
     for (const auto& song : catalog["songs"]) {

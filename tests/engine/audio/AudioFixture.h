@@ -35,9 +35,9 @@ protected:
     }
     static std::vector<uint8_t> ReadFixture(const std::string& name) {
         // Not __FILE__: ccache's base_dir makes it relative to the build folder.
-        std::ifstream in(
-            std::filesystem::path(STRUMLINE_TEST_ASSETS_DIR) / ".." / "tests" / "engine" / "audio" / "fixtures" / name,
-            std::ios::binary);
+        std::ifstream in(std::filesystem::path(STRUMLINE_SHIPPED_ASSETS_DIR) / ".." / "tests" / "engine" / "audio" /
+                             "fixtures" / name,
+                         std::ios::binary);
         return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
     }
 };

@@ -37,7 +37,7 @@ TEST_F(AppPathsTest, DataDirFollowsXdgAndIsCreatedOnDemand) {
 }
 
 TEST_F(AppPathsTest, DefaultAssetsDirIsFoundFromTheBuildTree) {
-    EXPECT_EQ(fs::canonical(AppPaths::AssetsDir()), fs::canonical(STRUMLINE_TEST_ASSETS_DIR));
+    EXPECT_EQ(fs::canonical(AppPaths::AssetsDir()), fs::canonical(STRUMLINE_SHIPPED_ASSETS_DIR));
     EXPECT_TRUE(AppPaths::ReadAsset("fonts/DejaVuSans.ttf").has_value());
 }
 
