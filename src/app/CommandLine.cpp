@@ -106,8 +106,9 @@ const std::vector<Flag>& Flags() {
          "render through the real renderer and write the last frame as a PNG, then exit (the level: after 240 frames)",
          kGame, Text(&CommandLineOptions::screenshot, "--screenshot", "a file name")},
         {"--script", Takes::Value, "FILE",
-         "drive the level with the timed taps, presses, keys and shots of FILE (see the README)", kGame,
-         Text(&CommandLineOptions::script, "--script", "a file name")},
+         "drive the level (or, from `start menu`, the whole game) with the timed taps, drags, keys, waits and shots of "
+         "FILE (see the README); with --autoplay the built-in player plays every level it reaches",
+         kGame, Text(&CommandLineOptions::script, "--script", "a file name")},
         {"--popup-gallery", Takes::Value, "DIR", "write one PNG per popup kind, open, with sample data, and exit",
          kGame, Text(&CommandLineOptions::popupGallery, "--popup-gallery", "a folder")},
         {"--demo", Takes::Nothing, "", "show the engine demo scene instead of the level", kGame,
@@ -151,7 +152,6 @@ std::string CheckCombination(const CommandLineOptions& o, Program program) {
     if (o.autoplay && !o.headless && o.screenshot.empty())
         return "--autoplay runs with --headless (or --screenshot FILE)";
     if (o.seed && o.demo) return "--seed draws a song's level, not --demo";
-    if (!o.script.empty() && o.autoplay) return "--script and --autoplay both drive the level; choose one";
     if (!o.script.empty() && !o.screenshot.empty()) return "--script takes its own shots; drop --screenshot";
     if (!o.script.empty() && o.demo) return "--script drives the level, not --demo";
     return {};

@@ -65,7 +65,23 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
         if (w.empty()) continue;
         Command c;
         c.line = lineNo;
-        if (w[0] != "at" || w.size() < 3) return fail("expected \"at SECONDS COMMAND ...\"");
+        if (w[0] == "start") {
+            if (w.size() != 2 || w[1] != "menu") return fail("\"start\" takes menu");
+            if (!script.commands.empty() || script.startAtMenu)
+                return fail("\"start menu\" comes once, before every other line");
+            script.startAtMenu = true;
+            continue;
+        }
+        if (w[0] == "wait") {
+            if (w.size() != 3 || (w[1] != "scene" && w[1] != "shown"))
+                return fail("\"wait\" takes scene NAME or shown NAME");
+            c.kind = w[1] == "scene" ? Kind::WaitScene : Kind::WaitShown;
+            c.name = w[2];
+            last = 0;  // later times count from the end of the wait
+            script.commands.push_back(std::move(c));
+            continue;
+        }
+        if (w[0] != "at" || w.size() < 3) return fail("expected \"at SECONDS COMMAND ...\" or \"wait ...\"");
         if (!Number(w[1], c.atSec) || c.atSec < 0) return fail("\"" + w[1] + "\" is not a time in seconds");
         if (c.atSec < last) return fail("time " + w[1] + " comes before the line above it (times never go back)");
         last = c.atSec;
@@ -76,13 +92,36 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
             why = "\"" + cmd + "\" takes " + usage;
             return false;
         };
-        if (cmd == "tap") {
-            if (!arity(2, "X Y (layout units, 0-1080 and 0-1920)")) return fail(why);
+        auto point = [&](size_t at, engine::Vector2& out) {
             double x = 0, y = 0;
-            if (!Number(w[3], x) || !Number(w[4], y) || x < 0 || x > kLayoutWidth || y < 0 || y > kLayoutHeight)
-                return fail("tap " + w[3] + " " + w[4] + " is not a point of the 1080 x 1920 layout");
+            if (!Number(w[at], x) || !Number(w[at + 1], y) || x < 0 || x > kLayoutWidth || y < 0 || y > kLayoutHeight) {
+                why = w[at] + " " + w[at + 1] + " is not a point of the 1080 x 1920 layout";
+                return false;
+            }
+            out = {static_cast<float>(x), static_cast<float>(y)};
+            return true;
+        };
+        if (cmd == "tap" && args >= 1 && w[3] == "song") {
+            const std::string& part = w.back();
+            if (args < 3 || (part != "play" && part != "preview" && part != "favourite"))
+                return fail("\"tap song\" takes a song name and play, preview or favourite");
+            c.kind = Kind::TapSong;
+            for (size_t i = 4; i + 1 < w.size(); ++i) c.name += (c.name.empty() ? "" : " ") + w[i];
+            c.part = part;
+        } else if (cmd == "tap" && args >= 1 && w[3] == "button") {
+            if (args != 2) return fail("\"tap button\" takes an object name");
+            c.kind = Kind::TapButton;
+            c.name = w[4];
+        } else if (cmd == "tap") {
+            if (!arity(2, "X Y (layout units, 0-1080 and 0-1920), song NAME PART or button NAME")) return fail(why);
+            if (!point(3, c.position)) return fail("tap " + why);
             c.kind = Kind::Tap;
-            c.position = {static_cast<float>(x), static_cast<float>(y)};
+        } else if (cmd == "drag") {
+            if (!arity(5, "X1 Y1 X2 Y2 SECONDS")) return fail(why);
+            if (!point(3, c.position) || !point(5, c.to)) return fail("drag " + why);
+            if (!Number(w[7], c.durationSec) || c.durationSec <= 0 || c.durationSec > 60)
+                return fail("drag takes 0 to 60 seconds, not \"" + w[7] + "\"");
+            c.kind = Kind::Drag;
         } else if (cmd == "press" || cmd == "release") {
             if (!arity(1, "left or right")) return fail(why);
             if (w[3] != "left" && w[3] != "right")
@@ -104,7 +143,7 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
             if (!arity(0, "nothing")) return fail(why);
             c.kind = Kind::Quit;
         } else {
-            return fail("unknown command \"" + cmd + "\" (tap, press, release, key, shot, quit)");
+            return fail("unknown command \"" + cmd + "\" (tap, drag, press, release, key, shot, quit)");
         }
         script.commands.push_back(std::move(c));
     }

@@ -83,7 +83,7 @@ void LevelRun::Ended(GameManager& gm, const char* result) {
     m_result = result;
     m_endFrame = engine::Time::frameCount();
     m_report = ResultJson(gm, result, frames);
-    m_app.Quit();
+    if (m_options.quitAtEnd) m_app.Quit();
 }
 
 int64_t LevelRun::Run(int64_t maxFrames, float dt, const std::function<float()>& nextDt) {

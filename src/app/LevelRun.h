@@ -28,6 +28,9 @@ public:
         // "Game" is already open (the game's flow opened it through the loading screen):
         // Load plays that one instead of building it again.
         bool useOpenScene = false;
+        // The built-in player's run ends the app with the level; a script that plays on
+        // through the result popup keeps it running.
+        bool quitAtEnd = true;
     };
 
     LevelRun(engine::App& app, Options options);

@@ -26,6 +26,7 @@ struct ScriptRun {
     int64_t maxFrames = -1;
 };
 
-// Returns the exit code: 0, or 1 after a shot that could not be written.
+// Returns the exit code: 0, or 1 after a shot that could not be written, a wait that ran
+// out or a named tap that found nothing to tap (the run stops there).
 int PlayInputScript(const InputScript& script, engine::App& app, engine::Platform& platform, const ScriptRun& run,
                     std::ostream& err);

@@ -168,18 +168,75 @@ int Window(const CommandLineOptions& o, std::ostream& err) {
     return 0;
 }
 
+// Frames stepped flat out would run the loading screen's time limit out before a download,
+// a file read or a decode has got anywhere: while the screen waits for one, frames keep a
+// player's pace. `last` is when the previous frame ended.
+void KeepPlayersPace(std::chrono::steady_clock::time_point& last, float frameSec) {
+    const LoadingPopup* popup = engine::SceneManager::FindObjectOfType<LoadingPopup>();
+    if (popup && popup->isWaiting()) {
+        std::this_thread::sleep_until(last + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                 std::chrono::duration<double>(frameSec)));
+    } else if (engine::Network::RunningCount() > 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    last = std::chrono::steady_clock::now();
+}
+
+// A script that starts at the menu: the game's own flow from its first scene; every level
+// the script reaches is played by the built-in player when asked, and its JSON line goes
+// to `out` when the script ends.
+int ScriptedFromMenu(const CommandLineOptions& o, const InputScript& script, engine::App& app,
+                     engine::Platform& platform, ScriptRun& sr, std::ostream& out, std::ostream& err) {
+    LevelRun::Options lo = RunOptions(o);
+    lo.quitAtEnd = false;
+    std::optional<LevelRun> level;
+    std::vector<std::string> reports;
+    auto keepReport = [&] {
+        if (level && !level->report().empty()) reports.push_back(level->report());
+    };
+    const auto logScene = engine::SceneManager::sceneLoaded();
+    engine::SceneManager::sceneLoaded() = [&](const std::string& name) {
+        if (logScene) logScene(name);
+        if (name != "Game") return;
+        keepReport();
+        level.reset();
+        level.emplace(app, lo);
+        if (std::string why; !level->Load(&why)) engine::Log::Error("script: " + why);
+    };
+    int code = 1;
+    if (!engine::SceneManager::LoadSceneNow("Service")) {
+        err << "strumline: the Service scene cannot be built\n";
+    } else {
+        code = PlayInputScript(script, app, platform, sr, err);
+    }
+    engine::SceneManager::sceneLoaded() = logScene;
+    keepReport();
+    if (o.autoplay)
+        for (const auto& report : reports) out << report << std::endl;
+    return code;
+}
+
 // The level driven by an input script: headless on the fixed frame time (drawn off screen
-// when the script takes shots), or in a window in real time.
-int Scripted(const CommandLineOptions& o, const InputScript& script, std::ostream& err) {
+// when the script takes shots), or in a window in real time. A script may start at the menu
+// instead and reach the level as a player does.
+int Scripted(const CommandLineOptions& o, const InputScript& script, std::ostream& out, std::ostream& err) {
     ScriptRun sr;
     sr.frameSec = o.frameSec();
     sr.maxFrames = o.frames;
     LevelRun::Options lo = RunOptions(o);
     lo.useOpenScene = false;
     std::string why;
+    auto last = std::chrono::steady_clock::now();
+    if (o.headless && script.startAtMenu) {
+        sr.pace = [&last, frameSec = o.frameSec()] {
+            KeepPlayersPace(last, frameSec);
+            return frameSec;
+        };
+    }
     if (o.headless && !script.HasShots()) {
         engine::HeadlessPlatform platform;
         engine::App app(&platform);
+        if (script.startAtMenu) return ScriptedFromMenu(o, script, app, platform, sr, out, err);
         LevelRun run(app, lo);
         if (!run.Load(&why)) {
             err << "strumline: " << why << "\n";
@@ -195,17 +252,18 @@ int Scripted(const CommandLineOptions& o, const InputScript& script, std::ostrea
     }
     engine::AudioSystem::UseHeadless(o.headless);
     engine::App app(&platform);
-    LevelRun run(app, lo);
-    if (!run.Load(&why)) {
-        err << "strumline: " << why << "\n";
-        return 1;
-    }
     sr.saveShot = [&platform](const std::string& path, std::string* error) {
         return platform.SaveScreenshot(path, error);
     };
     if (!o.headless) {
         sr.pace = [&platform] { return platform.PaceFrame(); };
         sr.endAfterLast = false;
+    }
+    if (script.startAtMenu) return ScriptedFromMenu(o, script, app, platform, sr, out, err);
+    LevelRun run(app, lo);
+    if (!run.Load(&why)) {
+        err << "strumline: " << why << "\n";
+        return 1;
     }
     return PlayInputScript(script, app, platform, sr, err);
 }
@@ -221,21 +279,10 @@ std::string RunUntilGame(engine::App& app, float frameSec) {
     };
     const auto limit = static_cast<int64_t>(kFlowLimitSec / frameSec);
     auto last = std::chrono::steady_clock::now();
-    const auto frame =
-        std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(frameSec));
     for (int64_t n = 0; n < limit && failed.empty() && !app.quitRequested(); ++n) {
         if (engine::SceneManager::ActiveSceneName() == "Game") break;
         app.Frame(frameSec);
-        // Frames stepped flat out would run the loading screen's time limit out before a
-        // download, a file read or a decode has got anywhere: while the screen waits for
-        // one, frames keep a player's pace.
-        const LoadingPopup* popup = engine::SceneManager::FindObjectOfType<LoadingPopup>();
-        if (popup && popup->isWaiting()) {
-            std::this_thread::sleep_until(last + frame);
-        } else if (engine::Network::RunningCount() > 0) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        last = std::chrono::steady_clock::now();
+        KeepPlayersPace(last, frameSec);
     }
     LoadingPopup::onLoadingFail() = nullptr;
     if (!failed.empty()) return failed;
@@ -254,14 +301,20 @@ int Run(const CommandLineOptions& o, std::ostream& out, std::ostream& err) {
             err << "strumline: " << why << "\n";
             return kUsageExitCode;
         }
-        // A script drives the level itself: it opens on the song directly.
-        if (!PrepareSong(o.song.empty() ? kDefaultSong : o.song, &why)) {
-            err << "strumline: " << why << "\n";
-            return 1;
+        if (script->startAtMenu && !o.song.empty()) {
+            err << "strumline: --song and a script that starts at the menu: the script picks the song\n";
+            return kUsageExitCode;
         }
-        return Scripted(o, *script, err);
+        // A script drives the level itself: it opens on the song directly.
+        if (!script->startAtMenu) {
+            if (!PrepareSong(o.song.empty() ? kDefaultSong : o.song, &why)) {
+                err << "strumline: " << why << "\n";
+                return 1;
+            }
+            return Scripted(o, *script, out, err);
+        }
     }
-    const std::string song = SongOf(o);
+    const std::string song = script ? std::string() : SongOf(o);
     if (!song.empty()) {
         SongsFactory* songs = SongsFactory::EnsureLoaded();
         if (!songs) {
@@ -280,6 +333,7 @@ int Run(const CommandLineOptions& o, std::ostream& out, std::ostream& err) {
         engine::Log::Info("scene " + name + " at frame " + std::to_string(engine::Time::frameCount()));
     };
     ServiceScene::Register({o.settingsFile, o.contentUrl});
+    if (script) return Scripted(o, *script, out, err);
     if (!o.screenshot.empty()) {
         std::unique_ptr<LevelRun> run;
         Screenshot::Options so;

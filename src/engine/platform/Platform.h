@@ -7,7 +7,7 @@ namespace engine {
 
 // A finger or a key as a scripted run hands it to the platform.
 struct InjectedInput {
-    enum class Type { FingerDown, FingerUp, KeyDown, KeyUp };
+    enum class Type { FingerDown, FingerMove, FingerUp, KeyDown, KeyUp };
     Type type = Type::FingerDown;
     int finger = 0;    // the script's own finger number; the platform maps it as it maps a device's
     Vector2 position;  // play-field pixels, origin bottom left, y up

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "app/ScriptRun.h"
 #include "app/PopupGallery.h"
 #include "app/scenes/GameLaunch.h"
@@ -24,6 +26,7 @@
 #include "gameplay/GameManager.h"
 #include "gameplay/InputHandle.h"
 #include "gameplay/UIHub.h"
+#include "progress/Keys.h"
 #include "progress/GameDataManager.h"
 #include "support/GameWorld.h"
 #include "ui/popups/NoticationPopup.h"
@@ -147,9 +150,12 @@ protected:
         std::string output;
     };
     Result Run(const std::string& script) {
+        return RunWith(script, "--headless --data-dir '" + (m_dir / "data").string() + "'");
+    }
+    Result RunWith(const std::string& script, const std::string& args) {
         const fs::path file = m_dir / "input.script";
         std::ofstream(file) << script;
-        return Game("--headless --data-dir '" + (m_dir / "data").string() + "' --script '" + file.string() + "'");
+        return Game(args + " --script '" + file.string() + "'");
     }
     // The game binary with these arguments, run in the test's folder; stdout and stderr together.
     Result Game(const std::string& args) {
@@ -172,6 +178,92 @@ TEST_F(ScriptedRun, TakesItsShotsAndQuits) {
     EXPECT_EQ(r.code, 0) << r.output;
     EXPECT_GT(fs::file_size(m_dir / "level.png"), 1000u);
     EXPECT_FALSE(fs::exists(m_dir / "never.png")) << "the run ended at quit";
+}
+
+// The folder of a player past the tutorial, so the game opens on the menu.
+void PastTheTutorial(const fs::path& data) {
+    fs::create_directories(data);
+    std::ofstream(data / "prefs.json") << "{\"" << Keys::Tutorial << "\": \"{\\\"_isShow\\\":true}\"}";
+}
+
+nlohmann::json Prefs(const fs::path& data) {
+    std::ifstream in(data / "prefs.json");
+    const auto prefs = nlohmann::json::parse(in, nullptr, false);
+    if (!prefs.is_object() || !prefs.contains(Keys::UserData)) return {};
+    return nlohmann::json::parse(prefs[Keys::UserData].get<std::string>(), nullptr, false);
+}
+
+const nlohmann::json* Song(const nlohmann::json& record, const std::string& name) {
+    if (!record.contains("_playList")) return nullptr;
+    for (const auto& s : record["_playList"])
+        if (s["name"] == name) return &s;
+    return nullptr;
+}
+
+TEST_F(ScriptedRun, TheMenuScriptPlaysEmberThroughTheMenuAndComesBackWithItsPictures) {
+    PastTheTutorial(m_dir / "data");
+    const fs::path script =
+        fs::path(STRUMLINE_SHIPPED_ASSETS_DIR) / ".." / "tests" / "e2e" / "window" / "menu_play_ember.script";
+    Result r =
+        Game("--headless --autoplay --data-dir '" + (m_dir / "data").string() + "' --script '" + script.string() + "'");
+    ASSERT_EQ(r.code, 0) << r.output;
+    // The built-in player's line for the level the script reached from the menu.
+    const size_t at = r.output.find("{\"song\":\"Ember\"");
+    ASSERT_NE(at, std::string::npos) << r.output;
+    const auto level = nlohmann::json::parse(r.output.substr(at, r.output.find('\n', at) - at));
+    EXPECT_EQ(level["result"], "complete");
+    EXPECT_EQ(level["missed"], 0);
+    EXPECT_EQ(level["perfect"].get<int>() + level["skipped"].get<int>(), level["notes"].get<int>());
+    std::vector<uintmax_t> sizes;
+    for (const char* shot : {"menu-before.png", "level.png", "result.png", "level-up.png", "menu-after.png"}) {
+        SCOPED_TRACE(shot);
+        ASSERT_TRUE(fs::exists(m_dir / shot));
+        sizes.push_back(fs::file_size(m_dir / shot));
+        EXPECT_GT(sizes.back(), 10000u);
+    }
+    EXPECT_NE(sizes.front(), sizes.back()) << "the menu after the level shows what it earned";
+    // The result popup settled the run into the record before home led back to the menu.
+    const auto record = Prefs(m_dir / "data");
+    const auto* ember = Song(record, "Ember");
+    ASSERT_NE(ember, nullptr) << record.dump();
+    EXPECT_EQ((*ember)["bestScore"], level["score"]);
+    EXPECT_EQ((*ember)["star"], 3);
+}
+
+TEST_F(ScriptedRun, AMenuScriptDragsTheListToReachACardBelowAndSaysWhatItCannotTap) {
+    PastTheTutorial(m_dir / "data");
+    const std::string args = "--headless --data-dir '" + (m_dir / "data").string() + "'";
+    const std::string menu = "start menu\nwait scene MainMenu\n";
+    Result below = RunWith(menu + "at 1 tap song Paper Lanterns favourite\n", args);
+    EXPECT_EQ(below.code, 1);
+    EXPECT_NE(
+        below.output.find("line 3: the card of \"Paper Lanterns\" is off screen or covered (drag the list first)"),
+        std::string::npos)
+        << below.output;
+    EXPECT_EQ(Song(Prefs(m_dir / "data"), "Paper Lanterns"), nullptr);
+
+    Result dragged = RunWith(menu +
+                                 "at 1 drag 540 500 540 800 1\n"
+                                 "at 3 tap song Paper Lanterns favourite\n"
+                                 "at 3.5 quit\n",
+                             args);
+    EXPECT_EQ(dragged.code, 0) << dragged.output;
+    const auto after = Prefs(m_dir / "data");
+    const auto* lanterns = Song(after, "Paper Lanterns");
+    ASSERT_NE(lanterns, nullptr) << "the favourite toggle saves at once";
+    EXPECT_EQ((*lanterns)["isFavorites"], true);
+
+    for (const auto& [script, error] : std::vector<std::pair<std::string, std::string>>{
+             {menu + "at 1 tap song Nowhere play\n", "line 3: no song card \"Nowhere\" is shown"},
+             {menu + "at 1 tap button ButtonNowhere\n", "line 3: no object named \"ButtonNowhere\" is shown"},
+             {menu + "wait scene Nowhere\n", "line 3: waited 300 s for the scene Nowhere"},
+         }) {
+        SCOPED_TRACE(script);
+        Result r = RunWith(script, args);
+        EXPECT_EQ(r.code, 1);
+        EXPECT_NE(r.output.find(error), std::string::npos) << r.output;
+    }
+    EXPECT_EQ(RunWith(menu, args + " --song Ember").code, 64) << "the script picks the song";
 }
 
 TEST_F(ScriptedRun, ABadLineStopsTheRunNamingTheLine) {

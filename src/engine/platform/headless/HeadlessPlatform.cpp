@@ -19,6 +19,7 @@ bool HeadlessPlatform::PollEvents(float) { return !m_quit; }
 void HeadlessPlatform::Inject(const InjectedInput& input) {
     switch (input.type) {
         case InjectedInput::Type::FingerDown: Input::QueuePointerDown(input.finger, input.position); break;
+        case InjectedInput::Type::FingerMove: Input::QueuePointerMove(input.finger, input.position); break;
         case InjectedInput::Type::FingerUp: Input::QueuePointerUp(input.finger, input.position); break;
         case InjectedInput::Type::KeyDown: Input::QueueKey(input.key, true); break;
         case InjectedInput::Type::KeyUp: Input::QueueKey(input.key, false); break;

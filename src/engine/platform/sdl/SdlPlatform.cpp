@@ -502,7 +502,9 @@ void SdlPlatform::Inject(const InjectedInput& input) {
         int ww = 0, wh = 0;
         SDL_GetWindowSize(m.window, &ww, &wh);
         const Vector2 w = m.FromField(input.position);
-        ev.type = input.type == InjectedInput::Type::FingerDown ? SDL_FINGERDOWN : SDL_FINGERUP;
+        ev.type = input.type == InjectedInput::Type::FingerDown   ? SDL_FINGERDOWN
+                  : input.type == InjectedInput::Type::FingerMove ? SDL_FINGERMOTION
+                                                                  : SDL_FINGERUP;
         ev.tfinger.touchId = kScriptTouch;
         ev.tfinger.fingerId = input.finger;
         ev.tfinger.x = ww > 0 ? w.x / static_cast<float>(ww) : 0.f;
