@@ -247,6 +247,7 @@ def ui_art():
     ui_panel("panel_notification", 860, 560)
     ui_panel("panel_medium", 920, 1100)
     ui_panel("panel_large", 960, 1480)
+    ui_panel("panel_result", 960, 1700)
     ui_close()
     ui_plate("plate_counter", 300, 110)
     ui_button("button_gold", 360, 140, GOLD, "#8A5A00")

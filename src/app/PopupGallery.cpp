@@ -63,6 +63,24 @@ void Switches(bool on) {
     GamePrefs::SetSoundEnabled(on);
 }
 
+// A run's judgements and hit timings for the result's figures: the more stars, the more
+// Perfects and the tighter the timings, a little late on the whole.
+void SampleStats(LevelStats& stats, int stars, bool lost) {
+    stats.perfect = 30 + stars * 25;
+    stats.great = 24 - stars * 5;
+    stats.cool = 12 - stars * 3;
+    stats.missed = lost ? 3 : 3 - stars;
+    stats.maxStreak = 8 + stars * 14;
+    const int hits = stats.perfect + stats.great + stats.cool;
+    const float spreadMs = 60.f - static_cast<float>(stars) * 12.f;
+    for (int i = 0; i < hits; ++i) {
+        // A fixed bell: the sum of three even steps.
+        const float u = static_cast<float>((i * 37) % 101) / 100.f + static_cast<float>((i * 53) % 89) / 88.f +
+                        static_cast<float>((i * 71) % 97) / 96.f;
+        stats.hitOffsetsMs.push_back((u - 1.5f) * spreadMs + 6.f);
+    }
+}
+
 // A finished level on the catalog's first song for the result popup to settle: the
 // controller stays disabled, so no level runs behind the picture.
 void SampleLevel(int stars, bool lost) {
@@ -82,6 +100,7 @@ void SampleLevel(int stars, bool lost) {
     gm->m_score = stars * 100 + 42;
     gm->isLose = lost;
     gm->m_gameState = GameState::Finish;
+    SampleStats(gm->m_stats, stars, lost);
 }
 
 void Result(engine::Transform* canvas, int stars, bool lost = false) {

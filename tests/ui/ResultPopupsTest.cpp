@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "gameplay/GlobalManager.h"
 #include "gameplay/LevelFixture.h"
@@ -15,6 +17,7 @@
 #include "ui/popups/CompletePopup.h"
 #include "ui/popups/NoticationPopup.h"
 #include "ui/popups/PopupHelper.h"
+#include "ui/popups/ResultStatsUI.h"
 #include "ui/popups/RevivePopup.h"
 
 namespace {
@@ -287,6 +290,114 @@ TEST_F(ResultPopups, ReplayNamesTheOldSongOrTheNewOneFromTheNextSongCard) {
         Frames(60);
     }
     engine::Log::RemoveListener(listener);
+}
+
+TEST_F(ResultPopups, TheRunsFiguresShowAccuracyBestStreakCountsAndTheMeanTiming) {
+    struct Case {
+        const char* name;
+        LevelStats stats;
+        bool lost;
+        float bestBefore;
+        const char *accuracy, *best, *streak, *perfect, *great, *cool, *miss, *mean;
+    };
+    const auto run = [](int p, int g, int c, int m, int streak, std::vector<float> offsets) {
+        LevelStats s;
+        s.perfect = p, s.great = g, s.cool = c, s.missed = m, s.maxStreak = streak;
+        s.hitOffsetsMs = std::move(offsets);
+        return s;
+    };
+    const Case cases[] = {
+        {"perfect", run(10, 0, 0, 0, 10, std::vector<float>(10, 0.f)), false, 0.5f, "100.0%", "100.0%", "10", "10", "0",
+         "0", "0", "MEAN 0 ms"},
+        // 23 of 30: 76.67 % reads 76.6 %; the song's earlier 90 % stays its best.
+        {"mixed", run(6, 2, 1, 1, 4, {-40, -10, 0, 5, 12, 20, 30, 60, -100}), false, 0.9f, "76.6%", "90.0%", "4", "6",
+         "2", "1", "1", "MEAN 3 ms EARLY"},
+        {"late", run(2, 1, 0, 0, 2, {20, 30, 61}), false, 0.f, "88.8%", "88.8%", "2", "2", "1", "0", "0",
+         "MEAN 37 ms LATE"},
+        // A lost run does not stand for the song: no best yet.
+        {"all missed", run(0, 0, 0, 4, 0, {}), true, 0.f, "0.0%", "-", "0", "0", "0", "0", "4", "NO HITS"},
+        {"nothing judged", run(0, 0, 0, 0, 0, {}), false, 0.f, "0.0%", "-", "0", "0", "0", "0", "0", "NO HITS"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto entry = std::make_shared<SongInfo>(0, "Test Click", 0, 0, SongState::Unlock, false);
+        entry->bestAccuracy = c.bestBefore;
+        if (SongInfoPtr stored = UserDataHelper::UserData().GetSongInfo(0)) stored->bestAccuracy = c.bestBefore;
+        UserDataHelper::UserData().AddOrUpdateSong(entry);
+        gm->m_stats = c.stats;
+        CompletePopup* popup = Complete(150, c.lost);
+        ASSERT_NE(popup, nullptr);
+        ResultStatsUI* stats = popup->_resultStats.Get();
+        ASSERT_NE(stats, nullptr);
+        EXPECT_EQ(Text(stats->_txtAccuracy), c.accuracy);
+        EXPECT_EQ(Text(stats->_txtBestAccuracy), c.best);
+        EXPECT_EQ(Text(stats->_txtStreak), c.streak);
+        EXPECT_EQ(Text(stats->_txtPerfect), c.perfect);
+        EXPECT_EQ(Text(stats->_txtGreat), c.great);
+        EXPECT_EQ(Text(stats->_txtCool), c.cool);
+        EXPECT_EQ(Text(stats->_txtMiss), c.miss);
+        EXPECT_EQ(Text(stats->_txtMean), c.mean);
+        EXPECT_EQ(stats->_meanMarker->gameObject()->activeSelf(), !c.stats.hitOffsetsMs.empty());
+        // The fullest bin stands at full height, an empty one is a sliver.
+        const ResultStatsUI::Bins bins = ResultStatsUI::Histogram(c.stats.hitOffsetsMs);
+        const int32_t tallest = *std::max_element(bins.begin(), bins.end());
+        ASSERT_EQ(stats->_bars.size(), bins.size());
+        for (size_t i = 0; i < bins.size(); ++i) {
+            const float height = stats->_bars[i]->sizeDelta().y;
+            if (bins[i] == 0) {
+                EXPECT_LT(height, 5.f) << "bin " << i;
+            } else if (bins[i] == tallest) {
+                EXPECT_FLOAT_EQ(height, stats->_barMaxHeight) << "bin " << i;
+            }
+        }
+        popup->OnClickPopupBackground();
+        Frames(60);
+    }
+}
+
+TEST(ResultStats, HitTimingsFallInThirtyMillisecondBinsWithOnTimeInTheMiddle) {
+    struct Case {
+        float ms;
+        int bin;
+    };
+    for (const Case& c : {Case{0, 5},
+                          {-15, 5},
+                          {14.9f, 5},
+                          {15, 6},
+                          {-15.1f, 4},
+                          {-45, 4},
+                          {-45.1f, 3},
+                          {44.9f, 6},
+                          {45, 7},
+                          {135, 10},
+                          {161.4f, 10},
+                          {-165, 0},
+                          {-400, 0},
+                          {400, 10}}) {
+        SCOPED_TRACE(testing::Message() << c.ms << " ms");
+        EXPECT_EQ(ResultStatsUI::BinOf(c.ms), c.bin);
+    }
+    const ResultStatsUI::Bins bins =
+        ResultStatsUI::Histogram({-150, -20, -5, 0, 3, 14, 40, 200, std::numeric_limits<float>::quiet_NaN()});
+    EXPECT_EQ(bins, (ResultStatsUI::Bins{1, 0, 0, 0, 1, 4, 1, 0, 0, 0, 1}));
+}
+
+TEST(ResultStats, PercentagesRoundDownSoOnlyAPerfectRunReadsAHundred) {
+    struct Case {
+        float share;
+        const char* text;
+    };
+    for (const Case& c : {Case{1.f, "100.0%"},
+                          {0.9996f, "99.9%"},
+                          {0.973f, "97.3%"},
+                          {2.f / 3.f, "66.6%"},
+                          {0.f, "0.0%"},
+                          {0.0004f, "0.0%"},
+                          {1.5f, "100.0%"},
+                          {-0.2f, "0.0%"}}) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ResultStatsUI::PercentText(c.share), c.text);
+    }
 }
 
 }  // namespace

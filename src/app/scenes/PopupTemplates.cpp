@@ -2,6 +2,7 @@
 
 #include "app/scenes/MenuPopupTemplates.h"
 
+#include <cmath>
 #include <memory>
 
 #include "engine/core/GameObject.h"
@@ -22,6 +23,7 @@
 #include "ui/popups/PopupKit.h"
 #include "ui/popups/PrefabsFactory.h"
 #include "ui/popups/RevivePopup.h"
+#include "ui/popups/ResultStatsUI.h"
 #include "ui/popups/SpinUI.h"
 #include "engine/core/World.h"
 
@@ -123,6 +125,22 @@ engine::Image* MakeArt(Transform* parent, const std::string& name, const std::st
     return image;
 }
 
+// A flat plate of `color`: rules, bars and marks.
+engine::Image* MakePlate(Transform* parent, const std::string& name, engine::Vector2 position, engine::Vector2 size,
+                         engine::Color color) {
+    GameObject* go = engine::CreateUIObject(name, parent);
+    auto* rect = go->GetComponent<engine::RectTransform>();
+    rect->SetAnchorMin({0.5f, 0.5f});
+    rect->SetAnchorMax({0.5f, 0.5f});
+    rect->SetSizeDelta(size);
+    rect->SetAnchoredPosition(position);
+    auto* image = go->AddComponent<engine::Image>();
+    image->SetSprite(engine::Sprite::White());
+    image->SetColor(color);
+    image->SetRaycastTarget(false);
+    return image;
+}
+
 template <class P>
 void Bind(engine::Button* button, P* popup, void (P::*handler)()) {
     button->onClick.AddListener([self = engine::Ref<P>(popup), handler] {
@@ -130,50 +148,144 @@ void Bind(engine::Button* button, P* popup, void (P::*handler)()) {
     });
 }
 
+// The run's figures under the next-song card: accuracy, the song's best and the longest
+// Perfect streak; the judgement counts; the timing histogram, early left and late right of
+// a centre line, with the mean marked under it. `c` is the popup's content and `dy` the
+// content's drop, so positions read as on the screen.
+ResultStatsUI* BuildResultStats(Transform* c, float dy) {
+    GameObject* go = engine::CreateUIObject("ResultStats", c);
+    auto* rect = go->GetComponent<engine::RectTransform>();
+    rect->SetAnchorMin({0.5f, 0.5f});
+    rect->SetAnchorMax({0.5f, 0.5f});
+    rect->SetSizeDelta({900, 250});
+    rect->SetAnchoredPosition({0, -795 + dy});
+    auto* stats = go->AddComponent<ResultStatsUI>();
+    Transform* t = go->transform();
+    const engine::Color caption{0.72f, 0.66f, 0.86f, 1.f};
+    const engine::Color perfect{1, 0.85f, 0.2f, 1}, great{0.4f, 1, 0.5f, 1}, cool{0.5f, 0.8f, 1, 1},
+        miss{0.6f, 0.62f, 0.72f, 1};
+    MakePlate(t, "Rule", {0, 122}, {820, 3}, PopupKit::kCyan.WithAlpha(0.35f));
+    struct Headline {
+        const char* name;
+        const char* caption;
+        float x;
+        engine::Color color;
+        engine::Ref<engine::Text> ResultStatsUI::*field;
+    };
+    for (const Headline& h : {Headline{"Accuracy", "ACCURACY", -300, PopupKit::kGold, &ResultStatsUI::_txtAccuracy},
+                              Headline{"BestAccuracy", "BEST", 0, PopupKit::kCyan, &ResultStatsUI::_txtBestAccuracy},
+                              Headline{"Streak", "STREAK", 300, PopupKit::kHot, &ResultStatsUI::_txtStreak}}) {
+        PopupKit::MakeLabel(t, std::string(h.name) + "Caption", h.caption, {h.x, 97}, {280, 34}, 26, caption);
+        stats->*h.field = PopupKit::MakeLabel(t, h.name, "", {h.x, 60}, {280, 50}, 44, h.color);
+    }
+    struct Count {
+        const char* name;
+        const char* caption;
+        engine::Color color;
+        engine::Ref<engine::Text> ResultStatsUI::*field;
+    };
+    float y = 5;
+    for (const Count& k : {Count{"Perfect", "PERFECT", perfect, &ResultStatsUI::_txtPerfect},
+                           Count{"Great", "GREAT", great, &ResultStatsUI::_txtGreat},
+                           Count{"Cool", "COOL", cool, &ResultStatsUI::_txtCool},
+                           Count{"Miss", "MISS", miss, &ResultStatsUI::_txtMiss}}) {
+        PopupKit::MakeLabel(t, std::string(k.name) + "Caption", k.caption, {-330, y}, {200, 36}, 28, k.color)
+            ->SetAlignment(engine::TextAnchor::MiddleLeft);
+        engine::Text* value = PopupKit::MakeLabel(t, k.name, "", {-170, y}, {120, 36}, 28, PopupKit::kTextLight);
+        value->SetAlignment(engine::TextAnchor::MiddleRight);
+        stats->*k.field = value;
+        y -= 38;
+    }
+    constexpr float kCentreX = 180, kWidth = 500, kBaseY = -78, kMaxHeight = 78;
+    GameObject* histogram = engine::CreateUIObject("Histogram", t);
+    auto* hr = histogram->GetComponent<engine::RectTransform>();
+    hr->SetAnchorMin({0.5f, 0.5f});
+    hr->SetAnchorMax({0.5f, 0.5f});
+    hr->SetSizeDelta({kWidth, kMaxHeight});
+    hr->SetAnchoredPosition({kCentreX, 0});
+    Transform* h = histogram->transform();
+    stats->_histogramWidth = kWidth;
+    stats->_barMaxHeight = kMaxHeight;
+    const float binWidth = kWidth / ResultStatsUI::kBinCount;
+    for (int i = 0; i < ResultStatsUI::kBinCount; ++i) {
+        const float centreMs = (static_cast<float>(i) - ResultStatsUI::kBinCount / 2) * ResultStatsUI::kBinWidthMs;
+        const float away = std::abs(centreMs);
+        engine::Image* bar =
+            MakePlate(h, "Bin" + std::to_string(i), {(static_cast<float>(i) + 0.5f) * binWidth - kWidth / 2, kBaseY},
+                      {binWidth - 8, 3},
+                      away <= 45   ? perfect
+                      : away <= 90 ? great
+                                   : cool);
+        auto* br = bar->gameObject()->GetComponent<engine::RectTransform>();
+        br->SetPivot({0.5f, 0.f});
+        stats->_bars.emplace_back(br);
+    }
+    MakePlate(h, "Axis", {0, kBaseY - 2}, {kWidth, 3}, PopupKit::kTextLight.WithAlpha(0.5f));
+    MakePlate(h, "CentreLine", {0, kBaseY + kMaxHeight / 2 + 4}, {3, kMaxHeight + 20},
+              PopupKit::kTextLight.WithAlpha(0.85f));
+    engine::Image* marker = MakePlate(h, "MeanMarker", {0, kBaseY - 16}, {8, 22}, PopupKit::kHot);
+    stats->_meanMarker = marker->gameObject()->GetComponent<engine::RectTransform>();
+    PopupKit::MakeLabel(h, "Early", "EARLY", {-kWidth / 2 + 50, kBaseY - 32}, {100, 30}, 22, caption)
+        ->SetAlignment(engine::TextAnchor::MiddleLeft);
+    PopupKit::MakeLabel(h, "Late", "LATE", {kWidth / 2 - 50, kBaseY - 32}, {100, 30}, 22, caption)
+        ->SetAlignment(engine::TextAnchor::MiddleRight);
+    stats->_txtMean = PopupKit::MakeLabel(h, "Mean", "", {0, kBaseY - 32}, {290, 30}, 22, PopupKit::kHot);
+    stats->_txtMean->SetWordWrap(false);
+    return stats;
+}
+
 // The level's end: song name, three stars over their slots, the score, the best score,
-// the gem and experience rewards with their shop buttons, the x2 offer, and home,
-// favourite and replay.
+// the gem and experience rewards with their shop buttons, the x2 offer, home, favourite
+// and replay, the next-song card, and the run's figures. The panel reaches lower than the
+// others to hold the figures; everything above them stands where it would on a panel of
+// the usual size.
 GameObject* BuildCompletePopup(Transform* parent) {
     GameObject* root = PopupKit::MakeRoot("CompletePopup", parent);
     auto* popup = root->AddComponent<CompletePopup>();
-    GameObject* content = PopupKit::MakeContent(root, {960, 1480}, "panel_large");
+    constexpr float kDrop = 110;
+    GameObject* content = PopupKit::MakeContent(root, {960, 1700}, "panel_result");
+    content->GetComponent<engine::RectTransform>()->SetAnchoredPosition(
+        {0, -kDrop * PopupKit::LayoutScale(root->transform())});
     Transform* c = content->transform();
-    popup->_tmpNameSong = PopupKit::MakeTitle(c, "", {0, 610});
+    const auto at = [](float x, float y) { return engine::Vector2{x, y + kDrop}; };
+    popup->_tmpNameSong = PopupKit::MakeTitle(c, "", at(0, 610));
     for (int i = 0; i < 3; ++i) {
-        const engine::Vector2 at{(i - 1) * 230.f, i == 1 ? 420.f : 380.f};
+        const engine::Vector2 star = at((i - 1) * 230.f, i == 1 ? 420.f : 380.f);
         const float size = i == 1 ? 230.f : 190.f;
-        MakeArt(c, "StarSlot" + std::to_string(i), "star_slot", at, {size, size}, {0.1f, 0.03f, 0.2f, 0.8f});
-        popup->_listStar.push_back(MakeArt(c, "Star" + std::to_string(i), "star", at, {size, size}));
+        MakeArt(c, "StarSlot" + std::to_string(i), "star_slot", star, {size, size}, {0.1f, 0.03f, 0.2f, 0.8f});
+        popup->_listStar.push_back(MakeArt(c, "Star" + std::to_string(i), "star", star, {size, size}));
     }
-    popup->_tmpScore = PopupKit::MakeLabel(c, "Score", "0", {0, 200}, {800, 150}, 120, PopupKit::kTextLight);
-    popup->_tmpBestScore = PopupKit::MakeLabel(c, "BestScore", "", {0, 90}, {800, 80}, 54, PopupKit::kCyan);
-    MakeArt(c, "GemIcon", "gem", {-300, -30}, {80, 80}, PopupKit::kCyan);
-    popup->_tmpGemReward = PopupKit::MakeLabel(c, "GemReward", "+0", {-170, -30}, {200, 80}, 56, PopupKit::kTextLight);
-    MakeArt(c, "ExpIcon", "level", {120, -30}, {80, 80}, PopupKit::kHot);
-    popup->_tmpExpReward = PopupKit::MakeLabel(c, "ExpReward", "+0", {250, -30}, {200, 80}, 56, PopupKit::kTextLight);
-    Bind(PopupKit::MakeButton(c, "ButtonAddGem", "+", {-40, -30}, PopupKit::ButtonStyle::Cyan, {80, 80}), popup,
+    popup->_tmpScore = PopupKit::MakeLabel(c, "Score", "0", at(0, 200), {800, 150}, 120, PopupKit::kTextLight);
+    popup->_tmpBestScore = PopupKit::MakeLabel(c, "BestScore", "", at(0, 90), {800, 80}, 54, PopupKit::kCyan);
+    MakeArt(c, "GemIcon", "gem", at(-300, -30), {80, 80}, PopupKit::kCyan);
+    popup->_tmpGemReward =
+        PopupKit::MakeLabel(c, "GemReward", "+0", at(-170, -30), {200, 80}, 56, PopupKit::kTextLight);
+    MakeArt(c, "ExpIcon", "level", at(120, -30), {80, 80}, PopupKit::kHot);
+    popup->_tmpExpReward = PopupKit::MakeLabel(c, "ExpReward", "+0", at(250, -30), {200, 80}, 56, PopupKit::kTextLight);
+    Bind(PopupKit::MakeButton(c, "ButtonAddGem", "+", at(-40, -30), PopupKit::ButtonStyle::Cyan, {80, 80}), popup,
          &CompletePopup::OnAddGem);
-    Bind(PopupKit::MakeButton(c, "ButtonAddStamina", "+", {390, -30}, PopupKit::ButtonStyle::Cyan, {80, 80}), popup,
+    Bind(PopupKit::MakeButton(c, "ButtonAddStamina", "+", at(390, -30), PopupKit::ButtonStyle::Cyan, {80, 80}), popup,
          &CompletePopup::OnAddStamina);
     engine::Button* x2 =
-        PopupKit::MakeButton(c, "ButtonRewardX2", "x2 REWARD", {0, -180}, PopupKit::ButtonStyle::Gold, {520, 130});
+        PopupKit::MakeButton(c, "ButtonRewardX2", "x2 REWARD", at(0, -180), PopupKit::ButtonStyle::Gold, {520, 130});
     MakeArt(x2->transform(), "Video", "icon_video", {-200, 0}, {70, 70}, PopupKit::kTextDark);
     Bind(x2, popup, &CompletePopup::OnX2Reward);
     popup->_btnRewardX2 = x2->gameObject();
     engine::Button* home =
-        PopupKit::MakeButton(c, "ButtonHome", "HOME", {-250, -360}, PopupKit::ButtonStyle::Cyan, {300, 130});
+        PopupKit::MakeButton(c, "ButtonHome", "HOME", at(-250, -360), PopupKit::ButtonStyle::Cyan, {300, 130});
     Bind(home, popup, &CompletePopup::OnHome);
     popup->_homeBtn = home->gameObject();
     engine::Button* fav =
-        PopupKit::MakeButton(c, "ButtonFavorites", "", {0, -360}, PopupKit::ButtonStyle::Cyan, {150, 130});
+        PopupKit::MakeButton(c, "ButtonFavorites", "", at(0, -360), PopupKit::ButtonStyle::Cyan, {150, 130});
     popup->_favoritesIcon = MakeArt(fav->transform(), "Heart", "heart", {0, 0}, {80, 80}, PopupKit::kHot);
     Bind(fav, popup, &CompletePopup::OnFavorites);
     popup->_favoritesBtn = fav->gameObject();
     engine::Button* replay =
-        PopupKit::MakeButton(c, "ButtonReplay", "REPLAY", {250, -360}, PopupKit::ButtonStyle::Gold, {300, 130});
+        PopupKit::MakeButton(c, "ButtonReplay", "REPLAY", at(250, -360), PopupKit::ButtonStyle::Gold, {300, 130});
     Bind(replay, popup, &CompletePopup::OnReplay);
     popup->_restartBtn = replay->gameObject();
-    popup->_songNew = SongCardTemplate::BuildNextSong(c, {0, -560});
+    popup->_songNew = SongCardTemplate::BuildNextSong(c, at(0, -560));
+    popup->_resultStats = BuildResultStats(c, kDrop);
     return root;
 }
 

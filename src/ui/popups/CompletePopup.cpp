@@ -29,6 +29,7 @@
 #include "ui/popups/PopupHelper.h"
 #include "ui/popups/PopupKit.h"
 #include "ui/popups/PrefabsFactory.h"
+#include "ui/popups/ResultStatsUI.h"
 
 namespace {
 void PlaySound(const char* name) {
@@ -82,6 +83,7 @@ void CompletePopup::InitPopup() {
     if (gm) {
         SetText(_tmpGemReward, Prefixed("+", gm->GemReward()));
         SetText(_tmpExpReward, Prefixed("+", gm->ExpReward()));
+        if (ResultStatsUI* stats = _resultStats.Get()) stats->Show(gm->m_stats, song.get());
     }
     FillSongNew();
     RevealButtons();

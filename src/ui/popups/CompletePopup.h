@@ -12,11 +12,13 @@ class Text;
 class Transform;
 }  // namespace engine
 
+class ResultStatsUI;
+
 // The end of a level: settles it through GameManager::UpdateData when it opens, shows the
-// score, best score, rewards and an animated star count, and offers doubled rewards for a
-// video, the favourite toggle, replay in place, home and the shop. Requests an
-// interstitial 30 s after opening unless a button cancelled it. Lives until replay or
-// home closes it, or its scene goes.
+// score, best score, rewards, an animated star count and how the run was played, and
+// offers doubled rewards for a video, the favourite toggle, replay in place, home and the
+// shop. Requests an interstitial 30 s after opening unless a button cancelled it. Lives
+// until replay or home closes it, or its scene goes.
 class CompletePopup : public Popup {
 public:
     static constexpr float kStarsDelaySec = 0.5f;
@@ -32,6 +34,8 @@ public:
     engine::Ref<engine::GameObject> _loadingAnim;
     // The next-song card's object, revealed with the buttons; may be empty.
     engine::Ref<engine::GameObject> _songNew;
+    // How the run was played (accuracy, streak, counts, timing histogram); may be empty.
+    engine::Ref<ResultStatsUI> _resultStats;
 
     void InitPopup() override;
 

@@ -32,7 +32,7 @@ engine::GameObject* MakeRoot(const std::string& name, engine::Transform* parent)
 // The content root under `root` (make it first: it must be child 0), centred, with the
 // panel art `panelArt` (a file under assets/art/ui, without ".svg") at `size`. Panels
 // drawn so far, at their sizes: panel_notification 860 x 560, panel_medium 920 x 1100,
-// panel_large 960 x 1480 (vector art does not nine-slice: keep a panel at its size).
+// panel_large 960 x 1480, panel_result 960 x 1700 (vector art does not nine-slice: keep a panel at its size).
 engine::GameObject* MakeContent(engine::GameObject* root, engine::Vector2 size, const std::string& panelArt);
 // A label centred at `position` (from the centre of `parent`) in a box of `size`.
 engine::Text* MakeLabel(engine::Transform* parent, const std::string& name, const std::string& text,
