@@ -238,6 +238,7 @@ void GameManager::RestartGame() {
         m_paused = false;
         engine::Time::SetTimeScale(1);
     }
+    m_reviveOffer = false;
     EventHanlder::OnUnitAdd(-GameConfig::PowerMax);
     SetLifePlayer(3);
     isLose = false;
@@ -298,10 +299,10 @@ void GameManager::PlayGame() {
 }
 
 bool GameManager::Pause() {
-    if (m_paused || !IsRunning()) return false;
+    if (m_paused || !(IsRunning() || IsReviveOffered())) return false;
     m_paused = true;
     engine::Time::SetTimeScale(0);
-    if (MusicManager* music = Music()) music->PauseMusic();
+    if (MusicManager* music = Music(); music && IsRunning()) music->PauseMusic();
     engine::Log::Info("level paused at " + std::to_string(m_countTimeMusic));
     return true;
 }
@@ -316,7 +317,8 @@ void GameManager::Resume() {
     if (!m_paused) return;
     m_paused = false;
     engine::Time::SetTimeScale(1);
-    if (MusicManager* music = Music()) {
+    // A revive offer's song stays stopped until the revive.
+    if (MusicManager* music = Music(); music && IsRunning()) {
         // A song not yet heard when paused is still being waited for from where it was.
         if (!m_waitMusicStart) WaitForMusic(music->TimeCurrent());
         music->ResumeMusic();
@@ -405,8 +407,10 @@ void GameManager::Gameover() {
     // A revive must not pick up a hint where the game over cut it off.
     if (TutorialIngame* tutorial = Tutorial()) tutorial->StopSequence();
     if (MusicManager* music = Music()) music->PauseMusic();
+    m_reviveOffer = true;
     GameObjectHelper::DelayCall(gameObject(), 1.f, [ref = engine::Ref<GameManager>(this)] {
-        if (!ref.Get()) return;
+        // A restart from the pause popup in that second took the offer back.
+        if (!ref.Get() || !ref->IsReviveOffered()) return;
         engine::Canvas* canvas = GameDataManager::MainCanvas().Get();
         PopupHelper::CreateRevivePopup(canvas ? canvas->transform() : nullptr);
     });
@@ -443,7 +447,9 @@ void GameManager::Revive() {
     isLose = false;
     m_isDoneHold = true;
     m_gameState = GameState::Playing;
-    if (MusicManager* music = Music()) {
+    m_reviveOffer = false;
+    // Revived while paused (the video came back under the pause): Resume starts the song.
+    if (MusicManager* music = Music(); music && !m_paused) {
         WaitForMusic(music->TimeCurrent());
         music->ResumeMusic();
     }

@@ -154,8 +154,8 @@ public:
 
     // --- pause ---
     // Stops a running level where it stands: level clock, music, scaled time (routines,
-    // tweens, delayed calls) and presses. False when there is nothing to pause (not
-    // playing, or already paused).
+    // tweens, delayed calls) and presses; during a revive offer, its countdown. False when
+    // there is nothing to pause (neither playing nor offering a revive, or already paused).
     bool Pause();
     // Pause, and the pause popup over the level.
     void PauseWithPopup();
@@ -163,6 +163,8 @@ public:
     // again, as at the start, so the two cannot drift apart over a pause.
     void Resume();
     bool IsPaused() const { return m_paused; }
+    // From the last life's loss until a revive, a restart or the offer running out.
+    bool IsReviveOffered() const { return m_reviveOffer && !isLose && m_gameState == GameState::Finish; }
     // On the way out of a paused level: the song stops and time runs again for the
     // transition, while the level itself stays frozen until its scene goes.
     void LeaveWhilePaused();
@@ -261,6 +263,7 @@ private:
     void AdvanceLevelClock();
     int64_t m_clockFrame = -1;
     bool m_paused = false;
+    bool m_reviveOffer = false;
     // The focus losses and trips to the background already answered with a pause.
     int64_t m_focusLossesSeen = -1;
     void PauseOnLeaving();

@@ -1,21 +1,26 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "engine/core/AppEvents.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "gameplay/GlobalManager.h"
+#include "gameplay/MusicManager.h"
 #include "gameplay/LevelFixture.h"
 #include "services/AdHelper.h"
 #include "services/AnalyticService.h"
 #include "ui/SoundManager.h"
 #include "ui/popups/CompletePopup.h"
 #include "ui/popups/NoticationPopup.h"
+#include "ui/popups/PausePopup.h"
 #include "ui/popups/PopupHelper.h"
 #include "ui/popups/ResultStatsUI.h"
 #include "ui/popups/RevivePopup.h"
@@ -259,6 +264,106 @@ TEST_F(RevivePopups, AWatchedVideoRevivesEveryTimeAndAnUnwatchedOneLetsTheCountd
     FramesUntil([] { return engine::SceneManager::FindObjectOfType<CompletePopup>() != nullptr; }, 300);
     EXPECT_NE(engine::SceneManager::FindObjectOfType<CompletePopup>(), nullptr);
     EXPECT_EQ(videos, 3);
+}
+
+void Key(engine::KeyCode key) {
+    engine::Input::QueueKey(key, true);
+    engine::Input::QueueKey(key, false);
+}
+
+PausePopup* PauseMenu() { return engine::SceneManager::FindObjectOfType<PausePopup>(); }
+
+// A phone that rings during the offer: the countdown stops where it is for as long as the
+// player is away, and the result still comes 4.2 s of offer after it opened.
+TEST_F(RevivePopups, ALostFocusOrEscapeFreezesTheCountdownWhereItIsUntilTheResume) {
+    RevivePopup* popup = Offer();
+    ASSERT_NE(popup, nullptr);
+    engine::Ref<RevivePopup> ref(popup);
+    std::vector<std::string> digits{popup->_txtTimeCoolDown->text()};
+    int offered = 0;  // frames of running offer
+    const auto run = [&](int frames) {
+        for (int i = 0; i < frames && ref.Get(); ++i) {
+            Frames(1);
+            ++offered;
+            if (RevivePopup* p = ref.Get(); p && p->_txtTimeCoolDown->text() != digits.back())
+                digits.push_back(p->_txtTimeCoolDown->text());
+        }
+    };
+    struct Away {
+        const char* name;
+        std::function<void()> leave, back;
+    };
+    for (const Away& away :
+         {Away{"focus lost", [] { engine::AppEvents::RaiseFocusLost(); }, [] { PauseMenu()->OnResume(); }},
+          Away{"Escape, then Back", [] { Key(engine::KeyCode::Escape); }, [] { Key(engine::KeyCode::Escape); }}}) {
+        SCOPED_TRACE(away.name);
+        run(60);
+        away.leave();
+        run(1);  // the frame that pauses still ran
+        ASSERT_TRUE(gm->IsPaused());
+        ASSERT_NE(PauseMenu(), nullptr);
+        const std::string shown = ref->_txtTimeCoolDown->text();
+        const float fill = ref->_clickFill->fillAmount();
+        Frames(600);
+        ASSERT_NE(ref.Get(), nullptr);
+        EXPECT_EQ(ref->_txtTimeCoolDown->text(), shown);
+        EXPECT_EQ(ref->_clickFill->fillAmount(), fill);
+        EXPECT_EQ(engine::SceneManager::FindObjectOfType<CompletePopup>(), nullptr);
+        away.back();
+        FramesUntil([&] { return !gm->IsPaused(); }, 300);
+        ASSERT_FALSE(gm->IsPaused());
+        EXPECT_EQ(gm->m_gameState, GameState::Finish);
+    }
+    while (ref.Get() && !engine::SceneManager::FindObjectOfType<CompletePopup>() && offered < 600) run(1);
+    EXPECT_EQ(digits, (std::vector<std::string>{"3", "2", "1", "0"}));
+    EXPECT_NEAR(static_cast<float>(offered) * kDt, 4.2f, 4 * kDt);
+    EXPECT_TRUE(gm->isLose);
+}
+
+// The video itself may take the focus: the ad wait goes on under the pause, a watched video
+// revives the level still paused and the resume starts the song. A restart from the pause
+// withdraws the offer, also in the second before it opens.
+TEST_F(RevivePopups, AVideoWatchedUnderThePauseRevivesAndARestartWithdrawsTheOffer) {
+    std::function<void()> answer;
+    AdHelper::videoProvider() = [&](RewardType, std::function<void()> watched, std::function<void()>) {
+        answer = std::move(watched);
+    };
+    MusicManager* music = GlobalManager::Instance()->Music();
+    RevivePopup* popup = Offer();
+    ASSERT_NE(popup, nullptr);
+    engine::Ref<RevivePopup> ref(popup);
+    Frames(30);
+    popup->OnRevive();
+    ASSERT_TRUE(answer);
+    engine::AppEvents::RaiseFocusLost();
+    Frames(1);
+    ASSERT_TRUE(gm->IsPaused());
+    const float heard = music->TimeCurrent();
+    answer();
+    EXPECT_EQ(gm->m_gameState, GameState::Playing);
+    EXPECT_EQ(gm->LifePlayer(), 1);
+    Frames(120);
+    EXPECT_TRUE(gm->IsPaused());
+    EXPECT_NEAR(music->TimeCurrent(), heard, kDt);
+    EXPECT_EQ(ref.Get(), nullptr);
+    PauseMenu()->OnResume();
+    FramesUntil([&] { return !gm->IsPaused(); }, 300);
+    Frames(30);
+    EXPECT_GT(music->TimeCurrent(), heard + 0.25f);
+
+    for (int wait : {90, 10}) {
+        SCOPED_TRACE(testing::Message() << "paused " << wait << " frames after the last life");
+        gm->Gameover();
+        Frames(wait);
+        engine::AppEvents::RaiseFocusLost();
+        Frames(1);
+        ASSERT_TRUE(gm->IsPaused());
+        PauseMenu()->OnRestart();
+        Frames(400);
+        EXPECT_EQ(engine::SceneManager::FindObjectOfType<RevivePopup>(), nullptr);
+        EXPECT_EQ(engine::SceneManager::FindObjectOfType<CompletePopup>(), nullptr);
+        EXPECT_EQ(gm->LifePlayer(), 3);
+    }
 }
 
 }  // namespace

@@ -51,6 +51,17 @@ void RevivePopup::InitPopup() {
         });
 }
 
+void RevivePopup::Update() {
+    Popup::Update();
+    const GameManager* gm = GameManager::Instance();
+    if (m_done || !gm || gm->m_gameState == GameState::Finish) return;
+    // The level went on without this offer (restarted from the pause popup).
+    m_done = true;
+    StopTicker();
+    if (engine::Image* fill = _clickFill.Get()) engine::Tweens::Kill(fill);
+    OnClickPopupBackground();
+}
+
 engine::Routine RevivePopup::Ticker() {
     while (_cooldownTimeRevive > 0) {
         --_cooldownTimeRevive;

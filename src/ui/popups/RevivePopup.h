@@ -15,7 +15,10 @@ class Transform;
 
 // After the last life: one more life for a rewarded video during a 4 s countdown. When
 // the countdown's fill runs out the level is lost and the result popup takes its place.
+// The countdown runs on scaled time, so GameManager's pause (a lost focus, Escape, Back)
+// freezes it where it is until the pause popup's resume.
 //   counting -> revived (closed, play resumes) | expired (closed, result popup opened)
+//            | withdrawn (a restart from the pause popup: closed, nothing opened)
 class RevivePopup : public Popup {
 public:
     static constexpr float kScaleInSec = 0.2f;
@@ -28,6 +31,7 @@ public:
     engine::Ref<engine::GameObject> _loadingAnim;
 
     void InitPopup() override;
+    void Update() override;
     void OnRevive();
 
 private:
