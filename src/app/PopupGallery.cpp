@@ -29,6 +29,7 @@
 #include "ui/StaminaStatus.h"
 #include "ui/popups/NotificationTexts.h"
 #include "ui/popups/PopupKit.h"
+#include "progress/PlayerTiming.h"
 #include "ui/popups/PopupHelper.h"
 
 namespace PopupGallery {
@@ -130,6 +131,12 @@ const std::vector<Entry>& Entries() {
          [](Transform* c) {
              Switches(false);
              PopupHelper::CreateSettingPopup(c);
+         }},
+        {"timing",
+         [](Transform* c) {
+             PlayerTiming::SetMusicShiftSec(0.012f);
+             PlayerTiming::SetVisualOffsetSec(0.01f);
+             PopupHelper::CreateCalibrationPopup(c);
          }},
         // The reveal: the icon, the amount and the button pop in one after another from 0.3 s.
         {"gift-opening", [](Transform* c) { PopupHelper::CreateGiftDailyPopup(c, 5); }, 30},

@@ -36,6 +36,7 @@
 #include "gameplay/ObstacleLazer.h"
 #include "gameplay/PerfectEfffect.h"
 #include "gameplay/PlayerController.h"
+#include "progress/PlayerTiming.h"
 #include "gameplay/PlayerSkelHandle.h"
 #include "gameplay/TextEffectAnim.h"
 #include "gameplay/TextEffectManager.h"
@@ -248,6 +249,10 @@ void GameManager::RestartGame() {
     if (auto* dark = m_darkFill.Get()) dark->gameObject()->SetActive(false);
     if (ReadContent* content = m_readContent.Get()) {
         content->GetListNode();
+        m_visualOffsetSec = PlayerTiming::VisualOffsetSec();
+        // The player's calibrated music offset moves the whole chart against the song.
+        if (const float shift = PlayerTiming::MusicShiftSec(); shift != 0)
+            for (NoteData& n : content->m_listNodeInfo) n.timeAppear += shift;
         m_maxNode = static_cast<int32_t>(content->m_listNodeInfo.size());
     } else {
         m_maxNode = 0;

@@ -243,6 +243,9 @@ public:
     // The level clock of this frame: advances it first if nothing has this frame (the
     // obstacles move before the controller's update, and must not lag it by a frame).
     float LevelClockNow();
+    // How far ahead in time obstacles are drawn (the player's visual offset, read at each
+    // restart); where they are judged does not move.
+    float VisualOffsetSec() const { return m_visualOffsetSec; }
     // Notes still waiting to spawn.
     size_t NotesLeft() const;
     const std::string& SongName() const;
@@ -262,6 +265,7 @@ private:
     // step (while Playing and the song has been heard).
     void AdvanceLevelClock();
     int64_t m_clockFrame = -1;
+    float m_visualOffsetSec = 0;
     bool m_paused = false;
     bool m_reviveOffer = false;
     // The focus losses and trips to the background already answered with a pause.

@@ -40,9 +40,9 @@ void LazerLine::LateUpdate() {
     const bool leftActive = left->gameObject()->activeInHierarchy();
     const bool rightActive = right->gameObject()->activeInHierarchy();
     if (leftActive || rightActive) {
-        transform()->SetPosition(left->transform()->position());
-        line->SetPosition(0, left->transform()->position());
-        line->SetPosition(1, right->transform()->position());
+        transform()->SetPosition(left->DrawnPosition());
+        line->SetPosition(0, left->DrawnPosition());
+        line->SetPosition(1, right->DrawnPosition());
         if (left->IsDie() && right->IsDie()) {
             ResetMe();
             gameObject()->SetActive(false);

@@ -29,7 +29,10 @@ void Obstacle::BaseEnable() {
 
 void Obstacle::OnDisable() { BaseDisable(); }
 
-void Obstacle::BaseDisable() { m_myTweener.Kill(); }
+void Obstacle::BaseDisable() {
+    m_myTweener.Kill();
+    ShiftView({});
+}
 
 GameManager* Obstacle::Manager() const { return GameManager::Instance(); }
 
@@ -65,6 +68,7 @@ void Obstacle::StepMotion() {
     if (!m_trans) return;
     engine::Vector3 p;
     if (!m_myTweener.OnClock()) {
+        ShiftView({});
         if (m_myTweener.Step(engine::Time::deltaTime(), p)) m_trans->SetPosition(p);
         return;
     }
@@ -76,9 +80,31 @@ void Obstacle::StepMotion() {
     for (int i = 0; i < 3 && m_myTweener.OnClock(); ++i) {
         const bool ended = m_myTweener.SampleAt(clock, p);
         m_trans->SetPosition(p);
-        if (!ended) return;
+        if (!ended) {
+            ShiftView(m_myTweener.VelocityAt(clock) * gm->VisualOffsetSec());
+            return;
+        }
         m_myTweener.Finish();
     }
+    if (!m_myTweener.OnClock()) ShiftView({});
+}
+
+void Obstacle::ShiftView(engine::Vector3 worldShift) {
+    if (!m_trans) return;
+    const engine::Vector3 local = worldShift == engine::Vector3{}
+                                      ? engine::Vector3{}
+                                      : m_trans->InverseTransformPoint(m_trans->position() + worldShift);
+    if (local == m_viewShiftLocal) return;
+    // The root stays where the obstacle is judged; only what it draws moves.
+    for (int i = 0; i < m_trans->childCount(); ++i) {
+        engine::Transform* child = m_trans->GetChild(i);
+        child->SetLocalPosition(child->localPosition() - m_viewShiftLocal + local);
+    }
+    m_viewShiftLocal = local;
+}
+
+engine::Vector3 Obstacle::DrawnPosition() const {
+    return m_trans ? m_trans->TransformPoint(m_viewShiftLocal) : engine::Vector3{};
 }
 
 void Obstacle::Update() {

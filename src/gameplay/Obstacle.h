@@ -84,10 +84,14 @@ public:
     LineIndex Line() const { return m_obstacleData.m_line; }
     void SetLine(LineIndex line) { m_obstacleData.m_line = line; }
     engine::Transform* Trans() const { return m_trans; }
+    // Where the obstacle is drawn: its judged position moved by the player's visual offset.
+    engine::Vector3 DrawnPosition() const;
     bool IsDie() const { return m_isDie; }
 
 protected:
     GameManager* Manager() const;
+    // Moves the obstacle's children (its drawing) by `worldShift` from the root.
+    void ShiftView(engine::Vector3 worldShift);
     void PlaySkelState(AnimState state);
     // The sorting layer and order of the obstacle's drawing group.
     void SetSorting(const char* layer, int order);
@@ -106,4 +110,7 @@ protected:
     void StartFall(float distance, float durationSec, std::function<void()> onComplete);
 
     bool m_disabledByPool = false;
+
+private:
+    engine::Vector3 m_viewShiftLocal;
 };

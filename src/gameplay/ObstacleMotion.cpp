@@ -94,6 +94,14 @@ bool ObstacleMotion::SampleAt(float clock, engine::Vector3& out) const {
     return elapsed >= m_duration;
 }
 
+engine::Vector3 ObstacleMotion::VelocityAt(float clock) const {
+    if (!OnClock() || !(m_duration > 0)) return {};
+    const float t = std::clamp((clock - m_startClock) / m_duration, 0.f, 1.f);
+    constexpr float kStep = 1e-3f;
+    const float a = std::max(0.f, t - kStep), b = std::min(1.f, t + kStep);
+    return (Sample(b) - Sample(a)) / ((b - a) * m_duration);
+}
+
 void ObstacleMotion::Finish() {
     auto done = std::move(m_onComplete);
     m_kind = Kind::None;

@@ -38,6 +38,8 @@ public:
     // movement has ended by then (Finish() then runs its completion).
     bool SampleAt(float clock, engine::Vector3& out) const;
     void Finish();
+    // World units per second of a movement on the clock at `clock` (zero for none).
+    engine::Vector3 VelocityAt(float clock) const;
     bool OnClock() const { return m_kind != Kind::None && m_onClock; }
     // Clock time at which the last movement on the clock ends or ended: where the next
     // one of a chain begins.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/scenes/ShopCatalog.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/core/World.h"
@@ -30,6 +31,8 @@
 #include "ui/effects/AutoDestroy.h"
 #include "ui/effects/ButtonZoom.h"
 #include "ui/popups/AchievementPopup.h"
+#include "ui/popups/CalibrationPopup.h"
+#include "ui/popups/TapPad.h"
 #include "ui/popups/GiftDailyPopup.h"
 #include "ui/popups/LevelUpPopup.h"
 #include "ui/popups/PopupKit.h"
@@ -371,17 +374,63 @@ GameObject* BuildSettingPopup(Transform* parent) {
             PopupKit::MakeLabel(c, std::string(name) + "State", "On", {70, y}, {120, 80}, 44, PopupKit::kCyan);
         Bind(button, toggle, [](OnOffMusicUI& t) { t.OnClick(); });
     };
-    row(true, 270);
-    row(false, 120);
+    row(true, 300);
+    row(false, 170);
 
-    Bind(PopupKit::MakeButton(c, "ButtonTutorial", "HOW TO PLAY", {0, -40}, PopupKit::ButtonStyle::Cyan, {560, 130}),
+    Bind(PopupKit::MakeButton(c, "ButtonTutorial", "HOW TO PLAY", {0, 30}, PopupKit::ButtonStyle::Cyan, {560, 120}),
          popup, [](SettingPopup& p) { p.OnTutorial(); });
-    Bind(PopupKit::MakeButton(c, "ButtonShop", "SHOP", {0, -200}, PopupKit::ButtonStyle::Gold, {560, 130}), popup,
+    Bind(PopupKit::MakeButton(c, "ButtonTiming", "TIMING", {0, -110}, PopupKit::ButtonStyle::Cyan, {560, 120}), popup,
+         [](SettingPopup& p) { p.OnTiming(); });
+    Bind(PopupKit::MakeButton(c, "ButtonShop", "SHOP", {0, -250}, PopupKit::ButtonStyle::Gold, {560, 120}), popup,
          [](SettingPopup& p) { p.OnShop(); });
-    Bind(PopupKit::MakeButton(c, "ButtonRate", "RATE US", {-150, -370}, PopupKit::ButtonStyle::Cyan, {280, 120}), popup,
+    Bind(PopupKit::MakeButton(c, "ButtonRate", "RATE US", {-150, -400}, PopupKit::ButtonStyle::Cyan, {280, 110}), popup,
          [](SettingPopup& p) { p.OnRate(); });
-    Bind(PopupKit::MakeButton(c, "ButtonPolicy", "PRIVACY", {150, -370}, PopupKit::ButtonStyle::Cyan, {280, 120}),
+    Bind(PopupKit::MakeButton(c, "ButtonPolicy", "PRIVACY", {150, -400}, PopupKit::ButtonStyle::Cyan, {280, 110}),
          popup, [](SettingPopup& p) { p.OnPolicy(); });
+    return root;
+}
+
+GameObject* BuildCalibrationPopup(Transform* parent) {
+    GameObject* root = PopupKit::MakeRoot("CalibrationPopup", parent);
+    auto* popup = root->AddComponent<CalibrationPopup>();
+    popup->_backgroundAlpha = 0.75f;
+    popup->_click = root->AddComponent<engine::AudioSource>();
+    GameObject* content = PopupKit::MakeContent(root, {920, 1100}, "panel_medium");
+    Transform* c = content->transform();
+    PopupKit::MakeTitle(c, "TIMING", {0, 440});
+    Bind(PopupKit::MakeCloseButton(c, {372, 440}), popup, [](CalibrationPopup& p) { p.OnClose(); });
+    PopupKit::MakeLabel(c, "Hint", "TAP ALONG TO THE CLICK", {0, 340}, {800, 70}, 40, PopupKit::kTextLight);
+
+    // The pad pulses on the beat as it is heard; a press on it is a tap.
+    engine::Image* pad = MakeImage(c, "Pad", "fx_pick", {0, 170}, {250, 250}, PopupKit::kHot);
+    pad->SetRaycastTarget(true);
+    engine::Ref<CalibrationPopup> self(popup);
+    pad->gameObject()->AddComponent<TapPad>()->onDown = [self] {
+        if (CalibrationPopup* p = self.Get()) p->OnTap();
+    };
+    popup->_pulse = pad->transform();
+
+    popup->_measuredTmp = PopupKit::MakeLabel(c, "Measured", "", {0, 10}, {700, 90}, 64, PopupKit::kCyan);
+    popup->_detailTmp = PopupKit::MakeLabel(c, "Detail", "", {0, -55}, {700, 60}, 36, PopupKit::kTextLight);
+
+    auto label = [&](const char* name, float y) {
+        engine::Text* t = PopupKit::MakeLabel(c, name, "", {-235, y}, {380, 90}, 42, PopupKit::kTextLight);
+        t->SetAlignment(engine::TextAnchor::MiddleLeft);
+        return t;
+    };
+    popup->_musicTmp = label("MusicOffset", -170);
+    Bind(PopupKit::MakeButton(c, "ButtonSave", "SAVE", {95, -170}, PopupKit::ButtonStyle::Gold, {180, 100}), popup,
+         [](CalibrationPopup& p) { p.OnSave(); });
+    Bind(PopupKit::MakeButton(c, "ButtonResetMusic", "RESET", {295, -170}, PopupKit::ButtonStyle::Cyan, {180, 100}),
+         popup, [](CalibrationPopup& p) { p.OnResetMusic(); });
+    popup->_visualTmp = label("VisualOffset", -310);
+    Bind(PopupKit::MakeButton(c, "ButtonVisualLess", "-", {45, -310}, PopupKit::ButtonStyle::Cyan, {90, 100}), popup,
+         [](CalibrationPopup& p) { p.OnVisualStep(-1); });
+    Bind(PopupKit::MakeButton(c, "ButtonVisualMore", "+", {150, -310}, PopupKit::ButtonStyle::Cyan, {90, 100}), popup,
+         [](CalibrationPopup& p) { p.OnVisualStep(1); });
+    Bind(PopupKit::MakeButton(c, "ButtonResetVisual", "RESET", {295, -310}, PopupKit::ButtonStyle::Cyan, {180, 100}),
+         popup, [](CalibrationPopup& p) { p.OnResetVisual(); });
+    PopupKit::MakeLabel(c, "Note", "VISUAL MOVES THE DRAWN NOTES ONLY", {0, -430}, {820, 60}, 32, PopupKit::kGold);
     return root;
 }
 

@@ -12,6 +12,7 @@
 #include "ui/popups/PrefabsFactory.h"
 #include "ui/popups/RewardPopup.h"
 #include "ui/popups/SettingPopup.h"
+#include "ui/popups/CalibrationPopup.h"
 #include "ui/popups/ShopPopup.h"
 #include "ui/popups/TutorialPopup.h"
 
@@ -35,6 +36,11 @@ void PopupHelper::PlayPopupSound() {
 SettingPopup* PopupHelper::CreateSettingPopup(engine::Transform* parent) {
     PrefabsFactory* f = PrefabsFactory::Instance();
     return f ? MakePopup<SettingPopup>(f->SettingPopup(), parent, true) : nullptr;
+}
+
+CalibrationPopup* PopupHelper::CreateCalibrationPopup(engine::Transform* parent) {
+    PrefabsFactory* f = PrefabsFactory::Instance();
+    return f ? MakePopup<CalibrationPopup>(f->CalibrationPopup(), parent, true) : nullptr;
 }
 
 ShopPopup* PopupHelper::CreateShopPopup(engine::Transform* parent) {

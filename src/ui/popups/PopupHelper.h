@@ -16,6 +16,7 @@ class NoticationPopup;
 class PausePopup;
 class RewardPopup;
 class SettingPopup;
+class CalibrationPopup;
 class ShopPopup;
 class TutorialPopup;
 class CompletePopup;
@@ -36,6 +37,7 @@ public:
     static engine::Ref<NoticationPopup>& NotificationPopup();
 
     static SettingPopup* CreateSettingPopup(engine::Transform* parent);
+    static CalibrationPopup* CreateCalibrationPopup(engine::Transform* parent);
     // The shop opens without the popup sound.
     static ShopPopup* CreateShopPopup(engine::Transform* parent);
     static LevelUpPopup* CreateLevelPopup(engine::Transform* parent);

@@ -10,6 +10,7 @@ class PrefabsFactory : public SingletonScriptableObject<PrefabsFactory> {
 public:
     engine::Prefab _songInfoUI;
     engine::Prefab _settingPopup;
+    engine::Prefab _calibrationPopup;
     engine::Prefab _levelUpPopup;
     engine::Prefab _completePopup;
     engine::Prefab _shopPopup;
@@ -46,6 +47,7 @@ public:
 
     const engine::Prefab& SongInfoUI() const { return _songInfoUI; }
     const engine::Prefab& SettingPopup() const { return _settingPopup; }
+    const engine::Prefab& CalibrationPopup() const { return _calibrationPopup; }
     const engine::Prefab& LevelUpPopup() const { return _levelUpPopup; }
     const engine::Prefab& CompletePopup() const { return _completePopup; }
     const engine::Prefab& ShopPopup() const { return _shopPopup; }

@@ -55,6 +55,11 @@ void SettingPopup::OnTutorial() {
     PopupHelper::CreateTutorialPopup(transform()->parent());
 }
 
+void SettingPopup::OnTiming() {
+    if (IsClosing()) return;
+    PopupHelper::CreateCalibrationPopup(transform()->parent());
+}
+
 void SettingPopup::OnRate() { engine::Device::OpenURL(m_storeUrl); }
 
 void SettingPopup::OnPolicy() { engine::Device::OpenURL(m_privacyUrl); }

@@ -21,6 +21,8 @@ public:
     void OnClose();
     void OnShop();
     void OnTutorial();
+    // The timing screen, over the settings.
+    void OnTiming();
     void OnRate();
     void OnPolicy();
 
