@@ -1,7 +1,5 @@
 #include "services/VastClient.h"
 
-#include <arpa/inet.h>
-
 #include <algorithm>
 #include <cctype>
 
@@ -32,20 +30,7 @@ std::string HostOf(const std::string& url) {
 bool VastClient::IsPrivateHost(const std::string& url) {
     const std::string host = HostOf(url);
     if (host == "localhost" || (host.size() > 10 && host.ends_with(".localhost"))) return true;
-    in_addr v4{};
-    if (inet_pton(AF_INET, host.c_str(), &v4) == 1) {
-        const uint32_t a = ntohl(v4.s_addr);
-        return (a >> 24) == 127 || (a >> 24) == 10 || (a >> 24) == 0 || (a >> 20) == 0xAC1 || (a >> 16) == 0xC0A8 ||
-               (a >> 16) == 0xA9FE || (a >> 22) == (100u << 2 | 1);
-    }
-    in6_addr v6{};
-    if (inet_pton(AF_INET6, host.c_str(), &v6) == 1) {
-        const uint8_t* b = v6.s6_addr;
-        const bool loopback = std::all_of(b, b + 15, [](uint8_t x) { return x == 0; }) && b[15] == 1;
-        return loopback || (b[0] & 0xFE) == 0xFC || (b[0] == 0xFE && (b[1] & 0xC0) == 0x80) ||
-               IN6_IS_ADDR_V4MAPPED(&v6);
-    }
-    return false;
+    return engine::WebRequest::IsPrivateAddressText(host);
 }
 
 void VastClient::Fetch(const std::string& url, Done done, float timeoutSeconds) {
@@ -126,6 +111,8 @@ engine::Routine VastClient::Run(std::string url, Done done, float timeoutSeconds
         request->SetTimeout(left);
         request->SetConnectTimeout(left);
         request->SetStallTimeout(left);
+        // A public name may still resolve to a private address.
+        request->SetPublicAddressesOnly(!chain.privateAllowed);
         request->Send();
         engine::WebRequest* pending = request.get();
         co_await engine::WaitUntil(

@@ -1,6 +1,9 @@
 #include "engine/net/WebRequest.h"
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -54,7 +57,54 @@ std::optional<std::string> FilePath(const std::string& url, std::string& error) 
     return out;
 }
 
+// Connects only to public addresses; `refused` is the request's flag, for its error text.
+curl_socket_t OpenPublicSocket(void* refused, curlsocktype, curl_sockaddr* address) {
+    if (WebRequest::IsPrivateAddress(&address->addr)) {
+        *static_cast<bool*>(refused) = true;
+        return CURL_SOCKET_BAD;
+    }
+    return socket(address->family, address->socktype, address->protocol);
+}
+
 }  // namespace
+
+bool WebRequest::IsPrivateAddress(const void* address) {
+    const auto* sa = static_cast<const sockaddr*>(address);
+    if (sa->sa_family == AF_INET) {
+        const uint32_t a = ntohl(reinterpret_cast<const sockaddr_in*>(sa)->sin_addr.s_addr);
+        return (a >> 24) == 127 || (a >> 24) == 10 || (a >> 24) == 0 || (a >> 20) == 0xAC1 || (a >> 16) == 0xC0A8 ||
+               (a >> 16) == 0xA9FE || (a >> 22) == (100u << 2 | 1);
+    }
+    if (sa->sa_family == AF_INET6) {
+        const in6_addr& v6 = reinterpret_cast<const sockaddr_in6*>(sa)->sin6_addr;
+        const uint8_t* b = v6.s6_addr;
+        if (IN6_IS_ADDR_V4MAPPED(&v6)) {
+            sockaddr_in v4{};
+            v4.sin_family = AF_INET;
+            std::memcpy(&v4.sin_addr, b + 12, 4);
+            return IsPrivateAddress(&v4);
+        }
+        const bool zeroHead = std::all_of(b, b + 15, [](uint8_t x) { return x == 0; });
+        return (zeroHead && (b[15] == 1 || b[15] == 0)) || (b[0] & 0xFE) == 0xFC ||
+               (b[0] == 0xFE && (b[1] & 0xC0) == 0x80);
+    }
+    // Anything but IP (a Unix socket) is local by nature.
+    return true;
+}
+
+bool WebRequest::IsPrivateAddressText(const std::string& host) {
+    sockaddr_in v4{};
+    if (inet_pton(AF_INET, host.c_str(), &v4.sin_addr) == 1) {
+        v4.sin_family = AF_INET;
+        return IsPrivateAddress(&v4);
+    }
+    sockaddr_in6 v6{};
+    if (inet_pton(AF_INET6, host.c_str(), &v6.sin6_addr) == 1) {
+        v6.sin6_family = AF_INET6;
+        return IsPrivateAddress(&v6);
+    }
+    return false;
+}
 
 size_t WebRequest::WriteBody(char* data, size_t size, size_t count, void* self) {
     auto* r = static_cast<WebRequest*>(self);
@@ -88,6 +138,10 @@ void WebRequest::Send() {
     std::string lower = m_url.substr(0, 8);
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
     if (lower.starts_with("file://")) {
+        if (m_publicOnly) {
+            Fail(Result::ConnectionError, "Refused: a local file");
+            return;
+        }
         StartFile();
     } else if (lower.starts_with("http://") || lower.starts_with("https://")) {
         StartHttp();
@@ -128,6 +182,10 @@ void WebRequest::StartHttp() {
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, WriteHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, &m_statusLine);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, m_curlError);
+    if (m_publicOnly) {
+        curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, OpenPublicSocket);
+        curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, &m_refusedPrivate);
+    }
     if (curl_multi_add_handle(multi, easy) != CURLM_OK) Fail(Result::ConnectionError, "Cannot start a transfer");
 }
 
@@ -165,6 +223,10 @@ void WebRequest::FinishHttp(int curlCode) {
     m_easy = nullptr;
     if (m_bodyTooLarge || curlCode == CURLE_FILESIZE_EXCEEDED) {
         Fail(Result::DataError, TooLargeText());
+        return;
+    }
+    if (m_refusedPrivate && curlCode != CURLE_OK) {
+        Fail(Result::ConnectionError, "Refused: the address is loopback, private or link-local");
         return;
     }
     if (curlCode != CURLE_OK) {

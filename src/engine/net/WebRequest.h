@@ -34,6 +34,14 @@ public:
     void SetTimeout(float seconds) { m_timeoutSec = seconds; }
     // The largest body accepted; a larger one fails as a DataError.
     void SetMaxBytes(uint64_t bytes) { m_maxBytes = bytes; }
+    // Refuses to connect to a loopback, private or link-local address, whatever name led
+    // to it (a DNS answer or a redirect): the request fails as a ConnectionError.
+    void SetPublicAddressesOnly(bool on) { m_publicOnly = on; }
+
+    // True for a loopback, private, link-local, unspecified or carrier-grade NAT address
+    // (IPv4, IPv6, and IPv4 mapped into IPv6).
+    static bool IsPrivateAddress(const void* sockaddr);
+    static bool IsPrivateAddressText(const std::string& numericHost);
 
     // Starts the transfer; it moves on with each Network::Update.
     void Send();
@@ -73,6 +81,8 @@ private:
     float m_stallTimeoutSec = 30;
     float m_timeoutSec = 0;
     uint64_t m_maxBytes = kDefaultMaxBytes;
+    bool m_publicOnly = false;
+    bool m_refusedPrivate = false;
     bool m_bodyTooLarge = false;  // for file://, written by the worker before m_fileDone
     bool m_sent = false;
     Result m_result = Result::InProgress;

@@ -92,6 +92,7 @@ public:
         m_thread.join();
     }
     std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(m_port) + path; }
+    int Port() const { return m_port; }
     void LetSlowFinish() {
         {
             std::lock_guard lock(m_mutex);
@@ -346,3 +347,34 @@ TEST(NetworkTest, ReachabilityCanBeForcedForTests) {
 }
 
 }  // namespace
+
+TEST_F(WebRequestTest, APublicOnlyRequestRefusesWhatResolvesToALocalAddress) {
+    // "localhost" is a name, not an address: only the address it resolves to tells.
+    const std::string byName = "http://localhost:" + std::to_string(server.Port()) + "/song.mp3";
+    struct Case {
+        std::string url;
+        bool publicOnly;
+        Result result;
+    };
+    for (const auto& c :
+         {Case{byName, true, Result::ConnectionError}, Case{server.Url("/song.mp3"), true, Result::ConnectionError},
+          Case{"file:///etc/hostname", true, Result::ConnectionError}, Case{byName, false, Result::Success}}) {
+        SCOPED_TRACE(c.url + (c.publicOnly ? " public only" : ""));
+        auto r = WebRequest::Get(c.url);
+        r->SetPublicAddressesOnly(c.publicOnly);
+        r->Send();
+        Pump(*r);
+        EXPECT_EQ(r->result(), c.result) << r->error();
+        if (c.publicOnly) {
+            EXPECT_NE(r->error().find("Refused"), std::string::npos) << r->error();
+        }
+    }
+}
+
+TEST(WebRequestAddresses, LocalAddressesAreToldFromPublicOnes) {
+    for (const char* a : {"127.0.0.1", "127.8.9.1", "10.0.0.1", "172.16.0.1", "192.168.1.1", "169.254.169.254",
+                          "100.64.0.1", "0.0.0.0", "::1", "::", "fd00::1", "fe80::1", "::ffff:127.0.0.1"})
+        EXPECT_TRUE(WebRequest::IsPrivateAddressText(a)) << a;
+    for (const char* a : {"8.8.8.8", "172.32.0.1", "2001:4860::8888", "::ffff:8.8.8.8", "ads.example.com"})
+        EXPECT_FALSE(WebRequest::IsPrivateAddressText(a)) << a;
+}
