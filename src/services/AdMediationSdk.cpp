@@ -1,6 +1,8 @@
 #include "services/AdMediationSdk.h"
 
 #include "services/DoOnMainThread.h"
+#include "services/GameInitialManager.h"
+#include "services/VastAdSdk.h"
 
 namespace {
 
@@ -16,7 +18,12 @@ void Later(F f) {
 
 AdMediationSdk& AdMediationSdk::Current() {
     Slot& slot = Kept();
-    if (!slot.sdk) slot.sdk = std::make_unique<NoFillAdSdk>();
+    if (!slot.sdk) {
+        const Korvalin::Utils::InitialSettingData* settings = nullptr;
+        if (GameInitialManager::IsInstanceValid())
+            if (const auto& data = GameInitialManager::Instance()->InitSettingData()) settings = &*data;
+        slot.sdk = std::make_unique<VastAdSdk>(VastAdSdk::FromSettings(settings));
+    }
     return *slot.sdk;
 }
 

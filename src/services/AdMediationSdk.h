@@ -60,7 +60,8 @@ public:
     virtual void DestroyBanner() = 0;
     virtual void OnApplicationPause(bool isPaused) = 0;
 
-    // The SDK of this world: the one installed, or the desktop's own on first use.
+    // The SDK of this world: the one installed, or the desktop's own (VastAdSdk, on the
+    // build settings' ad servers) on first use.
     static AdMediationSdk& Current();
     static void Install(std::unique_ptr<AdMediationSdk> sdk);
 
@@ -72,7 +73,7 @@ private:
 };
 
 // An SDK with nothing to show: it sets up, and every load and show fails as "No Fill" on
-// the next frame. The desktop's ads until an ad source is configured.
+// the next frame. For runs and tests that must see no ad at all.
 class NoFillAdSdk : public AdMediationSdk {
 public:
     void SetClientSideCallbacks(bool) override {}

@@ -45,8 +45,11 @@ std::string GMCommand::AdsReward() {
 }
 
 std::string GMCommand::AdsBanner() {
-    // Ad mediation has no banner operation yet, so no banner can show.
-    engine::Log::Info("GMTool: on show banner ads fail");
+    if (AdHelper* ads = AdHelper::Instance())
+        ads->ShowBannerAds(
+            RewardType::Ruby, AdsBannerPosition::BOTTOM,
+            [] { engine::Log::Info("GMTool: on show banner ads success"); },
+            [] { engine::Log::Info("GMTool: on show banner ads fail"); });
     return "Call Open Ads Banner";
 }
 

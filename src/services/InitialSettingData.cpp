@@ -66,6 +66,8 @@ std::optional<InitialSettingData> InitialSettingData::FromJson(const std::string
     STRUMLINE_SETTING(remote_config_url);
     STRUMLINE_SETTING(push_server_url);
     STRUMLINE_SETTING(push_topic);
+    STRUMLINE_SETTING(ads_vast_url);
+    STRUMLINE_SETTING(ads_banner_url);
 #undef STRUMLINE_SETTING
     return d;
 }

@@ -46,6 +46,10 @@ struct InitialSettingData {
     std::string remote_config_url;
     std::string push_server_url;
     std::string push_topic = "TestTopic";
+    // The VAST ad server of interstitials and rewarded videos, and of banners; empty: the
+    // house ad shipped with the game serves, and no banner shows.
+    std::string ads_vast_url;
+    std::string ads_banner_url;
 
     // Nothing for the JSON text `null`. Throws std::runtime_error on text that is not JSON,
     // a top level that is not an object, or a known key holding the wrong kind of value.

@@ -38,6 +38,7 @@ struct Parser {
     // Attributes of the element whose text is being read.
     std::string trackingEvent, skipOffset;
     MediaFile media;
+    bool keepRelativeMedia = false;
 
     void Fail(std::string why) {
         if (error.empty()) error = std::move(why);
@@ -69,6 +70,10 @@ struct Parser {
         if (n == "Wrapper") ad.wrapper = true;
         if (n == "Tracking") trackingEvent = attr("event") ? attr("event") : "";
         if (n == "Linear") skipOffset = attr("skipoffset") ? attr("skipoffset") : "";
+        if (n == "StaticResource") {
+            media = MediaFile{};
+            media.type = attr("creativeType") ? attr("creativeType") : "";
+        }
         if (n == "MediaFile") {
             media = MediaFile{};
             media.type = attr("type") ? attr("type") : "";
@@ -90,12 +95,19 @@ struct Parser {
             if (n == "Impression" && url) ad.impressions.push_back(value);
             if (n == "Error" && url && !Under("Creative")) ad.errors.push_back(value);
             if (n == "Tracking" && url && !trackingEvent.empty()) ad.tracking.push_back({trackingEvent, value});
-            if (n == "ClickThrough" && url) ad.clickThrough = value;
+            if ((n == "ClickThrough" || n == "NonLinearClickThrough" || n == "CompanionClickThrough") && url &&
+                ad.clickThrough.empty())
+                ad.clickThrough = value;
             if (n == "ClickTracking" && url) ad.clickTracking.push_back(value);
             if (n == "Duration") {
                 if (auto d = ParseClock(value)) ad.durationSeconds = *d;
             }
-            if (n == "MediaFile" && url && !media.type.empty()) {
+            const bool mediaUrl = url || (keepRelativeMedia && !value.empty() && value.find(':') == std::string::npos);
+            if (n == "StaticResource" && mediaUrl && media.IsImage()) {
+                media.url = value;
+                if (ad.mediaFiles.size() < 64) ad.mediaFiles.push_back(media);
+            }
+            if (n == "MediaFile" && mediaUrl && !media.type.empty()) {
                 media.url = value;
                 if (ad.mediaFiles.size() < 64) ad.mediaFiles.push_back(media);
             }
@@ -182,7 +194,7 @@ const MediaFile* ChooseMedia(const std::vector<MediaFile>& files, int width, int
     return best;
 }
 
-ReadResult Read(std::string_view xml) {
+ReadResult Read(std::string_view xml, ReadOptions options) {
     ReadResult result;
     if (xml.size() > kMaxDocumentBytes) {
         result.error = "document too large";
@@ -195,6 +207,7 @@ ReadResult Read(std::string_view xml) {
         return result;
     }
     p.xml = parser.get();
+    p.keepRelativeMedia = options.keepRelativeMedia;
     XML_SetUserData(p.xml, &p);
     XML_SetElementHandler(
         p.xml, [](void* u, const char* n, const char** a) { static_cast<Parser*>(u)->Start(n, a); },

@@ -48,7 +48,15 @@ struct ReadResult {
     std::string error;     // why it was refused; empty for a good document
 };
 
-ReadResult Read(std::string_view xml);
+struct ReadOptions {
+    // A document shipped with the game names its media by paths relative to itself; the
+    // caller checks them. Never for a server's document.
+    bool keepRelativeMedia = false;
+};
+
+// Media are the linear creative's MediaFiles and, for banners, a NonLinear's or
+// Companion's image StaticResource (its click-through becomes the ad's).
+ReadResult Read(std::string_view xml, ReadOptions options = {});
 
 // "HH:MM:SS" or "HH:MM:SS.mmm"; unset for anything else.
 std::optional<double> ParseClock(std::string_view text);
