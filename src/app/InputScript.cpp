@@ -139,11 +139,14 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
             if (!arity(1, "a file name")) return fail(why);
             c.kind = Kind::Shot;
             c.file = w[3];
+        } else if (cmd == "stats") {
+            if (!arity(0, "nothing")) return fail(why);
+            c.kind = Kind::Stats;
         } else if (cmd == "quit") {
             if (!arity(0, "nothing")) return fail(why);
             c.kind = Kind::Quit;
         } else {
-            return fail("unknown command \"" + cmd + "\" (tap, drag, press, release, key, shot, quit)");
+            return fail("unknown command \"" + cmd + "\" (tap, drag, press, release, key, shot, stats, quit)");
         }
         script.commands.push_back(std::move(c));
     }

@@ -18,12 +18,13 @@
 //   at 4 release left        ... and lifts
 //   at 5 key Escape          a key goes down and up (names as the engine's KeyCode: F, Space, Left ...)
 //   at 6 shot out.png        the frame as a PNG
+//   at 6 stats               --frame-stats counts the frames from here on only
 //   wait scene Game          the script waits until that scene is open (or `wait shown NAME`
 //                            until an object of that name is shown); later times count from then
 //   at 9 quit                the run ends
 // '#' starts a comment; blank lines are skipped; times never go back.
 struct InputScript {
-    enum class Kind { Tap, TapSong, TapButton, Drag, Press, Release, Key, Shot, WaitScene, WaitShown, Quit };
+    enum class Kind { Tap, TapSong, TapButton, Drag, Press, Release, Key, Shot, Stats, WaitScene, WaitShown, Quit };
     struct Command {
         int line = 0;
         double atSec = 0;  // from the start of the run or the last wait

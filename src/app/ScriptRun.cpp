@@ -8,6 +8,7 @@
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
+#include "engine/core/FrameStats.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/input/EventSystem.h"
@@ -243,6 +244,10 @@ int PlayInputScript(const InputScript& script, engine::App& app, engine::Platfor
                     nextFrame.push_back({{InjectedInput::Type::KeyUp, 0, {}, c.key}, 0});
                     break;
                 case Kind::Shot: shots.push_back(&c); break;
+                case Kind::Stats:
+                    if (engine::FrameStats::active())
+                        engine::FrameStats::Start(engine::FrameStats::Summarize().budgetMs / 1000.0);
+                    break;
                 case Kind::Quit: quit = true; break;
             }
         }

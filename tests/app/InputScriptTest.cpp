@@ -57,7 +57,7 @@ TEST(InputScriptReader, ABadLineIsAnErrorNamingItsNumber) {
              {"at 1 key Hyper\n", "line 1: no key named \"Hyper\""},
              {"at 1 shot\n", "line 1: \"shot\" takes a file name"},
              {"at 1 quit now\n", "line 1: \"quit\" takes nothing"},
-             {"at 1 jump\n", "line 1: unknown command \"jump\" (tap, drag, press, release, key, shot, quit)"},
+             {"at 1 jump\n", "line 1: unknown command \"jump\" (tap, drag, press, release, key, shot, stats, quit)"},
              {"at 1 quit\nstart menu\n", "line 2: \"start menu\" comes once, before every other line"},
              {"start menu\nstart menu\n", "line 2: \"start menu\" comes once"},
              {"start level\n", "line 1: \"start\" takes menu"},
@@ -87,12 +87,13 @@ TEST(InputScriptReader, AMenuScriptStartsAtTheMenuTapsByNameDragsAndWaits) {
         "at 1.5 tap song Ember preview\n"
         "at 2 drag 540 600 540 1500 0.5\n"
         "wait shown ButtonHome\n"
-        "at 0.5 tap button ButtonHome   # times count from the wait again\n";
+        "at 0.5 tap button ButtonHome   # times count from the wait again\n"
+        "at 0.5 stats\n";
     std::string error;
     auto script = InputScript::Parse(text, &error);
     ASSERT_TRUE(script) << error;
     EXPECT_TRUE(script->startAtMenu);
-    ASSERT_EQ(script->commands.size(), 6u);
+    ASSERT_EQ(script->commands.size(), 7u);
     const auto& c = script->commands;
     EXPECT_EQ(c[0].kind, Kind::WaitScene);
     EXPECT_EQ(c[0].name, "MainMenu");
@@ -107,6 +108,7 @@ TEST(InputScriptReader, AMenuScriptStartsAtTheMenuTapsByNameDragsAndWaits) {
     EXPECT_EQ(c[5].kind, Kind::TapButton);
     EXPECT_EQ(c[5].name, "ButtonHome");
     EXPECT_DOUBLE_EQ(c[5].atSec, 0.5);
+    EXPECT_EQ(c[6].kind, Kind::Stats);
     EXPECT_FALSE(InputScript::Parse("at 1 quit\n", &error)->startAtMenu) << "a level script opens on the level";
 }
 
