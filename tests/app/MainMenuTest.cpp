@@ -296,6 +296,28 @@ TEST_F(MainMenuTest, OnePreviewAtATimeAndLeavingTheMenuStopsIt) {
     EXPECT_FALSE(old) << "the preview player went with the menu";
 }
 
+TEST_F(MainMenuTest, TheRingsPulseWhenTheirNoteIsHeardNotWhenTheFramesReachIt) {
+    // The sound runs 0.3 s behind the frames, as an output's latency and drift would have it.
+    engine::AudioSystem::SetHeadlessLead(-0.3f);
+    ToMenu();
+    SongInfoUI* ember = Card("Ember");
+    auto* circles = engine::SceneManager::GetActiveScene().FindObjectOfType<RhythmCircle>();
+    ASSERT_TRUE(ember && circles && ember->isOn());
+    std::vector<double> heardMinusNote;
+    circles->m_onPulse = [&](const Korvalin::Data::NoteData& note) {
+        heardMinusNote.push_back(Preview()->timePrecise() - note.timeAppear);
+    };
+    ember->OnReview();
+    ember->OnReview();  // off, then on again from its start
+    RunFor(8);
+    ASSERT_GE(heardMinusNote.size(), 3u);
+    for (double d : heardMinusNote) {
+        EXPECT_GE(d, -kDt) << "a pulse well before its note is heard";
+        EXPECT_LE(d, kDt) << "a pulse well after its note is heard";
+    }
+    engine::AudioSystem::SetHeadlessLead(0);
+}
+
 TEST_F(MainMenuTest, APreviewDownloadsTheSongShowingItsProgressThenPlaysIt) {
     ToMenu();
     SongInfoUI* card = Card("Glass Harbor");
