@@ -70,7 +70,8 @@ engine::GameObject* Build(engine::Transform* parent) {
         if (SongInfoUI* c = self.Get()) c->OnFavorites();
     });
 
-    engine::GameObject* play = Place(t, "ButtonPlay", {385, 0}, {220, 150});
+    // Clear of the card's rounded border, which a price or level plate would otherwise touch.
+    engine::GameObject* play = Place(t, "ButtonPlay", {360, 0}, {220, 150});
     MenuLayout::Tappable(play)->onClick.AddListener([self] {
         if (SongInfoUI* c = self.Get()) c->OnPlay();
     });
