@@ -120,6 +120,24 @@ const std::vector<Flag>& Flags() {
          Switch(&CommandLineOptions::dumpPrefs)},
         {"--trace", Takes::Value, "FILE", "write every frame's clocks and every note's offset as CSV", kSync,
          Text(&CommandLineOptions::trace, "--trace", "a file name")},
+        {"--audio", Takes::Value, "MODE",
+         "the output to measure against: disk (SDL's disk driver), pulse (the PulseAudio server's default sink, "
+         "its monitor recorded with parec) or silent (no device: the real-time clock)",
+         kSync,
+         [](CommandLineOptions& o, const std::string& v) {
+             if (v != "disk" && v != "pulse" && v != "silent")
+                 return "--audio needs disk, pulse or silent, not " + Quoted(v);
+             o.audio = v;
+             return std::string();
+         }},
+        {"--seconds", Takes::Value, "N", "play the first N seconds of the song, 5 to 3600 (default: the whole level)",
+         kSync,
+         [](CommandLineOptions& o, const std::string& v) { return ParseNumber("--seconds", v, o.seconds, 5, 3600); }},
+        {"--stall-at", Takes::Value, "SEC",
+         "stall the main thread for 300 ms when the song reaches second SEC, 1 to 3600, and report the recovery", kSync,
+         [](CommandLineOptions& o, const std::string& v) {
+             return ParseNumber("--stall-at", v, o.stallAtSec, 1, 3600);
+         }},
         {"--game", Takes::Nothing, "", "time the Game scene on Ember with the built-in player", kHitch,
          Switch(&CommandLineOptions::gameScene)},
         {"--data-dir", Takes::Value, "DIR",
@@ -147,6 +165,8 @@ const std::vector<Flag>& Flags() {
 
 // Flags that parse alone but do not go together.
 std::string CheckCombination(const CommandLineOptions& o, Program program) {
+    if (program == Program::SyncCheck && o.headless && !o.audio.empty())
+        return "--headless has no output to measure; drop --audio";
     if (program != Program::Game) return {};
     if (o.autoplay && o.demo) return "--autoplay plays a song, not --demo";
     if (o.autoplay && !o.headless && o.screenshot.empty())

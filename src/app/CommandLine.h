@@ -40,6 +40,9 @@ struct CommandLineOptions {
     std::optional<uint32_t> seed;
     // strumline-sync-check
     std::string trace;
+    std::string audio;   // "disk", "pulse" or "silent"; empty: as SDL_AUDIODRIVER says
+    int seconds = 0;     // song seconds to play; 0: the whole level
+    int stallAtSec = 0;  // a 300 ms stall of the main thread at this song second; 0: none
     // bench_frame_hitch
     bool gameScene = false;
 

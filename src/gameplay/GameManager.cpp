@@ -509,19 +509,20 @@ void GameManager::WaitForMusic(float from) {
     m_lastHeardSec = -1;
 }
 
-void GameManager::KeepToMusic() {
+bool GameManager::KeepToMusic() {
     // While the song plays the level clock is the song's position: obstacles are placed by
     // it, so a sound card whose clock runs apart from the system's, rounding summed over
     // thousands of frames, or a stall cannot leave them off their notes.
     MusicManager* music = Music();
-    if (!music) return;
+    if (!music) return false;
     const float heard = music->TimeCurrent();
     const bool moving = heard != m_lastHeardSec;
     m_lastHeardSec = heard;
     // Paused, ended or not yet heard: the frames keep the time alone.
-    if (!moving || heard <= 0) return;
+    if (!moving || heard <= 0) return false;
     m_countTimeMusic = heard;
     _offsetTime = 0;
+    return true;
 }
 
 bool GameManager::MusicStarted() {
@@ -559,8 +560,9 @@ void GameManager::AdvanceLevelClock() {
     // A level that completes this frame does so with the clock where it stood.
     if (m_gameState != GameState::Playing || !m_readContent || LevelIsDone()) return;
     if (!MusicStarted()) return;
-    KeepToMusic();
-    m_countTimeMusic += engine::Time::deltaTime();
+    // Following the song, the clock is drawn for when the frame will be seen; otherwise it
+    // counts frame time.
+    m_countTimeMusic += KeepToMusic() ? engine::Time::presentLead() : engine::Time::deltaTime();
     m_clockRuns = true;
 }
 

@@ -293,7 +293,7 @@ private:
     // False while the level clock is still waiting for the song to be heard; after that,
     // keeps the level clock with the song while it plays.
     bool MusicStarted();
-    void KeepToMusic();
+    bool KeepToMusic();  // true when the clock took the song's position
 
     struct PopupHookState {
         std::function<void(GameManager&)> loadingFailed;

@@ -43,9 +43,14 @@ TEST(CommandLine, ParsesEveryModesFlagsIntoOneValue) {
     EXPECT_EQ(a->autoplayMode, AutoPlayer::Mode::Perfect);
     EXPECT_TRUE(a->headless);
 
-    auto tools = ParseCommandLine({"--trace", "t.csv", "--song", "Ember"}, &error, CommandLineProgram::SyncCheck);
+    auto tools = ParseCommandLine(
+        {"--trace", "t.csv", "--song", "Ember", "--audio=pulse", "--seconds", "30", "--stall-at", "12"}, &error,
+        CommandLineProgram::SyncCheck);
     ASSERT_TRUE(tools) << error;
     EXPECT_EQ(tools->trace, "t.csv");
+    EXPECT_EQ(tools->audio, "pulse");
+    EXPECT_EQ(tools->seconds, 30);
+    EXPECT_EQ(tools->stallAtSec, 12);
     auto hitch = ParseCommandLine({"--game", "--frames", "90"}, &error, CommandLineProgram::FrameHitch);
     ASSERT_TRUE(hitch) << error;
     EXPECT_TRUE(hitch->gameScene);
@@ -85,6 +90,11 @@ TEST(CommandLine, EveryUsageErrorNamesItsFlag) {
         {{"--trace", "t.csv"}, "unknown argument \"--trace\""},
         {{"--fps", "30"}, "unknown argument \"--fps\"", CommandLineProgram::SyncCheck},
         {{"--trace", ""}, "--trace needs a file name, not an empty value", CommandLineProgram::SyncCheck},
+        {{"--audio", "alsa"}, "--audio needs disk, pulse or silent, not \"alsa\"", CommandLineProgram::SyncCheck},
+        {{"--audio", "disk", "--headless"},
+         "--headless has no output to measure; drop --audio",
+         CommandLineProgram::SyncCheck},
+        {{"--seconds", "2"}, "--seconds needs a whole number from 5 to 3600, not \"2\"", CommandLineProgram::SyncCheck},
         {{"--game", "300"}, "unknown argument \"300\"", CommandLineProgram::FrameHitch},
     };
     for (const Bad& b : cases) {
@@ -110,7 +120,7 @@ TEST(CommandLine, TheUsageListsEveryFlagItsProgramTakes) {
             if (flag.find("[=") != std::string::npos)
                 args = {flag.substr(0, flag.find('[')), "--headless"};
             else if (!value.empty() && value.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ") == std::string::npos)
-                args = {flag, value == "N" ? "3" : "x"};
+                args = {flag, value == "N" ? "30" : value == "SEC" ? "12" : value == "MODE" ? "disk" : "x"};
             else
                 args = {flag};
             std::string error;

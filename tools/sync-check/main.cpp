@@ -1,18 +1,35 @@
 // strumline-sync-check: plays a song in the real window (or headless) with the built-in
-// player and measures two things.
+// player and measures whether obstacles cross the hit line when their notes are heard.
 //
-// 1. Obstacles against the music clock. Every frame it samples, for each obstacle not yet
-//    hit, its height and the music clock; a straight line through the samples of its
-//    straight run down the lane gives the music time at which it crosses the hit line.
-//    The note's own time is when it should; the difference is the offset.
-// 2. The music clock against the sound that went out. On SDL's disk driver the device's
-//    whole output is a file; cross-correlating it with the decoded song tells at which
-//    device frame the song's first frame went out. From then on, the song position the
-//    device is playing at any moment is the device's play head minus that frame; the
-//    music clock should read the same.
+// Every frame it stamps the moment the frame was presented and what the output was
+// playing then (the output's clock); every obstacle's height is sampled on its straight
+// run down the lane. The moment an obstacle meets the hit line falls between two frames;
+// the output's clock is interpolated between those frames' presents to that moment. The
+// note's time is when it should be; the difference is the crossing's offset.
 //
-// It prints one JSON report. See tools/sync-check/README.md for how to run it under Xvfb.
+// The output's clock, by mode:
+// - disk: SDL's disk driver writes every mixed frame to a file; cross-correlating it with
+//   the decoded song finds the device frame that carried the song's first frame, and the
+//   device clock (its callback stamps) says which device frame plays at a moment.
+// - pulse: the PulseAudio server's default sink (a null sink runs in real time); parec
+//   records its monitor, each read stamped with the steady clock; the earliest stamp
+//   against its frame count places the monitor's frames in time, and cross-correlation
+//   finds the song in them.
+// - silent: no device; the real-time virtual device's frames, placed by their stamps.
+// - headless: the virtual device the autoplay tests use, frame by frame.
+//
+// With --stall-at SEC the main thread sleeps 300 ms once the song reaches SEC, and the
+// report says how long the picture took to come back within 2 ms of its course before.
+// It prints one JSON report. See tools/sync-check/README.md.
 #include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <functional>
+#include <thread>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -58,17 +75,30 @@
 
 namespace {
 
+constexpr double kStallSec = 0.300;
+constexpr double kRecoveryBandMs = 2.0;
+
+double SteadyNow() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
 struct FrameSample {
-    double wall;    // AudioSystem::Now()
-    double music;   // the music clock
-    double played;  // the device's play head, device frames
-    bool playing;
+    double start = 0;                                // when the frame began (after the previous frame's pacing)
+    double update = 0;                               // its late update, after everything has moved
+    double present = 0;                              // when its picture had been handed to the display
+    double music = 0;                                // the music clock
+    double level = 0;                                // the level clock the obstacles are placed by
+    double playedAtUpdate = 0, playedAtPresent = 0;  // the device clock, device frames
+    int64_t handed = 0;                              // frames handed to the device so far
+    bool playing = false;
+    bool levelRuns = false;
 };
 
 struct ObstacleTrack {
     bool right = false;
-    double dueSec = 0;                               // when its note sounds: spawn time + travel time
-    std::vector<std::pair<double, double>> samples;  // (music clock, y) on the straight run
+    double dueSec = 0;                          // when its note sounds: spawn time + travel time
+    std::vector<std::pair<size_t, double>> ys;  // (frame, height) on the straight run
 };
 
 // Samples the level once a frame, after everything has moved.
@@ -77,16 +107,28 @@ public:
     std::vector<FrameSample> frames;
     std::map<std::pair<int, long long>, ObstacleTrack> tracks;
     float bendY = 0;  // obstacles below it run straight down at constant speed
+    double nextStart = 0;
 
     void LateUpdate() override {
+        FrameSample f;
+        f.start = nextStart;
+        f.update = SteadyNow();
+        auto& mixer = engine::AudioSystem::mixer();
+        f.playedAtUpdate = mixer.PlayedFrames(f.update);
+        f.handed = mixer.handedFrames();
         GameManager* gm = GameManager::Instance();
-        if (!gm || !gm->Global() || !gm->Global()->Music()) return;
-        engine::AudioSource* source = gm->Global()->Music()->m_audioSource.Get();
-        if (!source) return;
-        const double now = engine::AudioSystem::Now();
-        const double music = source->timePrecise();
-        frames.push_back({now, music, engine::AudioSystem::mixer().PlayedFrames(now), source->isPlaying()});
-        if (gm->m_gameState != GameState::Playing) return;
+        engine::AudioSource* source =
+            gm && gm->Global() && gm->Global()->Music() ? gm->Global()->Music()->m_audioSource.Get() : nullptr;
+        if (source) {
+            f.music = source->timePrecise();
+            f.playing = source->isPlaying();
+        }
+        if (gm) {
+            f.level = gm->LevelClock();
+            f.levelRuns = gm->m_gameState == GameState::Playing;
+        }
+        frames.push_back(f);
+        if (!gm || !f.levelRuns) return;
         for (bool right : {false, true}) {
             for (const auto& ref : right ? gm->m_listObstacleRight : gm->m_listObstacleLeft) {
                 Obstacle* o = ref.Get();
@@ -97,11 +139,103 @@ public:
                 auto& t = tracks[{right ? 1 : 0, std::llround(due * 1000.0)}];
                 t.right = right;
                 t.dueSec = due;
-                t.samples.emplace_back(music, y);
+                t.ys.emplace_back(frames.size() - 1, y);
             }
         }
     }
 };
+
+// parec recording a PulseAudio source, every read stamped as it arrives.
+class MonitorRecorder {
+public:
+    bool Start(int rate, std::string* error) {
+        m_rate = rate;
+        int fds[2];
+        if (::pipe(fds) != 0) return Fail(error, std::string("pipe: ") + std::strerror(errno));
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        const std::string rateArg = "--rate=" + std::to_string(rate);
+        std::vector<std::string> args = {"parec",
+                                         "--raw",
+                                         "--format=float32le",
+                                         "--channels=2",
+                                         rateArg,
+                                         "--latency-msec=2",
+                                         "-d",
+                                         "@DEFAULT_MONITOR@"};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        const int rc = posix_spawnp(&m_pid, "parec", &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[1]);
+        if (rc != 0) {
+            ::close(fds[0]);
+            return Fail(error, std::string("cannot run parec: ") + std::strerror(rc));
+        }
+        m_fd = fds[0];
+        m_thread = std::thread([this] { Read(); });
+        return true;
+    }
+
+    void Stop() {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGTERM);
+            if (m_thread.joinable()) m_thread.join();
+            int status = 0;
+            ::waitpid(m_pid, &status, 0);
+            m_pid = -1;
+        }
+        if (m_fd >= 0) ::close(m_fd), m_fd = -1;
+    }
+    ~MonitorRecorder() { Stop(); }
+
+    // Read only after Stop.
+    const std::vector<float>& samples() const { return m_samples; }
+    // The steady-clock moment of the monitor's first frame: the earliest arrival against
+    // the frames counted by then (reads only ever come late).
+    double firstFrameAt() const { return m_minOffset; }
+    bool any() const { return m_any; }
+
+private:
+    static bool Fail(std::string* error, std::string why) {
+        if (error) *error = std::move(why);
+        return false;
+    }
+    void Read() {
+        std::vector<char> buf(4096);
+        std::vector<char> carry;
+        for (;;) {
+            const ssize_t n = ::read(m_fd, buf.data(), buf.size());
+            if (n <= 0) {
+                if (n < 0 && errno == EINTR) continue;
+                return;
+            }
+            const double now = SteadyNow();
+            carry.insert(carry.end(), buf.begin(), buf.begin() + n);
+            const size_t whole = carry.size() / (2 * sizeof(float)) * (2 * sizeof(float));
+            const size_t old = m_samples.size();
+            m_samples.resize(old + whole / sizeof(float));
+            std::memcpy(m_samples.data() + old, carry.data(), whole);
+            carry.erase(carry.begin(), carry.begin() + static_cast<std::ptrdiff_t>(whole));
+            const double offset = now - static_cast<double>(m_samples.size() / 2) / m_rate;
+            if (!m_any || offset < m_minOffset) m_minOffset = offset;
+            m_any = true;
+        }
+    }
+
+    int m_rate = 44100;
+    pid_t m_pid = -1;
+    int m_fd = -1;
+    std::thread m_thread;
+    std::vector<float> m_samples;
+    double m_minOffset = 0;
+    bool m_any = false;
+};
+
+double Round2(double x) { return std::round(x * 100.0) / 100.0; }
 
 nlohmann::ordered_json Stats(std::vector<double> v) {
     nlohmann::ordered_json j;
@@ -111,13 +245,18 @@ nlohmann::ordered_json Stats(std::vector<double> v) {
     const double mean = std::accumulate(v.begin(), v.end(), 0.0) / static_cast<double>(v.size());
     double var = 0;
     for (double x : v) var += (x - mean) * (x - mean);
-    auto r = [](double x) { return std::round(x * 100.0) / 100.0; };
-    j["meanMs"] = r(mean);
-    j["medianMs"] = r(v[v.size() / 2]);
-    j["minMs"] = r(v.front());
-    j["maxMs"] = r(v.back());
-    j["stddevMs"] = r(std::sqrt(var / static_cast<double>(v.size())));
+    j["meanMs"] = Round2(mean);
+    j["spreadMs"] = Round2(std::sqrt(var / static_cast<double>(v.size())));
+    j["medianMs"] = Round2(v[v.size() / 2]);
+    j["minMs"] = Round2(v.front());
+    j["maxMs"] = Round2(v.back());
     return j;
+}
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+    return v[v.size() / 2];
 }
 
 // The device frame at which the clip's first frame went out, found by normalised cross-
@@ -138,10 +277,12 @@ double FindClipStart(const std::vector<float>& out, int rate, const engine::Audi
         if (i + 1 >= clip.samples()) return 0.0;
         return at(i) * (1 - f) + at(i + 1) * f;
     };
-    // A loud stretch a few seconds in, 8192 device frames long.
+    // A loud stretch a few seconds in, 8192 device frames long, inside what was recorded.
     const int window = 8192;
-    double bestStart = 10.0 * rate, bestEnergy = 0;
-    for (double s = 5.0 * rate; s < std::min(40.0, clip.length() - 1.0) * rate; s += rate) {
+    const double recorded = (static_cast<double>(out.size() / 2) - guess - rangeFrames) / rate - 1.0;
+    const double from = std::min(5.0, recorded / 2), to = std::min({40.0, clip.length() - 1.0, recorded});
+    double bestStart = from * rate, bestEnergy = 0;
+    for (double s = from * rate; s < to * rate; s += rate / 4.0) {
         double e = 0;
         for (int k = 0; k < window; k += 16) e += std::abs(clipMono((s + k) * step));
         if (e > bestEnergy) bestEnergy = e, bestStart = s;
@@ -170,6 +311,18 @@ double FindClipStart(const std::vector<float>& out, int rate, const engine::Audi
     return bestLag;
 }
 
+enum class Output { Headless, Disk, Pulse, Silent, Device };
+
+const char* OutputName(Output o) {
+    switch (o) {
+        case Output::Headless: return "headless";
+        case Output::Disk: return "disk";
+        case Output::Pulse: return "pulse";
+        case Output::Silent: return "silent";
+        default: return "device";
+    }
+}
+
 int Run(int argc, char** argv) {
     engine::World world;
     std::string error;
@@ -185,7 +338,6 @@ int Run(int argc, char** argv) {
     }
     const std::string song = o.song.empty() ? GameLaunch::kDefaultSong : o.song;
     const bool headless = o.headless;
-    std::string diskFile;
     engine::Log::SetConsoleLevel(o.verbose ? engine::Log::Level::Info : engine::Log::Level::Warning);
     if (!o.assetsDir.empty()) engine::AppPaths::SetAssetsDir(o.assetsDir);
     // The built-in player plays: never into the player's record.
@@ -200,8 +352,13 @@ int Run(int argc, char** argv) {
     } else {
         engine::AppPaths::SetDataDir(o.dataDir);
     }
+    if (o.audio == "disk") ::setenv("SDL_AUDIODRIVER", "disk", 1);
+    if (o.audio == "pulse") ::setenv("SDL_AUDIODRIVER", "pulseaudio", 1);
+    // A driver SDL does not have: no device opens, and the game keeps the real-time clock.
+    if (o.audio == "silent") ::setenv("SDL_AUDIODRIVER", "strumline-no-device", 1);
     const char* driver = std::getenv("SDL_AUDIODRIVER");
     const bool disk = !headless && driver && std::string(driver) == "disk";
+    std::string diskFile;
     if (disk) {
         if (!std::getenv("SDL_DISKAUDIOFILE")) {
             diskFile =
@@ -211,12 +368,17 @@ int Run(int argc, char** argv) {
         }
         diskFile = std::getenv("SDL_DISKAUDIOFILE");
     }
-    engine::AudioSystem::AllowUntimedDrivers(true);
+    engine::AudioSystem::AllowUntimedDrivers(disk);
     engine::AudioSystem::UseHeadless(headless);
 
+    MonitorRecorder monitor;
+    std::string why;
+    if (o.audio == "pulse" && !monitor.Start(44100, &why)) {
+        std::cerr << "strumline-sync-check: " << why << "\n";
+        return 1;
+    }
     engine::HeadlessPlatform headlessPlatform;
     engine::SdlPlatform window;
-    std::string why;
     if (!headless) {
         engine::SdlPlatform::Options po;
         po.title = "Strumline sync check";
@@ -244,54 +406,47 @@ int Run(int argc, char** argv) {
                           : 1.5f;
     const auto songSec = static_cast<double>(GameDataManager::Audio()->length());
     const auto limit = static_cast<int64_t>((songSec + 30.0) * 60.0);
-    const int64_t frames = run.Run(limit, 1.f / 60.f, [&] { return headless ? 1.f / 60.f : window.PaceFrame(60); });
+    double stallStart = -1, stallEnd = -1;
+    bool reachedSeconds = false;
+    recorder->nextStart = SteadyNow();
+    const int64_t frames = run.Run(limit, 1.f / 60.f, [&] {
+        if (!recorder->frames.empty()) {
+            FrameSample& f = recorder->frames.back();
+            f.present = SteadyNow();
+            f.playedAtPresent = engine::AudioSystem::mixer().PlayedFrames(f.present);
+            if (o.stallAtSec > 0 && stallStart < 0 && f.playing && f.music >= o.stallAtSec) {
+                stallStart = SteadyNow();
+                std::this_thread::sleep_for(std::chrono::duration<double>(kStallSec));
+                stallEnd = SteadyNow();
+            }
+            if (o.seconds > 0 && f.music >= o.seconds) reachedSeconds = true, app.Quit();
+        }
+        const float dt = headless ? 1.f / 60.f : window.PaceFrame(60);
+        recorder->nextStart = SteadyNow();
+        return dt;
+    });
+    if (!recorder->frames.empty() && recorder->frames.back().present == 0) {
+        recorder->frames.back().present = SteadyNow();
+        recorder->frames.back().playedAtPresent =
+            engine::AudioSystem::mixer().PlayedFrames(recorder->frames.back().present);
+    }
     const std::string result = run.result();
     const int rate = engine::AudioSystem::sampleRate();
     const engine::AudioMode mode = engine::AudioSystem::mode();
     const auto clip = GameDataManager::Audio();
-
-    // 1. Crossings.
-    std::vector<double> crossing;
-    struct NoteOffset {
-        double noteSec;
-        int lane;
-        double offsetMs;
-    };
-    std::vector<NoteOffset> perNote;
-    nlohmann::ordered_json worst = nullptr;
-    double worstAbs = -1;
-    for (const auto& [key, t] : recorder->tracks) {
-        if (t.samples.size() < 3) continue;
-        // Least squares music = a + b * y over the straight run, read at the hit line.
-        double sy = 0, sm = 0, syy = 0, sym = 0;
-        for (auto [m, y] : t.samples) sy += y, sm += m, syy += y * y, sym += y * m;
-        const auto n = static_cast<double>(t.samples.size());
-        const double den = n * syy - sy * sy;
-        if (std::abs(den) < 1e-9) continue;
-        const double b = (n * sym - sy * sm) / den, a = (sm - b * sy) / n;
-        const double offsetMs = (a + b * hitY - t.dueSec) * 1000.0;
-        crossing.push_back(offsetMs);
-        perNote.push_back({t.dueSec, t.right ? 1 : 0, offsetMs});
-        if (std::abs(offsetMs) > worstAbs) {
-            worstAbs = std::abs(offsetMs);
-            worst = {{"lane", t.right ? "right" : "left"},
-                     {"noteSec", t.dueSec},
-                     {"offsetMs", std::round(offsetMs * 100) / 100}};
-        }
-    }
-    // The music clock's pace against the wall clock while the song plays.
-    double paceFirst = -1, paceLast = -1, wallFirst = 0, wallLast = 0;
-    for (const auto& f : recorder->frames)
-        if (f.playing && f.music > 1.0) {
-            if (paceFirst < 0) paceFirst = f.music, wallFirst = f.wall;
-            paceLast = f.music, wallLast = f.wall;
-        }
+    const Output output = mode == engine::AudioMode::Headless ? Output::Headless
+                          : mode == engine::AudioMode::Silent ? Output::Silent
+                          : disk                              ? Output::Disk
+                          : o.audio == "pulse"                ? Output::Pulse
+                                                              : Output::Device;
+    auto& fr = recorder->frames;
 
     nlohmann::ordered_json report;
     report["song"] = song;
-    report["result"] = result.empty() ? "unfinished" : result;
+    report["result"] = !result.empty() ? result : reachedSeconds ? "stopped at --seconds" : "unfinished";
     report["frames"] = frames;
-    report["audio"] = mode == engine::AudioMode::Device   ? (disk ? "disk driver" : "device")
+    report["mode"] = OutputName(output);
+    report["audio"] = mode == engine::AudioMode::Device   ? std::string(driver ? driver : "device") + " driver"
                       : mode == engine::AudioMode::Silent ? "silent real-time clock"
                                                           : "headless";
     report["window"] = !headless;
@@ -299,28 +454,34 @@ int Run(int argc, char** argv) {
         report["judged"] = {{"perfect", level->m_stats.perfect}, {"great", level->m_stats.great},
                             {"cool", level->m_stats.cool},       {"missed", level->m_stats.missed},
                             {"skipped", level->m_stats.skipped}, {"stars", level->m_star}};
-    report["hitLineCrossingMinusNoteTime"] = Stats(crossing);
-    report["worstCrossing"] = worst;
-    if (paceFirst >= 0 && wallLast > wallFirst)
-        report["musicSecondsPerWallSecond"] = std::round((paceLast - paceFirst) / (wallLast - wallFirst) * 1e5) / 1e5;
 
-    if (const std::string& tracePath = o.trace; !tracePath.empty()) {
-        // Every frame, then every crossing: for plotting drift and jitter.
-        std::ofstream trace(tracePath);
-        trace << "frame,wallSec,musicSec,playedFrames,playing\n";
-        for (size_t i = 0; i < recorder->frames.size(); ++i) {
-            const auto& f = recorder->frames[i];
-            trace << i << "," << std::setprecision(12) << f.wall << "," << f.music << "," << f.played << ","
-                  << f.playing << "\n";
-        }
-        trace << "note,noteSec,lane,offsetMs\n";
-        std::sort(perNote.begin(), perNote.end(), [](auto& x, auto& y) { return x.noteSec < y.noteSec; });
-        for (const auto& n : perNote) trace << "note," << n.noteSec << "," << n.lane << "," << n.offsetMs << "\n";
-    }
-
-    // 2. The output stream (disk driver only): read it after the device has closed.
+    // The output stream, read once the device has closed.
     engine::AudioSystem::Shutdown();
-    if (disk && clip) {
+    monitor.Stop();
+    // The song position the output plays at a steady-clock moment, for frame i.
+    std::function<double(size_t, double)> outputAt;
+    double guessStart = 0;  // the engine's view of where the song started, device frames
+    {
+        std::vector<double> g;
+        for (const auto& f : fr)
+            if (f.playing && f.music > 2.0) g.push_back(f.playedAtUpdate - f.music * rate);
+        guessStart = Median(g);
+    }
+    if (output == Output::Headless || output == Output::Device) {
+        // Headless: the virtual device plays exactly the frames; a device we cannot hear: its own clock.
+        outputAt = [&](size_t i, double) { return fr[i].music; };
+    } else if (output == Output::Silent) {
+        double first = 1e300;
+        std::vector<double> starts;
+        for (const auto& f : fr) {
+            first = std::min(first, f.update - static_cast<double>(f.handed) / rate);
+            if (f.playing && f.music > 0.5 && f.music < songSec - 0.5)
+                starts.push_back(static_cast<double>(f.handed) - f.music * rate);
+        }
+        const double songStart = Median(starts);
+        report["songStartDeviceFrame"] = songStart;
+        outputAt = [first, songStart, rate](size_t, double at) { return (at - first) - songStart / rate; };
+    } else if (output == Output::Disk && clip) {
         std::ifstream in(diskFile, std::ios::binary);
         std::vector<float> out;
         if (in) {
@@ -330,34 +491,158 @@ int Run(int argc, char** argv) {
             out.resize(bytes / sizeof(float));
             in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(out.size() * sizeof(float)));
         }
-        // The engine's own view of where the song started: play head minus music clock.
-        double guess = 0;
-        int guesses = 0;
-        for (const auto& f : recorder->frames)
-            if (f.playing && f.music > 2.0 && f.music < 20.0) guess += f.played - f.music * rate, ++guesses;
-        if (guesses > 0 && !out.empty()) {
-            guess /= guesses;
-            double peak = 0;
-            const double start = FindClipStart(out, rate, *clip, guess, 0.5 * rate, &peak);
-            std::vector<double> clockMinusOutput;
-            for (const auto& f : recorder->frames)
-                if (f.playing && f.music > 0.5 && f.music < songSec - 0.5)
-                    clockMinusOutput.push_back((f.music - (f.played - start) / rate) * 1000.0);
-            report["outputFile"] = diskFile;
-            report["outputSeconds"] = std::round(static_cast<double>(out.size() / 2) / rate * 1000) / 1000;
-            report["songStartDeviceFrame"] = start;
-            report["correlationPeak"] = std::round(peak * 1e4) / 1e4;
-            report["musicClockMinusOutputPosition"] = Stats(clockMinusOutput);
-            report["hitLineCrossingMinusOutputPosition_meanMs"] =
-                std::round((Stats(crossing)["meanMs"].get<double>() + Stats(clockMinusOutput)["meanMs"].get<double>()) *
-                           100) /
-                100;
+        double peak = 0;
+        const double start = out.empty() ? guessStart : FindClipStart(out, rate, *clip, guessStart, 0.5 * rate, &peak);
+        report["outputFile"] = diskFile;
+        report["outputSeconds"] = std::round(static_cast<double>(out.size() / 2) / rate * 1000) / 1000;
+        report["songStartDeviceFrame"] = start;
+        report["correlationPeak"] = std::round(peak * 1e4) / 1e4;
+        outputAt = [&fr, start, rate](size_t i, double at) {
+            const double played = at == fr[i].present ? fr[i].playedAtPresent : fr[i].playedAtUpdate;
+            return (played - start) / rate;
+        };
+    } else if (output == Output::Pulse && clip) {
+        const auto& out = monitor.samples();
+        const double first = monitor.firstFrameAt();
+        const int monitorRate = 44100;
+        // Where the engine thinks the song started, as a monitor frame.
+        std::vector<double> g;
+        for (const auto& f : fr)
+            if (f.playing && f.music > 2.0) g.push_back((f.update - f.music - first) * monitorRate);
+        double peak = 0;
+        const double start =
+            out.empty() ? Median(g) : FindClipStart(out, monitorRate, *clip, Median(g), 0.5 * monitorRate, &peak);
+        report["monitorSeconds"] = std::round(static_cast<double>(out.size() / 2) / monitorRate * 1000) / 1000;
+        report["songStartMonitorFrame"] = start;
+        report["correlationPeak"] = std::round(peak * 1e4) / 1e4;
+        outputAt = [first, start, monitorRate](size_t, double at) { return (at - first) - start / monitorRate; };
+    }
+    if (!outputAt) outputAt = [&](size_t i, double) { return fr[i].music; };
+
+    // Crossings: the level clock at which each obstacle meets the line (its straight run
+    // is a straight line in that clock), then the output's clock at that moment,
+    // interpolated between the presents of the frames either side.
+    std::vector<double> crossing;
+    struct NoteOffset {
+        double noteSec;
+        int lane;
+        double offsetMs;
+        double at;  // steady-clock moment of the crossing
+    };
+    std::vector<NoteOffset> perNote;
+    for (const auto& [key, t] : recorder->tracks) {
+        if (t.ys.size() < 2) continue;
+        double sy = 0, sl = 0, syy = 0, syl = 0;
+        for (auto [i, y] : t.ys) sy += y, sl += fr[i].level, syy += y * y, syl += y * fr[i].level;
+        const auto n = static_cast<double>(t.ys.size());
+        const double den = n * syy - sy * sy;
+        if (std::abs(den) < 1e-12) continue;
+        const double b = (n * syl - sy * sl) / den, a = (sl - b * sy) / n;
+        const double crossLevel = a + b * hitY;
+        // The frames either side of that clock, from the track's first sample on.
+        for (size_t i = t.ys.front().first; i + 1 < fr.size(); ++i) {
+            if (!fr[i + 1].levelRuns || fr[i + 1].level < crossLevel) continue;
+            if (fr[i].level > crossLevel || fr[i + 1].level <= fr[i].level) break;
+            const double f = (crossLevel - fr[i].level) / (fr[i + 1].level - fr[i].level);
+            const double o0 = outputAt(i, fr[i].present), o1 = outputAt(i + 1, fr[i + 1].present);
+            const double heard = o0 + f * (o1 - o0);
+            const double offsetMs = (heard - t.dueSec) * 1000.0;
+            crossing.push_back(offsetMs);
+            perNote.push_back(
+                {t.dueSec, t.right ? 1 : 0, offsetMs, fr[i].present + f * (fr[i + 1].present - fr[i].present)});
+            break;
         }
+    }
+    std::sort(perNote.begin(), perNote.end(), [](auto& x, auto& y) { return x.noteSec < y.noteSec; });
+    report["hitLineCrossingMinusHeard"] = Stats(crossing);
+    nlohmann::ordered_json worst = nullptr;
+    double worstAbs = -1;
+    for (const auto& n : perNote)
+        if (std::abs(n.offsetMs) > worstAbs)
+            worstAbs = std::abs(n.offsetMs),
+            worst = {{"lane", n.lane ? "right" : "left"}, {"noteSec", n.noteSec}, {"offsetMs", Round2(n.offsetMs)}};
+    report["worstCrossing"] = worst;
+
+    // Every playing frame: the picture's time (the level clock) against the output at its
+    // present, the music clock against the output at its update, and the draw latency.
+    std::vector<double> clockMinusOutput, pictureMinusHeard, presentLatency;
+    std::vector<std::pair<double, double>> picture;  // (present, picture minus heard, ms)
+    double paceFirst = -1, paceLast = -1, wallFirst = 0, wallLast = 0;
+    for (size_t i = 0; i < fr.size(); ++i) {
+        const auto& f = fr[i];
+        if (f.start > 0 && f.present > f.start) presentLatency.push_back((f.present - f.start) * 1000.0);
+        if (!f.playing || !f.levelRuns || f.music < 0.5 || f.music > songSec - 0.5) continue;
+        clockMinusOutput.push_back((f.music - outputAt(i, f.update)) * 1000.0);
+        const double e = (f.level - outputAt(i, f.present)) * 1000.0;
+        pictureMinusHeard.push_back(e);
+        picture.emplace_back(f.present, e);
+        if (f.music > 1.0) {
+            if (paceFirst < 0) paceFirst = f.music, wallFirst = f.update;
+            paceLast = f.music, wallLast = f.update;
+        }
+    }
+    if (output != Output::Headless) {
+        report["musicClockMinusOutput"] = Stats(clockMinusOutput);
+        report["pictureMinusHeard"] = Stats(pictureMinusHeard);
+        report["presentMinusFrameStartMs"] = Stats(presentLatency);
+    }
+    if (paceFirst >= 0 && wallLast > wallFirst)
+        report["musicSecondsPerWallSecond"] = std::round((paceLast - paceFirst) / (wallLast - wallFirst) * 1e5) / 1e5;
+
+    if (stallStart >= 0) {
+        // Back on course: the music clock against the output (what the picture is drawn
+        // from, without the draw's own jitter), as a running median of 5 frames, within
+        // 2 ms of its median before the stall and staying there for half a second.
+        std::vector<std::pair<double, double>> err;  // (update, ms)
+        for (size_t i = 0; i < fr.size(); ++i)
+            if (fr[i].playing && fr[i].levelRuns && fr[i].music > 0.5)
+                err.emplace_back(fr[i].update, (fr[i].music - outputAt(i, fr[i].update)) * 1000.0);
+        std::vector<double> before;
+        for (auto [at, e] : err)
+            if (at < stallStart && at > stallStart - 5.0) before.push_back(e);
+        const double course = Median(before);
+        std::vector<std::pair<double, bool>> within;  // (update, on course) after the stall
+        for (size_t k = 0; k < err.size(); ++k) {
+            if (err[k].first <= stallEnd) continue;
+            std::vector<double> w;
+            for (size_t m = k; m < std::min(err.size(), k + 5); ++m) w.push_back(err[m].second);
+            within.emplace_back(err[k].first, std::abs(Median(w) - course) <= kRecoveryBandMs);
+        }
+        std::optional<double> recovered;
+        for (size_t k = 0; k < within.size() && !recovered; ++k) {
+            bool stays = true;
+            for (size_t m = k; m < within.size() && within[m].first < within[k].first + 0.5; ++m)
+                stays = stays && within[m].second;
+            if (stays) recovered = within[k].first;
+        }
+        double worstAfter = 0;
+        for (const auto& n : perNote)
+            if (n.at > stallStart && n.at < stallEnd + 1.0 && std::abs(n.offsetMs) > std::abs(worstAfter))
+                worstAfter = n.offsetMs;
+        report["stall"] = {{"atSongSec", o.stallAtSec},
+                           {"lengthMs", Round2((stallEnd - stallStart) * 1000.0)},
+                           {"clockCourseBeforeMs", Round2(course)},
+                           {"recoveryMs", recovered ? nlohmann::ordered_json(Round2((*recovered - stallEnd) * 1000.0))
+                                                    : nlohmann::ordered_json(nullptr)},
+                           {"worstCrossingInTheSecondAfterMs", Round2(worstAfter)}};
+    }
+
+    if (const std::string& tracePath = o.trace; !tracePath.empty()) {
+        // Every frame, then every crossing: for plotting drift and jitter.
+        std::ofstream trace(tracePath);
+        trace << "frame,startSec,presentSec,musicSec,levelSec,outputAtPresentSec,playing\n";
+        for (size_t i = 0; i < fr.size(); ++i) {
+            const auto& f = fr[i];
+            trace << i << "," << std::setprecision(12) << f.start << "," << f.present << "," << f.music << ","
+                  << f.level << "," << outputAt(i, f.present) << "," << f.playing << "\n";
+        }
+        trace << "note,noteSec,lane,offsetMs\n";
+        for (const auto& n : perNote) trace << "note," << n.noteSec << "," << n.lane << "," << n.offsetMs << "\n";
     }
     std::cout << report.dump(2) << std::endl;
     engine::SceneManager::Shutdown();
     engine::FontEngine::Shutdown();
-    return result == "complete" ? 0 : 2;
+    return result == "complete" || (reachedSeconds && result.empty()) ? 0 : 2;
 }
 
 }  // namespace

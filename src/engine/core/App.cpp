@@ -28,6 +28,8 @@ void App::Frame(float dt) {
         SceneRenderer::UpdateLayoutIfStale();
         EventSystem::Process(Input::BeginFrame());
     }
+    const bool presents = m_platform && !m_platform->IsHeadless();
+    const auto audioAt = presents ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
     AudioSystem::Update(Time::unscaledDeltaTime());
     Network::Update();
     ComponentLoop::RunStarts();
@@ -52,6 +54,8 @@ void App::Frame(float dt) {
 
     SceneManager::EndFrame(Time::deltaTime());
     if (m_platform) m_platform->Render();
+    if (presents)
+        Time::AddPresentLatency(std::chrono::duration<double>(std::chrono::steady_clock::now() - audioAt).count());
     if (timed) FrameStats::Add(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
 }
 

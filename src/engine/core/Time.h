@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include "engine/core/World.h"
 
@@ -20,6 +22,10 @@ public:
     static float fixedDeltaTime() { return kFixedDeltaTime; }
     static double fixedTime() { return S().fixedTime; }
     static bool inFixedStep() { return S().inFixedStep; }
+    // Seconds from the frame's audio update to its picture's present, averaged over the
+    // last frames: how far ahead of the music clock a frame is drawn to be in time when
+    // seen. 0 until a frame has been presented (always, headless).
+    static float presentLead() { return S().presentLead; }
 
     static constexpr float kFixedDeltaTime = 0.02f;
 
@@ -30,6 +36,7 @@ public:
         S().fixedTime = fixedTime;
     }
     static void Reset();
+    static void AddPresentLatency(double seconds);
 
 private:
     struct State {
@@ -41,6 +48,9 @@ private:
         double fixedTime = 0;
         int64_t frameCount = 0;
         bool inFixedStep = false;
+        float presentLead = 0;
+        std::array<float, 32> latencies{};
+        size_t latencyCount = 0, latencyNext = 0;
     };
     static State& S() { return CurrentWorld().Get<State>(); }
 };
