@@ -77,6 +77,7 @@ namespace {
 
 constexpr double kStallSec = 0.300;
 constexpr double kRecoveryBandMs = 2.0;
+constexpr int kMonitorRate = 44100;  // the songs' rate: nothing resampled on the way
 
 double SteadyNow() {
     using namespace std::chrono;
@@ -166,6 +167,7 @@ public:
                                          "-d",
                                          "@DEFAULT_MONITOR@"};
         std::vector<char*> argv;
+        argv.reserve(args.size() + 1);
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
         const int rc = posix_spawnp(&m_pid, "parec", &actions, nullptr, argv.data(), environ);
@@ -373,7 +375,7 @@ int Run(int argc, char** argv) {
 
     MonitorRecorder monitor;
     std::string why;
-    if (o.audio == "pulse" && !monitor.Start(44100, &why)) {
+    if (o.audio == "pulse" && !monitor.Start(kMonitorRate, &why)) {
         std::cerr << "strumline-sync-check: " << why << "\n";
         return 1;
     }
@@ -504,18 +506,17 @@ int Run(int argc, char** argv) {
     } else if (output == Output::Pulse && clip) {
         const auto& out = monitor.samples();
         const double first = monitor.firstFrameAt();
-        const int monitorRate = 44100;
         // Where the engine thinks the song started, as a monitor frame.
         std::vector<double> g;
         for (const auto& f : fr)
-            if (f.playing && f.music > 2.0) g.push_back((f.update - f.music - first) * monitorRate);
+            if (f.playing && f.music > 2.0) g.push_back((f.update - f.music - first) * kMonitorRate);
         double peak = 0;
         const double start =
-            out.empty() ? Median(g) : FindClipStart(out, monitorRate, *clip, Median(g), 0.5 * monitorRate, &peak);
-        report["monitorSeconds"] = std::round(static_cast<double>(out.size() / 2) / monitorRate * 1000) / 1000;
+            out.empty() ? Median(g) : FindClipStart(out, kMonitorRate, *clip, Median(g), 0.5 * kMonitorRate, &peak);
+        report["monitorSeconds"] = std::round(static_cast<double>(out.size() / 2) / kMonitorRate * 1000) / 1000;
         report["songStartMonitorFrame"] = start;
         report["correlationPeak"] = std::round(peak * 1e4) / 1e4;
-        outputAt = [first, start, monitorRate](size_t, double at) { return (at - first) - start / monitorRate; };
+        outputAt = [first, start](size_t, double at) { return (at - first) - start / kMonitorRate; };
     }
     if (!outputAt) outputAt = [&](size_t i, double) { return fr[i].music; };
 
