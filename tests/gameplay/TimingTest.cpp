@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "gameplay/GlobalManager.h"
+#include "gameplay/MusicManager.h"
 #include "gameplay/TimingCalibration.h"
 #include "progress/PlayerTiming.h"
 
@@ -53,8 +55,11 @@ TEST_F(TimingLevelTest, TheLevelAppliesTheStoredOffsets) {
         PlayerTiming::SetMusicShiftSec(c.musicSec);
         PlayerTiming::SetVisualOffsetSec(c.visualSec);
         Load({Tap(3.f, 0)}, 10.f);
-        const int frames = UntilAt(LineIndex::LeftLine, 0);
-        EXPECT_NEAR(frames * kDt, 3.f + c.musicSec, 1.5f * kDt);
+        UntilAt(LineIndex::LeftLine, 0);
+        // At the first frame it stands on the line the song has reached the shifted note.
+        const float heard = gm->Global()->Music()->TimeCurrent();
+        EXPECT_GE(heard, 3.f + c.musicSec - 1e-3f);
+        EXPECT_LT(heard, 3.f + c.musicSec + kDt + 1e-3f);
         Obstacle* o = First(LineIndex::LeftLine);
         ASSERT_NE(o, nullptr);
         // Drawn ahead along the lane (downwards) by the visual offset's travel.
