@@ -12,6 +12,8 @@ find_package(SDL2_ttf REQUIRED)
 pkg_check_modules(MPG123 REQUIRED IMPORTED_TARGET libmpg123)
 pkg_check_modules(SAMPLERATE REQUIRED IMPORTED_TARGET samplerate)
 pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
+# Dear ImGui's core (the developer console); its draw lists go through our own renderer.
+pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
 if(STRUMLINE_TESTS)
     find_package(GTest REQUIRED)
     # Debian ships cpp-httplib as a compiled library (split header): test servers link it.

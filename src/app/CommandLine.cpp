@@ -234,7 +234,9 @@ std::string CommandLineUsage(CommandLineProgram program) {
         out +=
             "In play: F or Left arrow for the left lane, J or Right arrow for the right lane, Space for the\n"
             "power. A touch or a mouse click presses the half it lands on; the right mouse button presses\n"
-            "the other half, so left and right button together meet a double. Escape or P pauses.\n";
+            "the other half, so left and right button together meet a double. Escape or P pauses.\n"
+            "With enable_gm_tool in the build settings, the backquote key (`) opens and closes the\n"
+            "developer console.\n";
     return out;
 }
 

@@ -135,6 +135,10 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
             if (!key) return fail("no key named \"" + w[3] + "\"");
             c.kind = Kind::Key;
             c.key = *key;
+        } else if (cmd == "text") {
+            if (args == 0) return fail("\"text\" takes the words to type");
+            c.kind = Kind::Text;
+            for (size_t i = 3; i < w.size(); ++i) c.text += (i > 3 ? " " : "") + w[i];
         } else if (cmd == "shot") {
             if (!arity(1, "a file name")) return fail(why);
             c.kind = Kind::Shot;
@@ -146,7 +150,7 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
             if (!arity(0, "nothing")) return fail(why);
             c.kind = Kind::Quit;
         } else {
-            return fail("unknown command \"" + cmd + "\" (tap, drag, press, release, key, shot, stats, quit)");
+            return fail("unknown command \"" + cmd + "\" (tap, drag, press, release, key, text, shot, stats, quit)");
         }
         script.commands.push_back(std::move(c));
     }

@@ -17,6 +17,7 @@
 //   at 3 press left          a finger goes down on the left (or right) half and stays
 //   at 4 release left        ... and lifts
 //   at 5 key Escape          a key goes down and up (names as the engine's KeyCode: F, Space, Left ...)
+//   at 5.5 text help quality  typed text (words joined by one space), for the developer console
 //   at 6 shot out.png        the frame as a PNG
 //   at 6 stats               --frame-stats counts the frames from here on only
 //   wait scene Game          the script waits until that scene is open (or `wait shown NAME`
@@ -24,7 +25,21 @@
 //   at 9 quit                the run ends
 // '#' starts a comment; blank lines are skipped; times never go back.
 struct InputScript {
-    enum class Kind { Tap, TapSong, TapButton, Drag, Press, Release, Key, Shot, Stats, WaitScene, WaitShown, Quit };
+    enum class Kind {
+        Tap,
+        TapSong,
+        TapButton,
+        Drag,
+        Press,
+        Release,
+        Key,
+        Text,
+        Shot,
+        Stats,
+        WaitScene,
+        WaitShown,
+        Quit
+    };
     struct Command {
         int line = 0;
         double atSec = 0;  // from the start of the run or the last wait
@@ -37,6 +52,7 @@ struct InputScript {
         std::string file;  // Shot
         std::string name;  // TapSong's song, TapButton's and WaitShown's object, WaitScene's scene
         std::string part;  // TapSong: "play", "preview" or "favourite"
+        std::string text;  // Text
     };
     std::vector<Command> commands;
     bool startAtMenu = false;

@@ -163,12 +163,12 @@ int PlayInputScript(const InputScript& script, engine::App& app, engine::Platfor
             const double t = std::min(1.0, (clock - it->startSec) / c.durationSec);
             const engine::Vector2 at = ToField(c.position + (c.to - c.position) * static_cast<float>(t));
             if (t < 1) {
-                platform.Inject({InjectedInput::Type::FingerMove, it->finger, at, {}});
+                platform.Inject({InjectedInput::Type::FingerMove, it->finger, at, {}, {}});
                 ++it;
                 continue;
             }
-            platform.Inject({InjectedInput::Type::FingerMove, it->finger, at, {}});
-            if (auto f = fingers.Up(c.line)) platform.Inject({InjectedInput::Type::FingerUp, *f, at, {}});
+            platform.Inject({InjectedInput::Type::FingerMove, it->finger, at, {}, {}});
+            if (auto f = fingers.Up(c.line)) platform.Inject({InjectedInput::Type::FingerUp, *f, at, {}, {}});
             it = drags.erase(it);
         }
         std::vector<const InputScript::Command*> shots;
@@ -211,14 +211,14 @@ int PlayInputScript(const InputScript& script, engine::App& app, engine::Platfor
                         at = *found;
                     }
                     const int owner = c.line;
-                    InjectedInput down{InjectedInput::Type::FingerDown, fingers.Down(owner), at, {}};
+                    InjectedInput down{InjectedInput::Type::FingerDown, fingers.Down(owner), at, {}, {}};
                     platform.Inject(down);
-                    nextFrame.push_back({{InjectedInput::Type::FingerUp, 0, down.position, {}}, owner});
+                    nextFrame.push_back({{InjectedInput::Type::FingerUp, 0, down.position, {}, {}}, owner});
                     break;
                 }
                 case Kind::Drag: {
                     const int finger = fingers.Down(c.line);
-                    platform.Inject({InjectedInput::Type::FingerDown, finger, ToField(c.position), {}});
+                    platform.Inject({InjectedInput::Type::FingerDown, finger, ToField(c.position), {}, {}});
                     drags.push_back({&c, clock, finger});
                     break;
                 }
@@ -230,18 +230,22 @@ int PlayInputScript(const InputScript& script, engine::App& app, engine::Platfor
                         engine::Log::Warning("script line " + std::to_string(c.line) +
                                              ": that half is already pressed");
                     }
-                    platform.Inject({InjectedInput::Type::FingerDown, fingers.Down(owner), ToField(c.position), {}});
+                    platform.Inject(
+                        {InjectedInput::Type::FingerDown, fingers.Down(owner), ToField(c.position), {}, {}});
                     break;
                 }
                 case Kind::Release: {
                     const int owner = c.right ? kRightOwner : kLeftOwner;
                     if (auto f = fingers.Up(owner))
-                        platform.Inject({InjectedInput::Type::FingerUp, *f, ToField(c.position), {}});
+                        platform.Inject({InjectedInput::Type::FingerUp, *f, ToField(c.position), {}, {}});
                     break;
                 }
                 case Kind::Key:
-                    platform.Inject({InjectedInput::Type::KeyDown, 0, {}, c.key});
-                    nextFrame.push_back({{InjectedInput::Type::KeyUp, 0, {}, c.key}, 0});
+                    platform.Inject({InjectedInput::Type::KeyDown, 0, {}, c.key, {}});
+                    nextFrame.push_back({{InjectedInput::Type::KeyUp, 0, {}, c.key, {}}, 0});
+                    break;
+                case Kind::Text:
+                    platform.Inject({InjectedInput::Type::Text, 0, {}, engine::KeyCode::None, c.text});
                     break;
                 case Kind::Shot: shots.push_back(&c); break;
                 case Kind::Stats:

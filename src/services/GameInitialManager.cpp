@@ -93,6 +93,8 @@ void GameInitialManager::InitialService() {
     ShowLog("GameInitialManager:InitialService");
     Development::SetActiveLog(initSettingData->enable_log_analytics);
     ShowGM(initSettingData->enable_gm_tool);
+    // The developer shortcuts in play come with the console.
+    Development::isDeveloperTools() = initSettingData->enable_gm_tool;
     AdHelper::Instance()->Initialize(initSettingData->ironsrc_android_key, UserPropertiesTracker::Instance());
     if (AppsFlyerService* appsFlyer = AppsFlyerService::Instance()) appsFlyer->Init();
     ShowLog("Finish Initilal all third party services");

@@ -17,12 +17,13 @@ TEST(InputScriptReader, ReadsEveryCommandWithItsTimeAndLine) {
         "at 3 release left\n"
         "at 3 press right\n"
         "at 3.25 key escape\n"
+        "at 3.5 text help   quality\n"
         "at 4 shot out/menu.png\n"
         "at 9 quit\n";
     std::string error;
     auto script = InputScript::Parse(text, &error);
     ASSERT_TRUE(script) << error;
-    ASSERT_EQ(script->commands.size(), 7u);
+    ASSERT_EQ(script->commands.size(), 8u);
     const auto& c = script->commands;
     EXPECT_EQ(c[0].kind, Kind::Tap);
     EXPECT_EQ(c[0].line, 3);
@@ -34,8 +35,10 @@ TEST(InputScriptReader, ReadsEveryCommandWithItsTimeAndLine) {
     EXPECT_EQ(c[2].kind, Kind::Release);
     EXPECT_TRUE(c[3].right);
     EXPECT_EQ(c[4].key, engine::KeyCode::Escape) << "key names are read whatever their case";
-    EXPECT_EQ(c[5].file, "out/menu.png");
-    EXPECT_EQ(c[6].kind, Kind::Quit);
+    EXPECT_EQ(c[5].kind, Kind::Text);
+    EXPECT_EQ(c[5].text, "help quality") << "words typed with one space between";
+    EXPECT_EQ(c[6].file, "out/menu.png");
+    EXPECT_EQ(c[7].kind, Kind::Quit);
     EXPECT_TRUE(script->HasShots());
 }
 
@@ -56,8 +59,10 @@ TEST(InputScriptReader, ABadLineIsAnErrorNamingItsNumber) {
              {"at 1 release\n", "line 1: \"release\" takes left or right"},
              {"at 1 key Hyper\n", "line 1: no key named \"Hyper\""},
              {"at 1 shot\n", "line 1: \"shot\" takes a file name"},
+             {"at 1 text  \n", "line 1: \"text\" takes the words to type"},
              {"at 1 quit now\n", "line 1: \"quit\" takes nothing"},
-             {"at 1 jump\n", "line 1: unknown command \"jump\" (tap, drag, press, release, key, shot, stats, quit)"},
+             {"at 1 jump\n",
+              "line 1: unknown command \"jump\" (tap, drag, press, release, key, text, shot, stats, quit)"},
              {"at 1 quit\nstart menu\n", "line 2: \"start menu\" comes once, before every other line"},
              {"start menu\nstart menu\n", "line 2: \"start menu\" comes once"},
              {"start level\n", "line 1: \"start\" takes menu"},

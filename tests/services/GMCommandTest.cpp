@@ -106,6 +106,16 @@ TEST_F(GMCommandTest, AdCommandsDriveMediationAndLogHowTheyEnded) {
     EXPECT_EQ(videos, std::vector<RewardType>{RewardType::Ruby});
     EXPECT_EQ(interstitials, std::vector<ClickShowAdsType>{ClickShowAdsType::IntertitialAds});
     EXPECT_TRUE(Logged("GMTool: on watched ad reward"));
+
+    // The banner's outcome comes back through mediation's banner callbacks.
+    GMCommand::AdsBanner();
+    AdHelper* ads = AdHelper::Instance();
+    ASSERT_TRUE(ads->onBannerWatched && ads->onBannerFailed);
+    EXPECT_FALSE(Logged("GMTool: on show banner ads fail"));
+    ads->onBannerWatched();
+    ads->onBannerFailed();
+    EXPECT_TRUE(Logged("GMTool: on show banner ads success"));
+    EXPECT_TRUE(Logged("GMTool: on show banner ads fail"));
 }
 
 TEST_F(GMCommandTest, TheCommandLineCompletesNamesAndWalksItsHistory) {

@@ -86,6 +86,7 @@ TEST_F(GameInitialManagerTest, ServicesStartInOrderAfterATenthOfASecond) {
     EXPECT_EQ(FirebaseManager::initCount(), firebase + 1);
     EXPECT_EQ(AdHelper::initializeCount(), ads);
     EXPECT_FALSE(m_console->activeSelf());
+    EXPECT_FALSE(Development::isDeveloperTools());
     for (int i = 0; i < 4; ++i) m_app.Frame(1.f / 60.f);
     EXPECT_EQ(AdHelper::initializeCount(), ads) << "0.1 s has not passed";
     for (int i = 0; i < 4; ++i) m_app.Frame(1.f / 60.f);
@@ -93,6 +94,7 @@ TEST_F(GameInitialManagerTest, ServicesStartInOrderAfterATenthOfASecond) {
     EXPECT_EQ(AdHelper::initializeCount(), ads + 1);
     EXPECT_EQ(AppsFlyerService::initCount(), attribution + 1);
     EXPECT_TRUE(m_console->activeSelf());
+    EXPECT_TRUE(Development::isDeveloperTools()) << "the developer shortcuts come with the console";
     const int begin = Line("GameInitialManager->GameInitialManager:InitialService");
     const int adsLine = Line("Ads - ");
     const int attributionLine = Line("Appsflyer Init:");

@@ -17,6 +17,7 @@
 #include "services/AdHelper.h"
 #include "services/AnalyticService.h"
 #include "services/AppsFlyerService.h"
+#include "services/DevConsoleWindow.h"
 #include "services/FirebaseManager.h"
 #include "services/GameInitialManager.h"
 #include "services/UserPropertiesTracker.h"
@@ -92,6 +93,12 @@ void Build(engine::Scene& scene, const Options& options) {
 
     auto* gim = scene.CreateGameObject("GameInitialManager")->AddComponent<GameInitialManager>();
     gim->settingJson = ReadSettings(options.settingsFile);
+    // The developer console, shown by start-up when the build settings ask for it; it
+    // stays across scenes.
+    engine::GameObject* console = scene.CreateGameObject("GMCommand");
+    console->AddComponent<DevConsoleWindow>();
+    engine::SceneManager::DontDestroyOnLoad(console);
+    gim->gmCommand = console;
     // The scene hands over 0.1 s in, long before a fetch over the network ends: start-up
     // stays to set the remote defaults and log the fetched values when their hooks fire.
     engine::SceneManager::DontDestroyOnLoad(gim->gameObject());

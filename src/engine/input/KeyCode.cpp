@@ -26,7 +26,9 @@ const char* KeyCodeName(KeyCode key) {
                                         "F2",         "F3",          "F4",
                                         "F5",         "F6",          "F7",
                                         "F8",         "F9",          "F10",
-                                        "F11",        "F12"};
+                                        "F11",        "F12",         "BackQuote",
+                                        "Home",       "End",         "PageUp",
+                                        "PageDown"};
     static_assert(sizeof(names) / sizeof(names[0]) == static_cast<size_t>(KeyCode::Count));
     auto i = static_cast<size_t>(key);
     return i < static_cast<size_t>(KeyCode::Count) ? names[i] : "None";

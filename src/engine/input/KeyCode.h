@@ -70,6 +70,11 @@ enum class KeyCode {
     F10,
     F11,
     F12,
+    BackQuote,
+    Home,
+    End,
+    PageUp,
+    PageDown,
     Count
 };
 

@@ -1,17 +1,20 @@
 #pragma once
 
+#include <string>
+
 #include "engine/core/Math.h"
 #include "engine/input/KeyCode.h"
 
 namespace engine {
 
-// A finger or a key as a scripted run hands it to the platform.
+// A finger, a key or typed text as a scripted run hands it to the platform.
 struct InjectedInput {
-    enum class Type { FingerDown, FingerMove, FingerUp, KeyDown, KeyUp };
+    enum class Type { FingerDown, FingerMove, FingerUp, KeyDown, KeyUp, Text };
     Type type = Type::FingerDown;
     int finger = 0;    // the script's own finger number; the platform maps it as it maps a device's
     Vector2 position;  // play-field pixels, origin bottom left, y up
     KeyCode key = KeyCode::None;
+    std::string text;  // Text: UTF-8, as a keyboard would type it
 };
 
 // What the frame needs from the machine: events in, pixels out. The SDL backend and the

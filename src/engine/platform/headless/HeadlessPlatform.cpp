@@ -1,6 +1,7 @@
 #include "engine/platform/headless/HeadlessPlatform.h"
 
 #include "engine/input/Input.h"
+#include "engine/input/OverlayInput.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/SceneRenderer.h"
 
@@ -17,12 +18,30 @@ HeadlessPlatform::~HeadlessPlatform() = default;
 bool HeadlessPlatform::PollEvents(float) { return !m_quit; }
 
 void HeadlessPlatform::Inject(const InjectedInput& input) {
+    if (OverlayInput::capturing()) {
+        using T = InjectedInput::Type;
+        const bool key = input.type == T::KeyDown || input.type == T::KeyUp;
+        OverlayEvent e;
+        e.type = key                     ? OverlayEvent::Type::Key
+                 : input.type == T::Text ? OverlayEvent::Type::Text
+                                         : OverlayEvent::Type::PointerButton;
+        e.key = input.key;
+        e.down = input.type == T::KeyDown || input.type == T::FingerDown;
+        e.position = {input.position.x, Graphics::screenSize().y - input.position.y};
+        e.text = input.text;
+        if (e.type == OverlayEvent::Type::PointerButton)
+            OverlayInput::Queue({OverlayEvent::Type::PointerMove, KeyCode::None, false, 0, e.position, {}, {}});
+        // A moving finger is the pointer's move alone.
+        if (input.type != T::FingerMove) OverlayInput::Queue(std::move(e));
+        return;
+    }
     switch (input.type) {
         case InjectedInput::Type::FingerDown: Input::QueuePointerDown(input.finger, input.position); break;
         case InjectedInput::Type::FingerMove: Input::QueuePointerMove(input.finger, input.position); break;
         case InjectedInput::Type::FingerUp: Input::QueuePointerUp(input.finger, input.position); break;
         case InjectedInput::Type::KeyDown: Input::QueueKey(input.key, true); break;
         case InjectedInput::Type::KeyUp: Input::QueueKey(input.key, false); break;
+        case InjectedInput::Type::Text: break;  // only an overlay takes text
     }
 }
 

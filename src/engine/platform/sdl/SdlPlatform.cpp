@@ -15,8 +15,10 @@
 #include "engine/core/SceneManager.h"
 #include "engine/device/Device.h"
 #include "engine/input/Input.h"
+#include "engine/input/OverlayInput.h"
 #include "engine/platform/ImageCodec.h"
 #include "engine/render/Graphics.h"
+#include "engine/render/ImGuiLayer.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/Texture.h"
 
@@ -54,6 +56,11 @@ KeyCode MapKey(SDL_Keycode k) {
         case SDLK_RCTRL: return KeyCode::RightControl;
         case SDLK_LALT: return KeyCode::LeftAlt;
         case SDLK_RALT: return KeyCode::RightAlt;
+        case SDLK_BACKQUOTE: return KeyCode::BackQuote;
+        case SDLK_HOME: return KeyCode::Home;
+        case SDLK_END: return KeyCode::End;
+        case SDLK_PAGEUP: return KeyCode::PageUp;
+        case SDLK_PAGEDOWN: return KeyCode::PageDown;
         default: return KeyCode::None;
     }
 }
@@ -80,6 +87,11 @@ SDL_Keycode ToSdlKey(KeyCode key) {
         case KeyCode::RightControl: return SDLK_RCTRL;
         case KeyCode::LeftAlt: return SDLK_LALT;
         case KeyCode::RightAlt: return SDLK_RALT;
+        case KeyCode::BackQuote: return SDLK_BACKQUOTE;
+        case KeyCode::Home: return SDLK_HOME;
+        case KeyCode::End: return SDLK_END;
+        case KeyCode::PageUp: return SDLK_PAGEUP;
+        case KeyCode::PageDown: return SDLK_PAGEDOWN;
         default: return SDLK_UNKNOWN;
     }
 }
@@ -124,6 +136,7 @@ struct SdlPlatform::Impl {
     std::map<std::tuple<uint64_t, int, int>, GpuTexture> textures;
     std::map<SDL_FingerID, int> fingers;
     std::vector<SDL_Vertex> scratch;
+    bool textInput = true;  // SDL starts with text input on
 
     ~Impl() {
         for (auto& [k, t] : textures) SDL_DestroyTexture(t.texture);
@@ -157,6 +170,80 @@ struct SdlPlatform::Impl {
         float px = x * density - static_cast<float>(field.x);
         float py = y * density - static_cast<float>(field.y);
         return {px, static_cast<float>(field.h) - py};
+    }
+
+    // Text input follows the overlay: it brings up a phone's on-screen keyboard.
+    void SyncTextInput() {
+        const bool capture = OverlayInput::capturing();
+        if (capture == textInput) return;
+        textInput = capture;
+        if (capture)
+            SDL_StartTextInput();
+        else
+            SDL_StopTextInput();
+    }
+
+    // Window points to play-field pixels, y down (an overlay's own coordinates).
+    Vector2 ToOverlay(float x, float y) const {
+        return {x * density - static_cast<float>(field.x), y * density - static_cast<float>(field.y)};
+    }
+
+    // While an overlay captures input, its events go there and not to the game. True when
+    // the event was taken.
+    bool RouteToOverlay(const SDL_Event& ev) {
+        if (!OverlayInput::capturing()) return false;
+        using T = OverlayEvent::Type;
+        auto button = [](Uint8 b) { return b == SDL_BUTTON_LEFT ? 0 : b == SDL_BUTTON_RIGHT ? 1 : 2; };
+        int ww = 0, wh = 0;
+        switch (ev.type) {
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                OverlayInput::Queue({T::Key, MapKey(ev.key.keysym.sym), ev.type == SDL_KEYDOWN, 0, {}, {}, {}});
+                return true;
+            case SDL_TEXTINPUT:
+                OverlayInput::Queue({T::Text, KeyCode::None, false, 0, {}, {}, ev.text.text});
+                return true;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                if (ev.button.which == SDL_TOUCH_MOUSEID) return true;
+                OverlayInput::Queue({T::PointerButton,
+                                     KeyCode::None,
+                                     ev.type == SDL_MOUSEBUTTONDOWN,
+                                     button(ev.button.button),
+                                     ToOverlay(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y)),
+                                     {},
+                                     {}});
+                return true;
+            case SDL_MOUSEMOTION:
+                if (ev.motion.which == SDL_TOUCH_MOUSEID) return true;
+                OverlayInput::Queue({T::PointerMove,
+                                     KeyCode::None,
+                                     false,
+                                     0,
+                                     ToOverlay(static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y)),
+                                     {},
+                                     {}});
+                return true;
+            case SDL_MOUSEWHEEL:
+                if (ev.wheel.which == SDL_TOUCH_MOUSEID) return true;
+                OverlayInput::Queue(
+                    {T::Wheel, KeyCode::None, false, 0, {}, {ev.wheel.preciseX, ev.wheel.preciseY}, {}});
+                return true;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                // A finger works the overlay as the mouse's left button does.
+                SDL_GetWindowSize(window, &ww, &wh);
+                const Vector2 p =
+                    ToOverlay(ev.tfinger.x * static_cast<float>(ww), ev.tfinger.y * static_cast<float>(wh));
+                OverlayInput::Queue({T::PointerMove, KeyCode::None, false, 0, p, {}, {}});
+                if (ev.type != SDL_FINGERMOTION)
+                    OverlayInput::Queue({T::PointerButton, KeyCode::None, ev.type == SDL_FINGERDOWN, 0, p, {}, {}});
+                if (ev.type == SDL_FINGERUP) fingers.erase(ev.tfinger.fingerId);
+                return true;
+            }
+            default: return false;
+        }
     }
 
     int FingerIndex(SDL_FingerID id, bool create) {
@@ -345,9 +432,11 @@ bool SdlPlatform::PollEvents(float) {
     Impl& m = *m_impl;
     bool keepRunning = true;
     m.UpdateGeometry();
+    m.SyncTextInput();
     SDL_Event ev;
     int mx = 0, my = 0;
     while (SDL_PollEvent(&ev)) {
+        if (m.RouteToOverlay(ev)) continue;
         switch (ev.type) {
             case SDL_QUIT: keepRunning = false; break;
             case SDL_KEYDOWN:
@@ -416,6 +505,7 @@ void SdlPlatform::Render() {
     m_impl->UpdateGeometry();
     m_impl->Prewarm();
     SceneRenderer::BuildFrame(m_impl->list);
+    ImGuiLayer::AppendTo(m_impl->list);
     Submit(m_impl->list);
     Present();
 }
@@ -491,6 +581,26 @@ void SdlPlatform::Present() { SDL_RenderPresent(m_impl->renderer); }
 void SdlPlatform::Inject(const InjectedInput& input) {
     Impl& m = *m_impl;
     SDL_Event ev{};
+    if (input.type == InjectedInput::Type::Text) {
+        // SDL carries typed text in short pieces; cut only between UTF-8 sequences.
+        const size_t room = sizeof(ev.text.text) - 1;
+        for (size_t at = 0; at < input.text.size();) {
+            size_t n = std::min(room, input.text.size() - at);
+            while (n > 0 && at + n < input.text.size() &&
+                   (static_cast<unsigned char>(input.text[at + n]) & 0xc0) == 0x80)
+                --n;
+            if (n == 0) break;
+            SDL_Event text{};
+            text.type = SDL_TEXTINPUT;
+            text.text.windowID = SDL_GetWindowID(m.window);
+            text.text.timestamp = SDL_GetTicks();
+            input.text.copy(text.text.text, n, at);
+            if (SDL_PushEvent(&text) < 0)
+                Log::Warning(std::string("SdlPlatform: cannot queue scripted text: ") + SDL_GetError());
+            at += n;
+        }
+        return;
+    }
     if (input.type == InjectedInput::Type::KeyDown || input.type == InjectedInput::Type::KeyUp) {
         const bool down = input.type == InjectedInput::Type::KeyDown;
         ev.type = down ? SDL_KEYDOWN : SDL_KEYUP;
