@@ -303,12 +303,18 @@ void GameManager::PlayGame() {
     _spawnObjBonus.Construct();
 }
 
+std::string GameManager::ClocksText() {
+    MusicManager* music = Music();
+    std::string text = std::to_string(m_countTimeMusic);
+    return text.append(" (song ").append(std::to_string(music ? music->TimeCurrent() : 0.f)).append(")");
+}
+
 bool GameManager::Pause() {
     if (m_paused || !(IsRunning() || IsReviveOffered())) return false;
     m_paused = true;
     engine::Time::SetTimeScale(0);
     if (MusicManager* music = Music(); music && IsRunning()) music->PauseMusic();
-    engine::Log::Info("level paused at " + std::to_string(m_countTimeMusic));
+    engine::Log::Info("level paused at " + ClocksText());
     return true;
 }
 
@@ -328,7 +334,7 @@ void GameManager::Resume() {
         if (!m_waitMusicStart) WaitForMusic(music->TimeCurrent());
         music->ResumeMusic();
     }
-    engine::Log::Info("level resumed at " + std::to_string(m_countTimeMusic));
+    engine::Log::Info("level resumed at " + ClocksText());
 }
 
 void GameManager::LeaveWhilePaused() {
@@ -541,6 +547,8 @@ bool GameManager::MusicStarted() {
         m_countTimeMusic += heard - m_musicStartFrom;
         _offsetTime = m_countTimeMusic - heard;
     }
+    // How a start or a resume met the song, for a check in a real window.
+    engine::Log::Info("level clock on the song at " + ClocksText());
     return true;
 }
 

@@ -271,6 +271,8 @@ private:
     // The focus losses and trips to the background already answered with a pause.
     int64_t m_focusLossesSeen = -1;
     void PauseOnLeaving();
+    // "12.345000 (song 12.345000)": the level clock and the song's position, for the log.
+    std::string ClocksText();
     // Level-clock time until which a hold blocks taps; the note time the spawn step judges.
     float m_holdBlockUntil = 0;
     float m_dueTime = 0;
