@@ -14,6 +14,8 @@ pkg_check_modules(SAMPLERATE REQUIRED IMPORTED_TARGET samplerate)
 pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
 # Dear ImGui's core (the developer console); its draw lists go through our own renderer.
 pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
+# The video decoder (engine/video): containers, codecs, scaling and audio resampling.
+pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswscale libswresample libavutil)
 if(STRUMLINE_TESTS)
     find_package(GTest REQUIRED)
     # Debian ships cpp-httplib as a compiled library (split header): test servers link it.

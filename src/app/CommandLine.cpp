@@ -111,6 +111,10 @@ const std::vector<Flag>& Flags() {
          kGame, Text(&CommandLineOptions::script, "--script", "a file name")},
         {"--popup-gallery", Takes::Value, "DIR", "write one PNG per popup kind, open, with sample data, and exit",
          kGame, Text(&CommandLineOptions::popupGallery, "--popup-gallery", "a folder")},
+        {"--play-ad", Takes::Value, "FILE",
+         "show a video or image ad creative, or the media of a VAST file, full screen over the menu as a player sees "
+         "it, then exit; one JSON line of its events",
+         kGame, Text(&CommandLineOptions::playAd, "--play-ad", "a file name")},
         {"--demo", Takes::Nothing, "", "show the engine demo scene instead of the level", kGame,
          Switch(&CommandLineOptions::demo)},
         {"--contact-sheet", Takes::Value, "FILE",
@@ -171,6 +175,8 @@ std::string CheckCombination(const CommandLineOptions& o, Program program) {
     if (o.autoplay && o.demo) return "--autoplay plays a song, not --demo";
     if (o.autoplay && !o.headless && o.screenshot.empty())
         return "--autoplay runs with --headless (or --screenshot FILE)";
+    if (!o.playAd.empty() && (o.demo || o.autoplay || !o.song.empty() || !o.script.empty()))
+        return "--play-ad shows an ad over the menu: drop --song, --autoplay, --script and --demo";
     if (o.seed && o.demo) return "--seed draws a song's level, not --demo";
     if (!o.script.empty() && !o.screenshot.empty()) return "--script takes its own shots; drop --screenshot";
     if (!o.script.empty() && o.demo) return "--script drives the level, not --demo";

@@ -33,6 +33,7 @@ struct CommandLineOptions {
     std::string contactSheet;
     bool listSongs = false;
     bool demo = false;
+    std::string playAd;  // a creative or VAST file shown full screen over the menu
     // The level.
     std::string song;  // empty: the game's own flow (menu, or the tutorial for a new player)
     bool autoplay = false;

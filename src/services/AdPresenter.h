@@ -37,4 +37,29 @@ public:
     static bool IsShowing();
     // Probes the container and codecs without showing anything.
     static bool CanPlay(const std::filesystem::path& file);
+
+    // What the view shows now (nothing when none is showing), for tests and tools.
+    struct View {
+        bool pictureShown = false;
+        bool closeVisible = false;
+        std::string countdown;  // the text in the corner
+        double clockSec = 0;    // media time
+        double durationSec = 0;
+        bool ended = false;
+    };
+    static std::optional<View> CurrentView();
+    // The close button's and the creative's taps; false when the tap does nothing.
+    static bool TapClose();
+    static bool TapCreative();
+    // Replaces the system browser for a click-through (tests).
+    static void SetLinkOpener(std::function<bool(const std::string&)> open);
+
+    // The music and every clip voice play at this gain under an ad.
+    static constexpr float kDuckGain = 0.2f;
+    // No first picture by then (real time): the creative cannot play.
+    static constexpr double kFirstFrameTimeoutSec = 8;
+    // After the end the last picture stays with its close button, then the view goes.
+    static constexpr double kEndHoldSec = 2;
+    // Images with no duration given.
+    static constexpr double kDefaultImageSec = 5;
 };

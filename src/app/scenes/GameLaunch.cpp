@@ -4,12 +4,16 @@
 #include <chrono>
 #include <thread>
 #include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 #include <optional>
 #include <ostream>
 
 #include "app/CommandLine.h"
 #include "app/ScriptRun.h"
 #include "app/LevelRun.h"
+#include "app/PlayAd.h"
 #include "app/Screenshot.h"
 #include "app/scenes/MainMenuScene.h"
 #include "app/scenes/ServiceScene.h"
@@ -18,6 +22,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/App.h"
+#include "engine/core/FrameStats.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
@@ -79,6 +84,8 @@ namespace {
 
 // The level's first frames as a PNG (a moment with obstacles on the lanes by default).
 constexpr int64_t kScreenshotFrames = 240;
+// An ad's shot: a second and a half into it.
+constexpr int64_t kAdScreenshotFrames = 90;
 // A headless run without the built-in player or --frames: the song and some seconds.
 constexpr float kHeadlessTailSec = 10.f;
 // The start-up flow (service scene, loading screen, menu, loading screen) takes a few
@@ -268,6 +275,119 @@ int Scripted(const CommandLineOptions& o, const InputScript& script, std::ostrea
     return PlayInputScript(script, app, platform, sr, err);
 }
 
+// --play-ad: the ad over the menu until it closes, its events as one JSON line.
+struct AdWatch {
+    std::vector<std::string> events;
+    bool closed = false;
+    int errorCode = 0;
+    std::string why;
+    double firstFrameMs = -1;
+};
+
+AdPresenterEvents WatchEvents(const std::shared_ptr<AdWatch>& watch) {
+    const auto shownAt = std::chrono::steady_clock::now();
+    AdPresenterEvents e;
+    e.onFirstFrame = [watch, shownAt] {
+        watch->events.emplace_back("firstFrame");
+        watch->firstFrameMs =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - shownAt).count();
+    };
+    e.onQuartile = [watch](int q) { watch->events.push_back("quartile" + std::to_string(q)); };
+    e.onComplete = [watch] { watch->events.emplace_back("complete"); };
+    e.onSkip = [watch] { watch->events.emplace_back("skip"); };
+    e.onClick = [watch] { watch->events.emplace_back("click"); };
+    e.onError = [watch](int code, const std::string& why) {
+        watch->events.emplace_back("error");
+        watch->errorCode = code;
+        watch->why = why;
+    };
+    e.onClose = [watch] {
+        watch->events.emplace_back("close");
+        watch->closed = true;
+    };
+    return e;
+}
+
+void ReportAd(const AdWatch& w, std::ostream& out) {
+    nlohmann::json j;
+    j["events"] = w.events;
+    j["firstFrameMs"] = w.firstFrameMs < 0 ? nlohmann::json() : nlohmann::json(std::lround(w.firstFrameMs * 10) / 10.0);
+    if (w.errorCode) {
+        j["error"] = w.errorCode;
+        j["why"] = w.why;
+    }
+    out << j.dump() << std::endl;
+}
+
+int PlayAdRun(const CommandLineOptions& o, std::ostream& out, std::ostream& err) {
+    std::string why;
+    const auto creative = PlayAd::CreativeFor(o.playAd, &why);
+    if (!creative) {
+        err << "strumline: " << ConsoleText(why) << "\n";
+        return 1;
+    }
+    auto watch = std::make_shared<AdWatch>();
+    const auto show = [&](engine::App& app, std::string* error) {
+        if (!engine::SceneManager::LoadSceneNow("Service")) {
+            *error = "the Service scene cannot be built";
+            return false;
+        }
+        RunUntilInteractive(app, o.frameSec());
+        // Only the ad's own frames count.
+        if (o.frameStats) engine::FrameStats::Start(o.frameSec());
+        if (!AdPresenter::Show(*creative, WatchEvents(watch))) {
+            *error = "an ad is already showing";
+            return false;
+        }
+        return true;
+    };
+    if (!o.screenshot.empty()) {
+        Screenshot::Options so;
+        so.path = o.screenshot;
+        so.frames = o.frames < 0 ? kAdScreenshotFrames : std::max<int64_t>(o.frames, 1);
+        so.frameSec = o.frameSec();
+        const int code = Screenshot::Write(so, show, err);
+        ReportAd(*watch, out);
+        return code;
+    }
+    std::unique_ptr<engine::SdlPlatform> window;
+    std::unique_ptr<engine::HeadlessPlatform> headless;
+    engine::Platform* platform = nullptr;
+    if (!o.headless) {
+        window = std::make_unique<engine::SdlPlatform>();
+        if (!window->Init({}, &why)) {
+            err << "strumline: no window: " << why << "\n";
+            return 1;
+        }
+        engine::AudioSystem::UseHeadless(false);
+        platform = window.get();
+    } else {
+        headless = std::make_unique<engine::HeadlessPlatform>();
+        platform = headless.get();
+    }
+    engine::App app(platform);
+    if (!show(app, &why)) {
+        err << "strumline: " << why << "\n";
+        return 1;
+    }
+    const auto limit = static_cast<int64_t>(kFlowLimitSec / o.frameSec());
+    float dt = o.frameSec();
+    for (int64_t n = 0; n < limit && !watch->closed && !app.quitRequested() && (o.frames < 0 || n < o.frames); ++n) {
+        app.Frame(dt);
+        // The decoder works on real time: headless frames keep a player's pace.
+        if (window)
+            dt = window->PaceFrame();
+        else
+            std::this_thread::sleep_for(std::chrono::duration<float>(o.frameSec()));
+    }
+    ReportAd(*watch, out);
+    if (!watch->closed) {
+        err << "strumline: the ad did not close\n";
+        return 2;
+    }
+    return watch->errorCode ? 1 : 0;
+}
+
 }  // namespace
 
 std::string RunUntilGame(engine::App& app, float frameSec) {
@@ -333,6 +453,7 @@ int Run(const CommandLineOptions& o, std::ostream& out, std::ostream& err) {
         engine::Log::Info("scene " + name + " at frame " + std::to_string(engine::Time::frameCount()));
     };
     ServiceScene::Register({o.settingsFile, o.contentUrl});
+    if (!o.playAd.empty()) return PlayAdRun(o, out, err);
     if (script) return Scripted(o, *script, out, err);
     if (!o.screenshot.empty()) {
         std::unique_ptr<LevelRun> run;

@@ -70,6 +70,27 @@ void AudioMixer::SetLoop(VoiceId id, bool loop) {
     if (Voice* v = Find(id)) v->loop = loop;
 }
 
+void AudioMixer::AddStream(std::shared_ptr<AudioStream> stream) {
+    std::lock_guard lock(m_mutex);
+    if (stream && std::find(m_streams.begin(), m_streams.end(), stream) == m_streams.end())
+        m_streams.push_back(std::move(stream));
+}
+
+void AudioMixer::RemoveStream(const std::shared_ptr<AudioStream>& stream) {
+    std::lock_guard lock(m_mutex);
+    m_streams.erase(std::remove(m_streams.begin(), m_streams.end(), stream), m_streams.end());
+}
+
+void AudioMixer::SetDuck(float gain) {
+    std::lock_guard lock(m_mutex);
+    m_duck = std::clamp(gain, 0.f, 1.f);
+}
+
+float AudioMixer::duck() const {
+    std::lock_guard lock(m_mutex);
+    return m_duck;
+}
+
 void AudioMixer::Push(Voice& v, const Segment& s) {
     if (s.frames <= 0) return;
     v.history[static_cast<size_t>(v.historyHead)] = s;
@@ -127,7 +148,7 @@ void AudioMixer::MixVoice(Voice& v, float* out, int frames, int64_t bufferStart)
     const int channels = clip.channels();
     const double total = static_cast<double>(clip.samples());
     const double step = static_cast<double>(clip.frequency()) / m_rate;
-    const float gain = v.mute ? 0.0f : v.volume / 32768.0f;
+    const float gain = v.mute ? 0.0f : v.volume * m_duck / 32768.0f;
     if (total <= 0) {
         v.finished = true;
         v.endDevice = bufferStart + first;
@@ -166,6 +187,7 @@ void AudioMixer::RenderLocked(float* out, int frames) {
     std::memset(out, 0, sizeof(float) * 2 * static_cast<size_t>(frames));
     for (uint32_t i = 0; i < m_voices.SlotCount(); ++i)
         if (m_voices.IsLive(i)) MixVoice(m_voices.At(i), out, frames, m_handed);
+    for (const auto& stream : m_streams) stream->MixInto(out, frames, m_handed, 1.f);
     for (int i = 0; i < frames * 2; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
     m_handed += frames;
 }
@@ -216,6 +238,7 @@ void AudioMixer::AdvanceExact(int64_t frames) {
     if (frames <= 0) return;
     for (uint32_t i = 0; i < m_voices.SlotCount(); ++i)
         if (m_voices.IsLive(i)) AdvanceVoice(m_voices.At(i), frames, m_handed);
+    for (const auto& stream : m_streams) stream->Skip(frames, m_handed);
     m_handed += frames;
 }
 

@@ -8,6 +8,7 @@
 
 #include "engine/core/SlotPool.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioStream.h"
 #include "engine/audio/DeviceClock.h"
 
 namespace engine {
@@ -40,6 +41,13 @@ public:
     void Seek(VoiceId id, double clipFrame);
     void SetGain(VoiceId id, float volume, bool mute);
     void SetLoop(VoiceId id, bool loop);
+
+    // Streams play from the next buffer until removed; the clip ducking leaves them alone.
+    void AddStream(std::shared_ptr<AudioStream> stream);
+    void RemoveStream(const std::shared_ptr<AudioStream>& stream);
+    // Scales every clip voice (music, previews, effects), e.g. under an ad's sound.
+    void SetDuck(float gain);
+    float duck() const;
 
     struct Measure {
         bool valid = false;
@@ -97,6 +105,8 @@ private:
     mutable std::mutex m_mutex;
     int m_rate;
     SlotPool<Voice> m_voices;
+    std::vector<std::shared_ptr<AudioStream>> m_streams;
+    float m_duck = 1.f;
     DeviceClock m_clock;
     int64_t m_handed = 0;
 };

@@ -166,6 +166,13 @@ void AudioSystem::Unregister(AudioSource* source) {
     v.erase(std::remove(v.begin(), v.end(), source), v.end());
 }
 
+double AudioSystem::PlayedFrames() {
+    AudioMixer& m = mixer();
+    const AudioMode mode = State().mode;
+    if (mode == AudioMode::Headless || mode == AudioMode::Silent) return static_cast<double>(m.handedFrames());
+    return m.PlayedFrames(Now());
+}
+
 void AudioSystem::Update(float unscaledDt) {
     Init();
     auto& s = State();

@@ -53,6 +53,8 @@ public:
     // Replaces the monotonic clock the music clocks read (virtual and manual devices only;
     // a real device's callback always stamps with the steady clock). Cleared by Shutdown.
     static void SetClockForTesting(std::function<double()> clock);
+    // Device frames the listener has heard by now (handed frames on virtual devices).
+    static double PlayedFrames();
     // Monotonic seconds as the music clocks see them.
     static double Now();
 

@@ -37,6 +37,13 @@ void Texture::ReleasePixels() const {
     if (m_kind == Kind::Raster) std::vector<uint8_t>().swap(m_pixels);
 }
 
+std::vector<uint8_t> Texture::ReplacePixels(std::vector<uint8_t> rgba) {
+    if (m_kind != Kind::Pixels || rgba.size() != m_pixels.size()) return rgba;
+    m_pixels.swap(rgba);
+    ++m_revision;
+    return rgba;
+}
+
 std::shared_ptr<Texture> Texture::LoadFile(const std::string& path) {
     auto bytes = AppPaths::ReadAsset(path);
     if (!bytes) {

@@ -38,6 +38,11 @@ public:
     // Raster / pixel data for the backend; may be empty after upload for file textures.
     const std::vector<uint8_t>& pixels() const { return m_pixels; }
     void ReleasePixels() const;
+    // Pixel textures only: new pixels of the same size (a video frame); the backend uploads
+    // them on the next draw. Returns the old buffer for reuse.
+    std::vector<uint8_t> ReplacePixels(std::vector<uint8_t> rgba);
+    // Grows with each ReplacePixels.
+    uint64_t revision() const { return m_revision; }
     // For Vector textures: the file bytes, kept to rasterise at any size.
     const std::vector<uint8_t>& fileBytes() const { return m_fileBytes; }
 
@@ -49,6 +54,7 @@ private:
     uint64_t m_id = 0;
     Kind m_kind = Kind::Pixels;
     int m_width = 0, m_height = 0;
+    uint64_t m_revision = 0;
     std::string m_path;
     mutable std::vector<uint8_t> m_pixels;
     std::vector<uint8_t> m_fileBytes;

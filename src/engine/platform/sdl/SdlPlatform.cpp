@@ -104,6 +104,7 @@ struct GpuTexture {
     int64_t lastUsed = 0;
     bool prewarmed = false;  // a size the current scene asked for up front
     bool opaque = false;     // every pixel's alpha is full
+    uint64_t revision = 0;   // of the pixels last uploaded
 };
 
 bool FullAlpha(const DrawVertex* v, uint32_t count) {
@@ -292,8 +293,13 @@ struct SdlPlatform::Impl {
         auto key = std::make_tuple(t->id(), rw, rh);
         auto it = textures.find(key);
         if (it != textures.end()) {
-            it->second.lastUsed = frame;
-            return &it->second;
+            GpuTexture& found = it->second;
+            found.lastUsed = frame;
+            if (found.revision != t->revision() && found.texture && !t->pixels().empty()) {
+                SDL_UpdateTexture(found.texture, nullptr, t->pixels().data(), t->width() * 4);
+                found.revision = t->revision();
+            }
+            return &found;
         }
         DecodedImage raster;
         int w = t->width(), h = t->height();
@@ -320,7 +326,7 @@ struct SdlPlatform::Impl {
             }
         }
         GpuTexture& entry = textures[key];
-        entry = {tex, frame, false, opaque};
+        entry = {tex, frame, false, opaque, t->revision()};
         return &entry;
     }
 
