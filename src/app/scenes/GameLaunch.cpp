@@ -86,6 +86,7 @@ namespace {
 constexpr int64_t kScreenshotFrames = 240;
 // An ad's shot: a second and a half into it.
 constexpr int64_t kAdScreenshotFrames = 90;
+constexpr int kAdSettleFrames = 60;
 // A headless run without the built-in player or --frames: the song and some seconds.
 constexpr float kHeadlessTailSec = 10.f;
 // The start-up flow (service scene, loading screen, menu, loading screen) takes a few
@@ -333,6 +334,8 @@ int PlayAdRun(const CommandLineOptions& o, std::ostream& out, std::ostream& err)
             return false;
         }
         RunUntilInteractive(app, o.frameSec());
+        // The menu's first frames build and rasterise it: let it settle beneath the ad.
+        for (int i = 0; i < kAdSettleFrames && !app.quitRequested(); ++i) app.Frame(o.frameSec());
         // Only the ad's own frames count.
         if (o.frameStats) engine::FrameStats::Start(o.frameSec());
         if (!AdPresenter::Show(*creative, WatchEvents(watch))) {
@@ -370,15 +373,15 @@ int PlayAdRun(const CommandLineOptions& o, std::ostream& out, std::ostream& err)
         err << "strumline: " << why << "\n";
         return 1;
     }
-    const auto limit = static_cast<int64_t>(kFlowLimitSec / o.frameSec());
+    // Headless frames outrun the decoder: the bound is real time, not frames.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<float>(kFlowLimitSec);
     float dt = o.frameSec();
-    for (int64_t n = 0; n < limit && !watch->closed && !app.quitRequested() && (o.frames < 0 || n < o.frames); ++n) {
+    for (int64_t n = 0; std::chrono::steady_clock::now() < deadline && !watch->closed && !app.quitRequested() &&
+                        (o.frames < 0 || n < o.frames);
+         ++n) {
         app.Frame(dt);
-        // The decoder works on real time: headless frames keep a player's pace.
-        if (window)
-            dt = window->PaceFrame();
-        else
-            std::this_thread::sleep_for(std::chrono::duration<float>(o.frameSec()));
+        // Headless frames run flat out: the ad's clock waits for pictures the decoder has not made yet.
+        if (window) dt = window->PaceFrame();
     }
     ReportAd(*watch, out);
     if (!watch->closed) {

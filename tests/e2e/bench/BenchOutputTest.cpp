@@ -27,6 +27,7 @@ TEST(BenchOutput, TheLastLineIsOneBareJsonObject) {
         {"bench_frame_hitch", "--frames 30"},
         {"bench_services", "--benchmark_min_time=0.01 --events 500"},
         {"bench_menu_play", "--runs 1"},
+        {"bench_video", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bench);

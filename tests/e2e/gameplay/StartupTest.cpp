@@ -123,4 +123,17 @@ TEST_F(StartupTest, ADamagedTutorialChartIsRefusedWithAClearMessage) {
     EXPECT_TRUE(Has(r, "the content of \"Ember\" (ember.bin) is damaged and is not played")) << r.out;
 }
 
+TEST_F(StartupTest, PlayAdShowsTheHouseAdToItsEndOverTheMenuAndACreativeThatDoesNotDecodeEndsInAnError) {
+    const Result house = Run("--play-ad " + Quoted(std::string(STRUMLINE_TEST_ASSETS_DIR) + "/ads/house.xml"));
+    EXPECT_EQ(house.code, 0) << house.out;
+    EXPECT_TRUE(Has(house, R"("events":["firstFrame","quartile1","quartile2","quartile3","complete","close"])"))
+        << house.out;
+    const Result bad = Run("--play-ad " + Settings("bad.webm", "not a video"));
+    EXPECT_EQ(bad.code, 1) << bad.out;
+    EXPECT_TRUE(Has(bad, R"("error":405)")) << bad.out;
+    EXPECT_TRUE(Has(bad, R"("events":["error","close"])")) << bad.out;
+    const Result missing = Run("--play-ad " + Quoted((m_data / "none.xml").string()));
+    EXPECT_EQ(missing.code, 1) << missing.out;
+}
+
 }  // namespace
