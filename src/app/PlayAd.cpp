@@ -20,28 +20,6 @@ bool IsImageName(const std::string& name) {
     return ext == ".png" || ext == ".jpg" || ext == ".jpeg";
 }
 
-std::string Trim(std::string s) {
-    const auto notSpace = [](unsigned char c) { return !std::isspace(c); };
-    s.erase(s.begin(), std::find_if(s.begin(), s.end(), notSpace));
-    s.erase(std::find_if(s.rbegin(), s.rend(), notSpace).base(), s.end());
-    return s;
-}
-
-// The reader keeps only absolute addresses; a house document names its file relative to
-// itself, which is only ever a plain file name here.
-std::string RelativeMedia(const std::string& xml) {
-    const size_t open = xml.find("<MediaFile");
-    if (open == std::string::npos) return {};
-    const size_t start = xml.find('>', open);
-    const size_t end = xml.find("</MediaFile>", open);
-    if (start == std::string::npos || end == std::string::npos || end < start) return {};
-    std::string text = Trim(xml.substr(start + 1, end - start - 1));
-    if (text.rfind("<![CDATA[", 0) == 0 && text.size() >= 12 && text.ends_with("]]>"))
-        text = Trim(text.substr(9, text.size() - 12));
-    if (text.find(':') != std::string::npos || !engine::Files::IsSafeRelativePath(text)) return {};
-    return text;
-}
-
 }  // namespace
 
 std::optional<AdCreative> CreativeFor(const std::filesystem::path& given, std::string* error) {
@@ -61,7 +39,10 @@ std::optional<AdCreative> CreativeFor(const std::filesystem::path& given, std::s
         return std::nullopt;
     }
     const std::string xml(bytes.bytes.begin(), bytes.bytes.end());
-    const Vast::ReadResult read = Vast::Read(xml);
+    // A document on this machine, named by the player: it may name its media beside it.
+    Vast::ReadOptions options;
+    options.keepRelativeMedia = true;
+    const Vast::ReadResult read = Vast::Read(xml, options);
     if (!read.ad) {
         *error = file.string() + ": " + (read.error.empty() ? "no ad in the document" : read.error);
         return std::nullopt;
@@ -73,13 +54,13 @@ std::optional<AdCreative> CreativeFor(const std::filesystem::path& given, std::s
     }
     std::string name;
     if (const Vast::MediaFile* media = Vast::ChooseMedia(ad.mediaFiles, 1080, 1920)) {
-        name = std::filesystem::path(media->url.substr(0, media->url.find_first_of("?#"))).filename().string();
+        const bool relative = media->url.find(':') == std::string::npos;
+        name = relative
+                   ? media->url
+                   : std::filesystem::path(media->url.substr(0, media->url.find_first_of("?#"))).filename().string();
         c.kind = media->IsImage() ? AdCreative::Kind::Image : AdCreative::Kind::Video;
-    } else {
-        name = RelativeMedia(xml);
-        c.kind = IsImageName(name) ? AdCreative::Kind::Image : AdCreative::Kind::Video;
     }
-    if (name.empty()) {
+    if (name.empty() || !engine::Files::IsSafeRelativePath(name)) {
         *error = file.string() + ": no media file the game can play";
         return std::nullopt;
     }
