@@ -29,6 +29,8 @@
 #include "progress/GameDataManager.h"
 #include "progress/GamePrefs.h"
 #include "progress/UserDataHelper.h"
+#include "services/AdMediationSdk.h"
+#include "services/AdPresenter.h"
 #include "services/Development.h"
 #include "services/ServiceClients.h"
 #include "support/GameWorld.h"
@@ -211,15 +213,38 @@ TEST_F(MainMenuTest, AGemSongUnlocksAtItsExactPriceAndNotOneGemShort) {
 }
 
 TEST_F(MainMenuTest, AVideoUnlockThatIsNotWatchedChangesNothing) {
+    // No ad at all, not even the house ad: the video's interstitial stand-in gives up at 12 s.
+    AdMediationSdk::Install(std::make_unique<NoFillAdSdk>());
     ToMenu();
     SongInfoUI* video = Card("Glass Harbor");
     ASSERT_TRUE(video);
     video->OnPlay();
-    // Nothing fills on this machine: the video's interstitial stand-in gives up at 12 s.
     RunUntil([] { return !Notice().empty(); }, 15);
     EXPECT_EQ(Notice(), "Ads Fail");
     EXPECT_EQ(video->state(), SongState::Lock);
     EXPECT_FALSE(UserDataHelper::UserData().GetSongInfo(2));
+}
+
+TEST_F(MainMenuTest, AVideoUnlockPlaysTheHouseAdFullScreenAndUnlocksTheSongOnceItHasPlayedToItsEnd) {
+    ToMenu();
+    SongInfoUI* video = Card("Glass Harbor");
+    ASSERT_TRUE(video);
+    video->OnPlay();
+    RunUntil([] { return AdPresenter::IsShowing(); }, 5);
+    ASSERT_TRUE(AdPresenter::IsShowing());
+    bool lockedWhileShowing = true;
+    RunUntil(
+        [&] {
+            if (AdPresenter::IsShowing() && UserDataHelper::UserData().GetSongInfo(2)) lockedWhileShowing = false;
+            return !AdPresenter::IsShowing();
+        },
+        60);
+    EXPECT_FALSE(AdPresenter::IsShowing());
+    EXPECT_TRUE(lockedWhileShowing);  // the reward comes once the ad has played
+    RunUntil([] { return UserDataHelper::UserData().GetSongInfo(2) != nullptr; }, 5);
+    SongInfoPtr entry = UserDataHelper::UserData().GetSongInfo(2);
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->state, SongState::Unlock);
 }
 
 TEST_F(MainMenuTest, TappingPlayOnAnUnlockedCardOpensTheLoadingScreenIntoTheLevel) {
