@@ -235,12 +235,13 @@ TEST_F(MainMenuTest, AVideoUnlockPlaysTheHouseAdFullScreenAndUnlocksTheSongOnceI
     bool lockedWhileShowing = true;
     RunUntil(
         [&] {
-            if (AdPresenter::IsShowing() && UserDataHelper::UserData().GetSongInfo(2)) lockedWhileShowing = false;
+            const auto view = AdPresenter::CurrentView();
+            if (view && !view->ended && UserDataHelper::UserData().GetSongInfo(2)) lockedWhileShowing = false;
             return !AdPresenter::IsShowing();
         },
         60);
     EXPECT_FALSE(AdPresenter::IsShowing());
-    EXPECT_TRUE(lockedWhileShowing);  // the reward comes once the ad has played
+    EXPECT_TRUE(lockedWhileShowing);  // the reward comes once the ad has played to its end
     RunUntil([] { return UserDataHelper::UserData().GetSongInfo(2) != nullptr; }, 5);
     SongInfoPtr entry = UserDataHelper::UserData().GetSongInfo(2);
     ASSERT_TRUE(entry);
