@@ -64,6 +64,21 @@ std::function<std::string(CommandLineOptions&, const std::string&)> Switch(bool 
     };
 }
 
+// "WIDTHxHEIGHT" in pixels, each side within what a renderer's textures take.
+std::string ParseWindowSize(CommandLineOptions& o, const std::string& text) {
+    constexpr int kMin = 90, kMax = 8192;
+    const auto x = text.find_first_of("xX");
+    int w = 0, h = 0;
+    const std::string error = "--window needs WIDTHxHEIGHT, each from " + std::to_string(kMin) + " to " +
+                              std::to_string(kMax) + " pixels, not " + Quoted(text);
+    if (x == std::string::npos || !ParseNumber("--window", text.substr(0, x), w, kMin, kMax).empty() ||
+        !ParseNumber("--window", text.substr(x + 1), h, kMin, kMax).empty())
+        return error;
+    o.windowWidth = w;
+    o.windowHeight = h;
+    return {};
+}
+
 // The largest frame count anyone means: a day at 1000 fps.
 constexpr int64_t kMaxFrames = 86'400'000;
 
@@ -155,6 +170,9 @@ const std::vector<Flag>& Flags() {
         {"--content-url", Takes::Value, "URL",
          "the content server songs download from (http://, https:// or file://; default: the settings' content_url)",
          kGame, Text(&CommandLineOptions::contentUrl, "--content-url", "an address")},
+        {"--window", Takes::Value, "WxH",
+         "the window's size in pixels (default 540x960; 1080x1920 for a full-HD phone), and a --screenshot's", kGame,
+         ParseWindowSize},
         {"--frame-stats", Takes::Nothing, "",
          "time every frame (update, draw, present; not the pacing sleep) and print p50, p99, max and the share "
          "over the 1/fps budget at exit",

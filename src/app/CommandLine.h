@@ -19,8 +19,9 @@ struct CommandLineOptions {
     bool verbose = false;  // Info lines on the console too
     bool headless = false;
     int fps = 60;
-    int64_t frames = -1;      // -1: until quit (or the mode's own default)
-    bool frameStats = false;  // frame times summed up at exit
+    int64_t frames = -1;                        // -1: until quit (or the mode's own default)
+    bool frameStats = false;                    // frame times summed up at exit
+    int windowWidth = 540, windowHeight = 960;  // the window's (or a screenshot's) size in pixels
     std::string screenshot;
     std::string script;        // an input script to play (InputScript.h)
     std::string popupGallery;  // a folder for the popup gallery's pictures

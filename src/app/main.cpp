@@ -63,12 +63,17 @@ int RunDemo(const CommandLineOptions& o) {
         so.path = o.screenshot;
         so.frames = o.frames < 0 ? 2 : std::max<int64_t>(o.frames, 1);
         so.frameSec = o.frameSec();
+        so.widthPx = o.windowWidth;
+        so.heightPx = o.windowHeight;
         return Screenshot::Write(so, LoadDemo, std::cerr);
     }
     if (o.headless) return RunHeadless(o, o.frames);
     engine::SdlPlatform platform;
     std::string why;
-    if (!platform.Init({}, &why)) {
+    engine::SdlPlatform::Options window;
+    window.width = o.windowWidth;
+    window.height = o.windowHeight;
+    if (!platform.Init(window, &why)) {
         const int64_t frames = o.frames < 0 ? kNoDisplayFrames : o.frames;
         engine::Log::Warning("no display (" + why + "): running headless for " + std::to_string(frames) +
                              " frames instead");

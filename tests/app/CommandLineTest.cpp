@@ -12,10 +12,10 @@ using Args = std::vector<std::string>;
 
 TEST(CommandLine, ParsesEveryModesFlagsIntoOneValue) {
     std::string error;
-    auto o = ParseCommandLine(
-        {"--headless", "--fps", "30", "--frames=120", "--screenshot", "a.png", "--data-dir", "/tmp/d", "--assets-dir",
-         "/tmp/a", "--song", "Neon Tide", "--autoplay=sloppy", "--seed", "4294967295", "--verbose"},
-        &error);
+    auto o = ParseCommandLine({"--headless", "--fps", "30", "--frames=120", "--screenshot", "a.png", "--data-dir",
+                               "/tmp/d", "--assets-dir", "/tmp/a", "--song", "Neon Tide", "--autoplay=sloppy", "--seed",
+                               "4294967295", "--verbose", "--window", "1080x1920"},
+                              &error);
     ASSERT_TRUE(o) << error;
     EXPECT_TRUE(o->headless);
     EXPECT_EQ(o->fps, 30);
@@ -29,6 +29,8 @@ TEST(CommandLine, ParsesEveryModesFlagsIntoOneValue) {
     EXPECT_EQ(o->autoplayMode, AutoPlayer::Mode::Sloppy);
     EXPECT_EQ(o->seed, 4294967295u);
     EXPECT_TRUE(o->verbose);
+    EXPECT_EQ(o->windowWidth, 1080);
+    EXPECT_EQ(o->windowHeight, 1920);
 
     auto d = ParseCommandLine({}, &error);
     ASSERT_TRUE(d);
@@ -36,6 +38,8 @@ TEST(CommandLine, ParsesEveryModesFlagsIntoOneValue) {
     EXPECT_EQ(d->frames, -1);
     EXPECT_FALSE(d->seed);
     EXPECT_FALSE(d->autoplay);
+    EXPECT_EQ(d->windowWidth, 540);
+    EXPECT_EQ(d->windowHeight, 960);
 
     // --autoplay's mode is only ever inline: the next argument is a flag of its own.
     auto a = ParseCommandLine({"--autoplay", "--headless"}, &error);
@@ -82,6 +86,10 @@ TEST(CommandLine, EveryUsageErrorNamesItsFlag) {
         {{"--song", ""}, "--song needs a song name, not an empty value"},
         {{"--contact-sheet"}, "--contact-sheet needs FILE"},
         {{"--headless=1"}, "--headless takes no value"},
+        {{"--window", "1080"}, "--window needs WIDTHxHEIGHT, each from 90 to 8192 pixels, not \"1080\""},
+        {{"--window", "1080x"}, "--window needs WIDTHxHEIGHT, each from 90 to 8192 pixels, not \"1080x\""},
+        {{"--window", "0x960"}, "--window needs WIDTHxHEIGHT, each from 90 to 8192 pixels, not \"0x960\""},
+        {{"--window", "540x99999"}, "--window needs WIDTHxHEIGHT, each from 90 to 8192 pixels, not \"540x99999\""},
         {{"--autoplay=wild", "--headless"}, "--autoplay takes =miss or =sloppy, not =wild"},
         {{"--autoplay"}, "--autoplay runs with --headless (or --screenshot FILE)"},
         {{"--demo", "--headless", "--autoplay"}, "--autoplay plays a song, not --demo"},
@@ -119,6 +127,8 @@ TEST(CommandLine, TheUsageListsEveryFlagItsProgramTakes) {
             Args args;
             if (flag.find("[=") != std::string::npos)
                 args = {flag.substr(0, flag.find('[')), "--headless"};
+            else if (value == "WxH")
+                args = {flag, "1080x1920"};
             else if (!value.empty() && value.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ") == std::string::npos)
                 args = {flag, value == "N" ? "30" : value == "SEC" ? "12" : value == "MODE" ? "disk" : "x"};
             else

@@ -158,10 +158,17 @@ int Headless(const CommandLineOptions& o, std::ostream& out, std::ostream& err) 
     return 0;
 }
 
+engine::SdlPlatform::Options WindowOptions(const CommandLineOptions& o) {
+    engine::SdlPlatform::Options w;
+    w.width = o.windowWidth;
+    w.height = o.windowHeight;
+    return w;
+}
+
 int Window(const CommandLineOptions& o, std::ostream& err) {
     engine::SdlPlatform platform;
     std::string why;
-    if (!platform.Init({}, &why)) {
+    if (!platform.Init(WindowOptions(o), &why)) {
         err << "strumline: no window: " << why << "\n";
         return 1;
     }
@@ -253,7 +260,9 @@ int Scripted(const CommandLineOptions& o, const InputScript& script, std::ostrea
         return PlayInputScript(script, app, platform, sr, err);
     }
     engine::SdlPlatform platform;
-    if (!platform.Init(o.headless ? engine::SdlPlatform::Options::Offscreen() : engine::SdlPlatform::Options{}, &why)) {
+    if (!platform.Init(
+            o.headless ? engine::SdlPlatform::Options::Offscreen(o.windowWidth, o.windowHeight) : WindowOptions(o),
+            &why)) {
         err << "strumline: " << (o.headless ? "cannot open a renderer for the script's shots: " : "no window: ") << why
             << "\n";
         return 1;
@@ -464,6 +473,8 @@ int Run(const CommandLineOptions& o, std::ostream& out, std::ostream& err) {
         so.path = o.screenshot;
         so.frames = o.frames < 0 ? kScreenshotFrames : std::max<int64_t>(o.frames, 1);
         so.frameSec = o.frameSec();
+        so.widthPx = o.windowWidth;
+        so.heightPx = o.windowHeight;
         // With a song: that many frames of its level; without: of the game from start-up.
         return Screenshot::Write(
             so,
