@@ -28,6 +28,7 @@ TEST(BenchOutput, TheLastLineIsOneBareJsonObject) {
         {"bench_services", "--benchmark_min_time=0.01 --events 500"},
         {"bench_menu_play", "--runs 1"},
         {"bench_video", ""},
+        {"bench_window", "--frames 20 --only sw-540"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bench);
