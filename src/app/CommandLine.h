@@ -22,6 +22,7 @@ struct CommandLineOptions {
     int64_t frames = -1;                        // -1: until quit (or the mode's own default)
     bool frameStats = false;                    // frame times summed up at exit
     int windowWidth = 540, windowHeight = 960;  // the window's (or a screenshot's) size in pixels
+    int quality = -1;                           // graphics quality level 0..5; -1: the default
     std::string screenshot;
     std::string script;        // an input script to play (InputScript.h)
     std::string popupGallery;  // a folder for the popup gallery's pictures

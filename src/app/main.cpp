@@ -22,6 +22,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
+#include "engine/core/QualitySettings.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/device/Device.h"
@@ -148,6 +149,7 @@ int main(int argc, char** argv) {
     });
     const std::atomic<int>& errors = *errorCount;
     engine::Device::SetTargetFrameRate(o.fps);
+    if (o.quality >= 0) engine::QualitySettings::SetQualityLevel(o.quality);
     if (!o.dataDir.empty()) engine::AppPaths::SetDataDir(o.dataDir);
     if (!o.assetsDir.empty()) engine::AppPaths::SetAssetsDir(o.assetsDir);
 

@@ -18,8 +18,12 @@ void BackgroundType::Record() {
 
 void BackgroundType::PutDown() {
     Record();
-    if (auto* g = m_sortingGroup.Get()) g->SetSortingOrder(0);
-    SetAlphaFactor(1);
+    if (auto* g = m_sortingGroup.Get()) {
+        g->SetSortingOrder(0);
+        g->SetAlpha(1);
+    }
+    for (size_t i = 0; i < ListSpriteRenderer.size(); ++i)
+        if (auto* r = ListSpriteRenderer[i].Get()) r->SetColor(r->color().WithAlpha(m_listAlphaOrigin[i]));
     gameObject()->SetActive(true);
 }
 
@@ -28,6 +32,11 @@ void BackgroundType::Raise() {
 }
 
 void BackgroundType::SetAlphaFactor(float factor) {
+    // A cached group fades as one picture; its renderers keep their own opacity.
+    if (auto* g = m_sortingGroup.Get(); g && g->drawCached()) {
+        g->SetAlpha(factor);
+        return;
+    }
     for (size_t i = 0; i < ListSpriteRenderer.size(); ++i)
         if (auto* r = ListSpriteRenderer[i].Get()) r->SetColor(r->color().WithAlpha(m_listAlphaOrigin[i] * factor));
 }

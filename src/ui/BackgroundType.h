@@ -27,6 +27,8 @@ public:
     void PutDown();
     // Sorting order 1 (in front of the next one while it fades).
     void Raise();
+    // Every renderer at its recorded opacity times `factor`; a cached group's opacity
+    // instead, so the picture fades whole.
     void SetAlphaFactor(float factor);
 
 private:

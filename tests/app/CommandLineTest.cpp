@@ -12,10 +12,12 @@ using Args = std::vector<std::string>;
 
 TEST(CommandLine, ParsesEveryModesFlagsIntoOneValue) {
     std::string error;
-    auto o = ParseCommandLine({"--headless", "--fps", "30", "--frames=120", "--screenshot", "a.png", "--data-dir",
-                               "/tmp/d", "--assets-dir", "/tmp/a", "--song", "Neon Tide", "--autoplay=sloppy", "--seed",
-                               "4294967295", "--verbose", "--window", "1080x1920"},
-                              &error);
+    auto o =
+        ParseCommandLine({"--headless",        "--fps",  "30",           "--frames=120", "--screenshot", "a.png",
+                          "--data-dir",        "/tmp/d", "--assets-dir", "/tmp/a",       "--song",       "Neon Tide",
+                          "--autoplay=sloppy", "--seed", "4294967295",   "--verbose",    "--window",     "1080x1920",
+                          "--quality",         "0"},
+                         &error);
     ASSERT_TRUE(o) << error;
     EXPECT_TRUE(o->headless);
     EXPECT_EQ(o->fps, 30);
@@ -31,6 +33,7 @@ TEST(CommandLine, ParsesEveryModesFlagsIntoOneValue) {
     EXPECT_TRUE(o->verbose);
     EXPECT_EQ(o->windowWidth, 1080);
     EXPECT_EQ(o->windowHeight, 1920);
+    EXPECT_EQ(o->quality, 0);
 
     auto d = ParseCommandLine({}, &error);
     ASSERT_TRUE(d);
@@ -40,6 +43,7 @@ TEST(CommandLine, ParsesEveryModesFlagsIntoOneValue) {
     EXPECT_FALSE(d->autoplay);
     EXPECT_EQ(d->windowWidth, 540);
     EXPECT_EQ(d->windowHeight, 960);
+    EXPECT_EQ(d->quality, -1);
 
     // --autoplay's mode is only ever inline: the next argument is a flag of its own.
     auto a = ParseCommandLine({"--autoplay", "--headless"}, &error);
@@ -86,6 +90,7 @@ TEST(CommandLine, EveryUsageErrorNamesItsFlag) {
         {{"--song", ""}, "--song needs a song name, not an empty value"},
         {{"--contact-sheet"}, "--contact-sheet needs FILE"},
         {{"--headless=1"}, "--headless takes no value"},
+        {{"--quality", "6"}, "--quality needs a whole number from 0 to 5, not \"6\""},
         {{"--window", "1080"}, "--window needs WIDTHxHEIGHT, each from 90 to 8192 pixels, not \"1080\""},
         {{"--window", "1080x"}, "--window needs WIDTHxHEIGHT, each from 90 to 8192 pixels, not \"1080x\""},
         {{"--window", "0x960"}, "--window needs WIDTHxHEIGHT, each from 90 to 8192 pixels, not \"0x960\""},

@@ -32,6 +32,9 @@
 #include "progress/GamePrefs.h"
 #include "progress/Keys.h"
 #include "ui/BackgroundManager.h"
+#include "ui/BackgroundType.h"
+#include "engine/render/SortingGroup.h"
+#include "engine/render/SpriteRenderer.h"
 #include "ui/SoundManager.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
@@ -416,6 +419,39 @@ TEST_F(LevelTest2, BackgroundsChangeWhenFewerThanSeventyAndThirtyPercentOfTheNot
     gm->RestartGame();
     EXPECT_EQ(bg->m_currentIndex, 0);
     EXPECT_EQ(bg->m_listPercentChangeBg.size(), 2u);
+}
+
+// The backgrounds are cached pictures: the old one fades whole, in front of the next, and
+// its own layers keep their opacity (they are drawn into the picture as they are).
+TEST_F(LevelTest2, TheOldBackgroundFadesWholeOverTheNextOneAndThenHides) {
+    Load({Tap(20.f, 0)});
+    Frames(1);
+    auto* manager = BackgroundManager::Instance();
+    ASSERT_NE(manager, nullptr);
+    BackgroundType* old = manager->BackgroundCurrent();
+    manager->ChangeColorBackground();
+    BackgroundType* next = manager->BackgroundCurrent();
+    ASSERT_TRUE(old && next && old != next);
+    engine::SortingGroup* oldGroup = old->m_sortingGroup.Get();
+    engine::SortingGroup* nextGroup = next->m_sortingGroup.Get();
+    ASSERT_TRUE(oldGroup && nextGroup);
+    EXPECT_TRUE(oldGroup->drawCached());
+    EXPECT_EQ(oldGroup->sortingOrder(), 1);
+    EXPECT_EQ(nextGroup->sortingOrder(), 0);
+    Frames(10);
+    EXPECT_GT(oldGroup->alpha(), 0.f);
+    EXPECT_LT(oldGroup->alpha(), 1.f);
+    EXPECT_FLOAT_EQ(nextGroup->alpha(), 1.f);
+    ASSERT_FALSE(old->ListSpriteRenderer.empty());
+    for (size_t i = 0; i < old->ListSpriteRenderer.size(); ++i)
+        EXPECT_FLOAT_EQ(old->ListSpriteRenderer[i]->color().a, old->m_listAlphaOrigin[i]);
+    const float during = oldGroup->alpha();
+    Frames(10);
+    EXPECT_LT(oldGroup->alpha(), during) << "it keeps fading";
+    FramesUntil([&] { return !old->gameObject()->activeSelf(); }, 60 * 3);
+    EXPECT_FALSE(old->gameObject()->activeSelf());
+    EXPECT_TRUE(next->gameObject()->activeSelf());
+    EXPECT_FALSE(manager->m_isChangging);
 }
 
 TEST_F(LevelTest2, SoundEffectsPlayByNameUnlessSoundsAreOff) {

@@ -136,7 +136,9 @@ def glow(s, folder):
 def main():
     rng = random.Random(9)
     manifest = {"_about": "Layers of each background, back to front: file under the assets folder, centre and "
-                          "height in world units (the camera shows 9 x 16), sorting order inside the background. "
+                          "height in world units (the camera shows 9 x 16), sorting order inside the background, "
+                          "and the lowest graphics quality level (0 Fastest .. 5 Fantastic) that shows it "
+                          "(default 0). "
                           "Written by make_backgrounds.py.",
                 "backgrounds": []}
     for s in SCHEMES:
@@ -150,10 +152,12 @@ def main():
         floor_h = (H - HORIZON_PX) / PX
         manifest["backgrounds"].append({"name": s["name"], "layers": [
             {"file": rel + "sky.svg", "center": [0, 0], "height": 16.0, "order": 0},
-            {"file": rel + "sun.svg", "center": [0, HORIZON_Y + 170 / PX / 2], "height": 170 / PX, "order": 1},
-            {"file": rel + "silhouette.svg", "center": [0, HORIZON_Y + 150 / PX / 2], "height": 150 / PX, "order": 2},
+            {"file": rel + "sun.svg", "center": [0, HORIZON_Y + 170 / PX / 2], "height": 170 / PX, "order": 1,
+             "quality": 1},
+            {"file": rel + "silhouette.svg", "center": [0, HORIZON_Y + 150 / PX / 2], "height": 150 / PX, "order": 2,
+             "quality": 3},
             {"file": rel + "floor.svg", "center": [0, HORIZON_Y - floor_h / 2], "height": floor_h, "order": 3},
-            {"file": rel + "glow.svg", "center": [0, HORIZON_Y], "height": 1.0, "order": 4},
+            {"file": rel + "glow.svg", "center": [0, HORIZON_Y], "height": 1.0, "order": 4, "quality": 2},
         ]})
     manifest["platform"] = {"file": "art/platform.svg", "width": 9.0, "height": 2.2, "order": 5}
     with open(os.path.join(HERE, "backgrounds.json"), "w") as f:

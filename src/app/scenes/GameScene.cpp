@@ -83,6 +83,11 @@ namespace {
 const Color kLeft{0.30f, 0.65f, 1.f, 1}, kRight{1.f, 0.40f, 0.35f, 1}, kHold{0.95f, 0.85f, 0.3f, 1},
     kLazer{0.75f, 0.45f, 1.f, 1}, kLost{0.45f, 0.45f, 0.45f, 1}, kGem{0.3f, 1.f, 0.9f, 1}, kScore{1.f, 0.9f, 0.2f, 1};
 
+// The lowest graphics quality levels that show the decorative effects: the obstacles'
+// trails from Fast, their sparks and the idle sparkle from Simple. The backgrounds' own
+// layers say theirs in art/backgrounds/backgrounds.json.
+constexpr int kQualityTrails = 1, kQualityAmbient = 2;
+
 GameObject* Make(const std::string& name, Transform* parent, Vector3 local = {}) {
     GameObject* go = engine::SceneManager::CreateGameObject(name, parent);
     go->transform()->SetLocalPosition(local);
@@ -435,8 +440,11 @@ void RegisterTemplates(const GameTuning& tuning) {
             if (engine::SkeletonAnimation* skel = SkeletonTemplates::AddSkeleton(go, name)) {
                 skel->SetSortingLayerName("Effect");
                 skel->state()->SetAnimation(0, "animation", true);
+                skel->SetMinQualityLevel(kQualityTrails);
             }
-            Loop(go, Color{1, 1, 1, 0.8f}, 30)->Play();
+            auto* sparks = Loop(go, Color{1, 1, 1, 0.8f}, 30);
+            sparks->SetMinQualityLevel(kQualityAmbient);
+            sparks->Play();
             return go;
         });
     RegisterTemplate("PerfectEfffect", [](Transform* p) {
@@ -531,7 +539,10 @@ void BuildBackgrounds(SceneParts& s) {
     backgrounds->m_IsNeedDestroy = true;
     for (size_t i = 0; i < t.backgrounds.size(); ++i) {
         GameObject* bg = s.Make("Background" + std::to_string(i), bgRoot->transform());
-        bg->AddComponent<engine::SortingGroup>()->SetSortingLayerName("Background");
+        auto* group = bg->AddComponent<engine::SortingGroup>();
+        group->SetSortingLayerName("Background");
+        // Static art: drawn once into a picture, which the cross-fade fades whole.
+        group->SetDrawCached(true);
         const bool art = StageArt::AddBackground(bg, i, t.platformY);
         if (!art) {
             Rect(s.Make("Sky", bg->transform()), {9.f, 16.f}, t.backgrounds[i].sky, "Background", 0);
@@ -540,6 +551,9 @@ void BuildBackgrounds(SceneParts& s) {
         }
         GameObject* platform = s.Make("Platform", bg->transform(), {0, t.platformY, 0});
         if (!art) Rect(platform, {9.f, 0.15f}, Color{1, 1, 1, 0.35f}, "Background", 2);
+        // The lanes are static too and nothing is drawn between them and the background:
+        // each background carries a copy, so they are part of its picture.
+        StageArt::AddLanes(s.Make("Lanes", bg->transform())->transform(), t.lanePathRight, t.platformY + 0.5f);
         auto* type = bg->AddComponent<BackgroundType>();
         type->m_transPlatform = platform->transform();
         backgrounds->m_listBackground.push_back(type);
@@ -552,8 +566,6 @@ void BuildLanes(SceneParts& s) {
     const GameTuning& t = s.t;
     s.path = s.Make("PathRight")->AddComponent<LanePath>();
     s.path->m_waypoints = t.lanePathRight;
-
-    StageArt::AddLanes(s.Make("Lanes")->transform(), t.lanePathRight, t.platformY + 0.5f);
 
     GameObject* linesObj = s.Make("LineHitManager");
     auto* lines = s.lines = linesObj->AddComponent<LineHitManager>();
@@ -632,6 +644,7 @@ void BuildFeedback(SceneParts& s) {
     s.completeParticles = Burst(completeFx, Color{1, 0.9f, 0.3f, 1}, 60, 1.5f);
     GameObject* idleFx = s.Make("FxIdleMusicStart", nullptr, t.characterPosition);
     s.idleParticles = Loop(idleFx, Color{0.8f, 0.9f, 1, 0.8f}, 10);
+    s.idleParticles->SetMinQualityLevel(kQualityAmbient);
 
     GameObject* textsObj = s.Make("TextEffectManager");
     textsObj->SetActive(false);

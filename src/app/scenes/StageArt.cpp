@@ -26,6 +26,7 @@ struct Layer {
     float height = 1;
     float width = 0;  // 0: as the art's own proportions give it
     int order = 0;
+    int quality = 0;  // the lowest graphics quality level that shows it
 };
 
 struct Manifest {
@@ -52,6 +53,7 @@ const Manifest& Read() {
                 out.height = l.at("height").get<float>();
                 out.width = l.value("width", 0.f);
                 out.order = l.value("order", 0);
+                out.quality = l.value("quality", 0);
                 return out;
             };
             for (const auto& bg : j.at("backgrounds")) {
@@ -101,7 +103,7 @@ bool AddBackground(GameObject* background, size_t index, float platformY) {
     for (const auto& [layer, sprite] : sprites) {
         GameObject* go = engine::SceneManager::CreateGameObject(sprite->name(), background->transform());
         go->transform()->SetLocalPosition({layer->center.x, layer->center.y, 0});
-        Draw(go, sprite, "Background", layer->order);
+        Draw(go, sprite, "Background", layer->order)->SetMinQualityLevel(layer->quality);
     }
     if (!m.platform.file.empty())
         if (auto sprite = SpriteOfHeight(m.platform.file, m.platform.height)) {

@@ -6,7 +6,8 @@
 namespace engine {
 
 // The graphics quality level, 0 (Fastest) to 5 (Fantastic, the default: the game as
-// designed). Lower levels thin out particle effects; the level lives in the world.
+// designed). Lower levels thin out particle effects and leave out the renderers marked for
+// a higher level (Renderer::SetMinQualityLevel); the level lives in the world.
 class QualitySettings {
 public:
     static constexpr std::array<const char*, 6> names{"Fastest", "Fast", "Simple", "Good", "Beautiful", "Fantastic"};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -24,10 +25,13 @@ struct ClipRect {
     bool operator==(const ClipRect&) const = default;
 };
 
-// A run of triangles with one texture (none: solid colour) and one clip rectangle, or a
-// clear of the play field. Vector textures carry the pixel size they are rasterised at.
+// A run of triangles with one texture (none: solid colour) and one clip rectangle, a clear
+// of the play field, or the head of a layer: the `layerBatches` batches after it are one
+// cached sorting group's picture, drawn at full opacity, to be shown at `layerAlpha`
+// (whole, or batch by batch when the backend does not cache it). `layerSignature` changes
+// whenever what the layer draws does. Vector textures carry their raster size.
 struct DrawBatch {
-    enum class Kind : uint8_t { Triangles, Clear };
+    enum class Kind : uint8_t { Triangles, Clear, Layer };
     Kind kind = Kind::Triangles;
     const Texture* texture = nullptr;
     int rasterWidth = 0, rasterHeight = 0;
@@ -35,6 +39,10 @@ struct DrawBatch {
     Color clearColor;
     uint32_t firstVertex = 0;
     uint32_t vertexCount = 0;
+    uint64_t layerId = 0;
+    uint64_t layerSignature = 0;
+    uint32_t layerBatches = 0;
+    float layerAlpha = 1.f;
 };
 
 // What one frame draws, in order, built by SceneRenderer from the scene and handed to the
@@ -50,6 +58,9 @@ public:
     // A convenience for two triangles a-b-c, a-c-d.
     void AddQuad(const Texture* texture, int rasterWidth, int rasterHeight, const DrawVertex& a, const DrawVertex& b,
                  const DrawVertex& c, const DrawVertex& d);
+    // A layer's head; what is added until EndLayer is its picture. Layers do not nest.
+    void BeginLayer(uint64_t id, float alpha);
+    void EndLayer();
     void SetClip(ClipRect clip) { m_clip = clip; }
     ClipRect clip() const { return m_clip; }
 
@@ -61,6 +72,8 @@ private:
     std::vector<DrawVertex> m_vertices;
     std::vector<DrawBatch> m_batches;
     ClipRect m_clip;
+    size_t m_layerHead = SIZE_MAX;
+    size_t m_mergeFloor = 0;  // batches below this index take no more triangles
 };
 
 inline DrawVertex MakeVertex(Vector2 pixel, Color c, Vector2 uv) {

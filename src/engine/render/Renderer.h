@@ -47,6 +47,11 @@ public:
     // leave it out of their mask unless told.
     static constexpr int kOverlayRenderLayer = 31;
 
+    // Drawn only at this graphics quality level (QualitySettings) or above; below it, it
+    // still updates, unseen. 0: always.
+    int minQualityLevel() const { return m_minQualityLevel; }
+    void SetMinQualityLevel(int level) { m_minQualityLevel = level; }
+
     // World-space bounds of what it draws (zero size when it draws nothing).
     virtual Bounds bounds() const;
     // Appends this frame's triangles. Drawing reads, never writes scene state.
@@ -69,6 +74,7 @@ private:
     int m_sortingOrder = 0;
     SpriteMaskInteraction m_maskInteraction = SpriteMaskInteraction::None;
     int m_renderLayer = 0;
+    int m_minQualityLevel = 0;
     uint64_t m_sequence = 0;
     int32_t m_listIndex = -1;
     struct State {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/QualitySettings.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -35,6 +36,9 @@ struct Item {
     uint64_t sequence = 0;
     const Renderer* renderer = nullptr;
     const Canvas* canvas = nullptr;
+    const SortingGroup* layer = nullptr;  // the outermost cached group it is drawn in
+    float alpha = 1;                      // of the groups it lies in (inside its layer)
+    float layerAlpha = 1;                 // of its layer and the groups around that
 };
 
 bool Before(const Item& a, const Item& b) {
@@ -47,12 +51,30 @@ bool Before(const Item& a, const Item& b) {
     return a.sequence < b.sequence;
 }
 
-void GroupLevels(const GameObject* object, std::vector<Level>& out) {
+void GroupLevels(const GameObject* object, std::vector<Level>& out, Item* item = nullptr) {
     std::vector<Level> rev;
+    float inner = 1, outer = 1;
+    const SortingGroup* layer = nullptr;
     for (const GameObject* g = object; g; g = g->parent())
-        if (auto* sg = g->GetComponent<SortingGroup>(); sg && sg->isActiveAndEnabled())
+        if (auto* sg = g->GetComponent<SortingGroup>(); sg && sg->isActiveAndEnabled()) {
             rev.push_back({sg->sortingLayerValue(), sg->sortingOrder()});
+            if (sg->drawCached()) {
+                layer = sg;
+                inner *= outer;
+                outer = 1;
+            }
+            outer *= sg->alpha();
+        }
     out.assign(rev.rbegin(), rev.rend());
+    if (!item) return;
+    item->layer = layer;
+    item->alpha = layer ? inner : inner * outer;
+    item->layerAlpha = layer ? outer : 1;
+}
+
+uint64_t LayerId(const SortingGroup* g) {
+    const ObjectId id = g->GetInstanceID();
+    return (static_cast<uint64_t>(id.generation) << 32) | id.index;
 }
 
 Affine2 CameraToPixels(const Camera& cam) {
@@ -111,9 +133,11 @@ void SceneRenderer::BuildFrame(DrawList& out) {
 
     std::vector<Item> items;
     items.reserve(Renderer::All().size() + 4);
+    const int quality = QualitySettings::GetQualityLevel();
     for (const Renderer* r : Renderer::All()) {
+        if (r->minQualityLevel() > quality) continue;
         Item it;
-        GroupLevels(r->gameObject(), it.levels);
+        GroupLevels(r->gameObject(), it.levels, &it);
         it.levels.push_back({r->sortingLayerValue(), r->sortingOrder()});
         it.z = r->transform()->position().z;
         it.sequence = r->enableSequence();
@@ -145,14 +169,23 @@ void SceneRenderer::BuildFrame(DrawList& out) {
             canvases = true;
         }
         if (canvases) std::stable_sort(camItems.begin(), camItems.end(), Before);
+        const SortingGroup* layer = nullptr;
         for (const Item& it : camItems) {
+            if (it.layer != layer) {
+                if (layer) out.EndLayer();
+                layer = it.layer;
+                if (layer) out.BeginLayer(LayerId(layer), it.layerAlpha);
+            }
             if (it.renderer) {
                 out.SetClip({});
+                ctx.SetAlpha(it.alpha);
                 it.renderer->Draw(ctx);
             } else {
                 DrawCanvas(*it.canvas, out);
             }
         }
+        if (layer) out.EndLayer();
+        ctx.SetAlpha(1);
     }
 
     std::vector<Canvas*> overlays;

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/core/QualitySettings.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -87,6 +89,62 @@ TEST_F(RenderTest, SortingGroupDrawsItsChildrenAsOneUnit) {
     Box(3, "Default", 0);
     Box(4, "Default", 2);
     EXPECT_EQ(DrawOrder(), (std::vector<int>{3, 2, 1, 4}));
+}
+
+TEST_F(RenderTest, RenderersMarkedForAHigherQualityLevelAreLeftOut) {
+    Box(1, "Default", 0);
+    Box(2, "Default", 1)->SetMinQualityLevel(2);
+    Box(3, "Default", 2)->SetMinQualityLevel(5);
+    const struct {
+        int level;
+        std::vector<int> drawn;
+    } cases[] = {{0, {1}}, {1, {1}}, {2, {1, 2}}, {4, {1, 2}}, {5, {1, 2, 3}}};
+    for (const auto& c : cases) {
+        QualitySettings::SetQualityLevel(c.level);
+        EXPECT_EQ(DrawOrder(), c.drawn) << "level " << c.level;
+    }
+}
+
+// A cached group's renderers form one layer, drawn at full opacity: its opacity rides on
+// the layer's head, and the signature follows what is drawn, not how faded.
+TEST_F(RenderTest, CachedGroupIsOneLayerWhoseSignatureFollowsItsArt) {
+    auto* group = SceneManager::CreateGameObject("group");
+    auto* sg = group->AddComponent<SortingGroup>();
+    sg->SetDrawCached(true);
+    SpriteRenderer* inside = Box(1, "Default", 0, 0, group->transform());
+    Box(2, "Default", 1, 0, group->transform());
+    Box(3, "Default", 5);
+    auto head = [] {
+        DrawList list;
+        SceneRenderer::BuildFrame(list);
+        std::vector<DrawBatch> heads;
+        for (const DrawBatch& b : list.batches())
+            if (b.kind == DrawBatch::Kind::Layer) heads.push_back(b);
+        EXPECT_EQ(heads.size(), 1u);
+        if (heads.empty()) return DrawBatch{};
+        // Exactly boxes 1 and 2: box 3 must not merge into the layer's last batch.
+        const auto& all = list.batches();
+        const auto at = static_cast<size_t>(
+            std::find_if(all.begin(), all.end(), [](const DrawBatch& b) { return b.kind == DrawBatch::Kind::Layer; }) -
+            all.begin());
+        const size_t last = at + heads[0].layerBatches;
+        EXPECT_LT(last, all.size());
+        for (size_t i = at + 1; i <= last && i < all.size(); ++i)
+            for (uint32_t v = 0; v < all[i].vertexCount; ++v) EXPECT_NE(list.vertices()[all[i].firstVertex + v].r, 3);
+        EXPECT_EQ(list.vertices().back().r, 3);
+        return heads[0];
+    };
+    const DrawBatch first = head();
+    EXPECT_EQ(head().layerSignature, first.layerSignature);
+    sg->SetAlpha(0.25f);
+    const DrawBatch faded = head();
+    EXPECT_EQ(faded.layerSignature, first.layerSignature);
+    EXPECT_FLOAT_EQ(faded.layerAlpha, 0.25f);
+    inside->SetColor({1.f / 255.f, 0, 0, 0.5f});
+    EXPECT_NE(head().layerSignature, first.layerSignature);
+    inside->SetMinQualityLevel(5);
+    QualitySettings::SetQualityLevel(0);
+    EXPECT_NE(head().layerSignature, first.layerSignature) << "a quality change redraws the picture";
 }
 
 TEST_F(RenderTest, CameraMapsWorldUnitsToPixels) {

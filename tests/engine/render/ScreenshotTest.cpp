@@ -280,3 +280,71 @@ TEST_F(ScreenshotTest, OpaqueCoverHidesWhatIsUnderAndTranslucentArtStillBlends) 
     ExpectColor(img, 270 + 120, 480, {0, 127, 128, 255}, "translucent art at full opacity");
     ExpectColor(img, 270, 480 + 240, {255, 255, 255, 255}, "opaque art over opaque art");
 }
+
+TEST_F(ScreenshotTest, CachedGroupIsDrawnOnceUntilItChangesAndFadesAsOnePicture) {
+    auto* camGo = SceneManager::CreateGameObject("camera");
+    camGo->transform()->SetPosition({0, 0, -10});
+    auto* cam = camGo->AddComponent<Camera>();
+    cam->SetOrthographicSize(8);  // 60 pixels per unit on 960 rows
+    cam->SetBackgroundColor({1, 0, 0, 1});
+    std::vector<uint8_t> px;
+    for (int i = 0; i < 16; ++i) px.insert(px.end(), {0, 255, 0, 255});
+    auto green = Texture::FromPixels(4, 4, std::move(px));
+    auto group = [&](const char* name, bool cover) {
+        GameObject* root = SceneManager::CreateGameObject(name);
+        auto* g = root->AddComponent<SortingGroup>();
+        g->SetDrawCached(true);
+        if (cover) {
+            GameObject* sky = SceneManager::CreateGameObject("sky", root->transform());
+            auto* sr = sky->AddComponent<SpriteRenderer>();
+            sr->SetSprite(Sprite::Create(green, {0, 0, 4, 4}, {0.5f, 0.5f}, 4.f / 20.f));
+        }
+        return g;
+    };
+    SortingGroup* back = group("back", true);
+    GameObject* blue = Box({-2, 0, 0}, {2, 2}, {0, 0, 1, 1}, "Default", 1);
+    blue->transform()->SetParent(back->transform());
+    Box({2, 0, 0}, {2, 2}, {1, 1, 1, 1}, "Default", 5);  // outside any group, on top
+
+    DecodedImage img = Shoot();
+    EXPECT_EQ(platform.layerDrawCount(), 1u);
+    ExpectColor(img, 5, 5, {0, 255, 0, 255}, "the group's cover");
+    ExpectColor(img, 270 - 120, 480, {0, 0, 255, 255}, "art inside the group");
+    ExpectColor(img, 270 + 120, 480, {255, 255, 255, 255}, "art over the group");
+
+    img = Shoot();
+    EXPECT_EQ(platform.layerDrawCount(), 1u) << "an unchanged group is not drawn again";
+    ExpectColor(img, 270 - 120, 480, {0, 0, 255, 255}, "the reused picture");
+
+    blue->transform()->SetPosition({-2, 3, 0});
+    img = Shoot();
+    EXPECT_EQ(platform.layerDrawCount(), 2u) << "a moved child redraws the picture";
+    ExpectColor(img, 270 - 120, 480, {0, 255, 0, 255}, "where the child was");
+    ExpectColor(img, 270 - 120, 480 - 180, {0, 0, 255, 255}, "where it is");
+
+    // Half faded over the camera's red: the picture fades whole, so no trace of the green
+    // cover shows through the blue (a layer-by-layer fade would mix all three).
+    back->SetAlpha(0.5f);
+    img = Shoot();
+    EXPECT_EQ(platform.layerDrawCount(), 2u) << "fading does not redraw";
+    ExpectColor(img, 5, 5, {128, 127, 0, 255}, "the faded cover over the clear");
+    ExpectColor(img, 270 - 120, 480 - 180, {128, 0, 127, 255}, "the faded child");
+
+    // A cross-fade: the next group lies under the fading one; both are pictures.
+    SortingGroup* next = group("next", true);
+    next->SetSortingOrder(-1);
+    img = Shoot();
+    EXPECT_EQ(platform.layerDrawCount(), 3u);
+    ExpectColor(img, 270 - 120, 480 - 180, {0, 128, 127, 255}, "the fading child over the next group");
+
+    // A group with nothing opaque under it cannot be one picture: drawn in place, faded.
+    next->gameObject()->SetActive(false);
+    back->gameObject()->SetActive(false);
+    SortingGroup* loose = group("loose", false);
+    Box({-2, -4, 0}, {2, 2}, {0, 0, 1, 1})->transform()->SetParent(loose->transform());
+    loose->SetAlpha(0.5f);
+    img = Shoot();
+    EXPECT_EQ(platform.layerDrawCount(), 3u);
+    ExpectColor(img, 270 - 120, 480 + 240, {128, 0, 127, 255}, "translucent group in place");
+    ExpectColor(img, 5, 5, {255, 0, 0, 255}, "the clear, no longer covered");
+}

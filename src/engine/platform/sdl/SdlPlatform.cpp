@@ -107,6 +107,18 @@ struct GpuTexture {
     uint64_t revision = 0;   // of the pixels last uploaded
 };
 
+// A cached sorting group's picture, field-sized, and what it was drawn from.
+struct LayerTexture {
+    SDL_Texture* texture = nullptr;
+    int width = 0, height = 0;
+    uint64_t signature = 0;
+    bool valid = false;
+    int64_t lastUsed = 0;
+};
+
+// Frames a cached picture is kept unshown before its memory goes.
+constexpr int64_t kLayerKeepFrames = 180;
+
 bool FullAlpha(const DrawVertex* v, uint32_t count) {
     for (uint32_t i = 0; i < count; ++i)
         if (v[i].a != 255) return false;
@@ -138,9 +150,12 @@ struct SdlPlatform::Impl {
     std::map<SDL_FingerID, int> fingers;
     std::vector<SDL_Vertex> scratch;
     bool textInput = true;  // SDL starts with text input on
+    std::map<uint64_t, LayerTexture> layers;
+    uint64_t layerDraws = 0;  // pictures drawn into a layer texture so far
 
     ~Impl() {
         for (auto& [k, t] : textures) SDL_DestroyTexture(t.texture);
+        for (auto& [k, l] : layers) SDL_DestroyTexture(l.texture);
         if (renderer) SDL_DestroyRenderer(renderer);
         if (window) SDL_DestroyWindow(window);
         // The video subsystem stays up until the process ends: quitting it unloads the
@@ -261,6 +276,23 @@ struct SdlPlatform::Impl {
         return n;
     }
 
+    SDL_Texture* LayerPicture(const DrawList& list, size_t head);
+    void DrawBatches(const DrawList& list, size_t from, size_t to, float alpha);
+
+    // A layer whose picture starts with art that covers the field is opaque: it can be drawn
+    // once into a texture (blending over nothing would leave its colours premultiplied).
+    bool LayerIsOpaque(const DrawList& list, size_t head) {
+        const auto& batches = list.batches();
+        return batches[head].layerBatches > 0 && CoversField(batches[head + 1], list.vertices().data());
+    }
+
+    // What the batch at `i` (a layer head: its whole picture) hides under it.
+    bool Covers(const DrawList& list, size_t i) {
+        const DrawBatch& b = list.batches()[i];
+        if (b.kind == DrawBatch::Kind::Layer) return b.layerAlpha >= 1.f && LayerIsOpaque(list, i);
+        return CoversField(b, list.vertices().data());
+    }
+
     // A lone axis-aligned quad of opaque art at full opacity over the whole field, unclipped.
     bool CoversField(const DrawBatch& b, const DrawVertex* all) {
         if (b.kind != DrawBatch::Kind::Triangles || !b.texture || !b.clip.IsNone() || b.vertexCount != 6) return false;
@@ -360,6 +392,14 @@ struct SdlPlatform::Impl {
         // A texture lives as long as a sprite holds it, and so do its prewarmed raster and the
         // one drawn last; only other sizes (passed by during a tween) go after a while unused.
         if (frame % 60 != 0) return;
+        for (auto it = layers.begin(); it != layers.end();) {
+            if (frame - it->second.lastUsed > kLayerKeepFrames) {
+                SDL_DestroyTexture(it->second.texture);
+                it = layers.erase(it);
+            } else {
+                ++it;
+            }
+        }
         for (auto first = textures.begin(); first != textures.end();) {
             auto end = first;
             auto newest = first;
@@ -390,10 +430,11 @@ bool SdlPlatform::Init(const Options& o, std::string* error) {
     SDL_SetHint(SDL_HINT_ORIENTATIONS, "Portrait PortraitUpsideDown");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    if (o.softwareRenderer) {
-        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    if (o.softwareRenderer) SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    if (const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER); asked && SDL_strcasecmp(asked, "software") == 0) {
         // Otherwise SDL backs the window surface with a GL renderer, loading EGL and a GL
-        // driver (and their leaks) that a software frame never needs.
+        // driver (and their leaks) that a software frame never needs, and presents every
+        // frame through it (a third of the CPU on a software GPU).
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
     // Read before init: SDL's own choice is what matters below, not one it was given.
@@ -489,6 +530,11 @@ bool SdlPlatform::PollEvents(float) {
                 }
                 break;
             }
+            case SDL_RENDER_TARGETS_RESET:
+            case SDL_RENDER_DEVICE_RESET:
+                // The pictures in the layer textures are gone; draw them again.
+                for (auto& [id, l] : m.layers) l.valid = false;
+                break;
             case SDL_APP_WILLENTERBACKGROUND: AppEvents::RaisePause(true); break;
             case SDL_APP_DIDENTERFOREGROUND: AppEvents::RaisePause(false); break;
             case SDL_WINDOWEVENT:
@@ -522,15 +568,13 @@ void SdlPlatform::Submit(const DrawList& list) {
     m.DropTextures();
     SDL_Renderer* r = m.renderer;
     const auto& batches = list.batches();
-    const auto* verts = reinterpret_cast<const SDL_Vertex*>(list.vertices().data());
-    // Everything under the last opaque quad that covers the whole field is never seen:
+    // Everything under the last opaque picture that covers the whole field is never seen:
     // start there (the backgrounds' sky hides the camera's clear and whatever lies below).
+    // A layer counts as one picture; nothing starts inside one.
     size_t first = 0;
-    for (size_t i = batches.size(); i-- > 0;)
-        if (m.CoversField(batches[i], list.vertices().data())) {
-            first = i;
-            break;
-        }
+    for (size_t i = 0; i < batches.size();
+         i += batches[i].kind == DrawBatch::Kind::Layer ? batches[i].layerBatches + 1 : 1)
+        if (m.Covers(list, i)) first = i;
     for (size_t i = 0; i < first; ++i)
         if (batches[i].texture) m.KeepAlive(batches[i].texture, batches[i].rasterWidth, batches[i].rasterHeight);
     int ow = 0, oh = 0;
@@ -543,9 +587,94 @@ void SdlPlatform::Submit(const DrawList& list) {
         SDL_RenderClear(r);
     }
     SDL_RenderSetViewport(r, &m.field);
-    ClipRect current;
-    for (size_t i = first; i < batches.size(); ++i) {
+    for (size_t i = first; i < batches.size();) {
         const DrawBatch& b = batches[i];
+        if (b.kind != DrawBatch::Kind::Layer) {
+            size_t run = i + 1;
+            while (run < batches.size() && batches[run].kind != DrawBatch::Kind::Layer) ++run;
+            m.DrawBatches(list, i, run, 1.f);
+            i = run;
+            continue;
+        }
+        const size_t end = i + 1 + b.layerBatches;
+        if (!m.LayerIsOpaque(list, i)) {
+            m.DrawBatches(list, i + 1, end, b.layerAlpha);
+        } else if (SDL_Texture* picture = m.LayerPicture(list, i)) {
+            // Drawn whole: one quad, which at full opacity replaces what is under it.
+            const auto alpha = static_cast<Uint8>(Mathf::Clamp01(b.layerAlpha) * 255.f + 0.5f);
+            SDL_SetTextureBlendMode(picture, alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            SDL_SetTextureAlphaMod(picture, alpha);
+            SDL_RenderSetClipRect(r, nullptr);
+            const SDL_Rect all{0, 0, m.field.w, m.field.h};
+            SDL_RenderCopy(r, picture, nullptr, &all);
+        } else {
+            m.DrawBatches(list, i + 1, end, b.layerAlpha);
+        }
+        i = end;
+    }
+    SDL_RenderSetClipRect(r, nullptr);
+}
+
+// The picture of the layer headed at `head`, drawn again only when what it shows or the
+// field's size changed since. Null when no target texture can be had (draw it in place).
+SDL_Texture* SdlPlatform::Impl::LayerPicture(const DrawList& list, size_t head) {
+    Impl& m = *this;
+    SDL_Renderer* r = m.renderer;
+    const DrawBatch& b = list.batches()[head];
+    const size_t end = head + 1 + b.layerBatches;
+    LayerTexture& l = m.layers[b.layerId];
+    l.lastUsed = m.frame;
+    if (l.texture && (l.width != m.field.w || l.height != m.field.h)) {
+        SDL_DestroyTexture(l.texture);
+        l = {};
+        l.lastUsed = m.frame;
+    }
+    if (!l.texture) {
+        l.texture = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, m.field.w, m.field.h);
+        if (!l.texture) {
+            m.layers.erase(b.layerId);
+            return nullptr;
+        }
+        l.width = m.field.w;
+        l.height = m.field.h;
+    }
+    if (l.valid && l.signature == b.layerSignature) {
+        for (size_t i = head + 1; i < end; ++i) {
+            const DrawBatch& c = list.batches()[i];
+            if (c.texture) m.KeepAlive(c.texture, c.rasterWidth, c.rasterHeight);
+        }
+        return l.texture;
+    }
+    if (SDL_SetRenderTarget(r, l.texture) != 0) {
+        Log::Warning(std::string("SdlPlatform: cannot draw into a layer texture: ") + SDL_GetError());
+        SDL_DestroyTexture(l.texture);
+        m.layers.erase(b.layerId);
+        return nullptr;
+    }
+    const SDL_Rect all{0, 0, l.width, l.height};
+    SDL_RenderSetViewport(r, &all);
+    DrawBatches(list, head + 1, end, 1.f);
+    SDL_RenderSetClipRect(r, nullptr);
+    SDL_SetRenderTarget(r, nullptr);
+    SDL_RenderSetViewport(r, &m.field);
+    l.signature = b.layerSignature;
+    l.valid = true;
+    ++m.layerDraws;
+    return l.texture;
+}
+
+// Batches [from, to) as they stand (no layer heads among them), opacity times `alpha`.
+void SdlPlatform::Impl::DrawBatches(const DrawList& list, size_t from, size_t to, float alpha) {
+    Impl& m = *this;
+    SDL_Renderer* r = m.renderer;
+    const auto& batches = list.batches();
+    const auto* verts = reinterpret_cast<const SDL_Vertex*>(list.vertices().data());
+    const auto fade = static_cast<Uint8>(Mathf::Clamp01(alpha) * 255.f + 0.5f);
+    ClipRect current;
+    SDL_RenderSetClipRect(r, nullptr);
+    for (size_t i = from; i < to; ++i) {
+        const DrawBatch& b = batches[i];
+        if (b.kind == DrawBatch::Kind::Layer) continue;
         if (b.kind == DrawBatch::Kind::Clear) {
             SDL_RenderSetClipRect(r, nullptr);
             current = {};
@@ -572,11 +701,18 @@ void SdlPlatform::Submit(const DrawList& list) {
         GpuTexture* gpu = b.texture ? m.TextureFor(b.texture, b.rasterWidth, b.rasterHeight) : nullptr;
         SDL_Texture* tex = gpu ? gpu->texture : nullptr;
         if (b.texture && !tex) continue;
+        const SDL_Vertex* v = verts + b.firstVertex;
+        if (fade != 255) {
+            m.scratch.assign(v, v + b.vertexCount);
+            for (SDL_Vertex& s : m.scratch) s.color.a = static_cast<Uint8>((s.color.a * fade + 127) / 255);
+            v = m.scratch.data();
+        }
         // Opaque art at full opacity replaces what is under it: no blend, no read of the
         // pixels below (most of a software rasteriser's cost on the backgrounds).
-        const bool replace = gpu && gpu->opaque && FullAlpha(list.vertices().data() + b.firstVertex, b.vertexCount);
+        const bool replace =
+            fade == 255 && gpu && gpu->opaque && FullAlpha(list.vertices().data() + b.firstVertex, b.vertexCount);
         if (replace) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
-        SDL_RenderGeometry(r, tex, verts + b.firstVertex, static_cast<int>(b.vertexCount), nullptr, 0);
+        SDL_RenderGeometry(r, tex, v, static_cast<int>(b.vertexCount), nullptr, 0);
         if (replace) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     }
     SDL_RenderSetClipRect(r, nullptr);
@@ -678,5 +814,7 @@ void* SdlPlatform::nativeRenderer() const { return m_impl->renderer; }
 uint64_t SdlPlatform::rasterCount() const { return m_impl->rasterCount; }
 
 size_t SdlPlatform::textureCount() const { return m_impl->textures.size(); }
+
+uint64_t SdlPlatform::layerDrawCount() const { return m_impl->layerDraws; }
 
 }  // namespace engine

@@ -68,6 +68,8 @@ public:
     // Vector art rasterised so far, and GPU textures held now (tests, benchmarks).
     uint64_t rasterCount() const;
     size_t textureCount() const;
+    // Times a cached sorting group's picture was drawn into its texture (tests).
+    uint64_t layerDrawCount() const;
 
 private:
     struct Impl;
