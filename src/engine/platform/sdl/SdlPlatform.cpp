@@ -125,6 +125,19 @@ bool FullAlpha(const DrawVertex* v, uint32_t count) {
     return true;
 }
 
+// The triangles of `v` that show anything into `out`; false (and `out` untouched) when
+// every one does.
+bool DropInvisible(const SDL_Vertex* v, uint32_t count, std::vector<SDL_Vertex>& out) {
+    auto hidden = [v](uint32_t t) { return v[t].color.a == 0 && v[t + 1].color.a == 0 && v[t + 2].color.a == 0; };
+    uint32_t t = 0;
+    while (t + 2 < count && !hidden(t)) t += 3;
+    if (t + 2 >= count) return false;
+    out.assign(v, v + t);
+    for (; t + 2 < count; t += 3)
+        if (!hidden(t)) out.insert(out.end(), v + t, v + t + 3);
+    return true;
+}
+
 bool AllOpaque(const uint8_t* rgba, size_t pixels) {
     for (size_t i = 0; i < pixels; ++i)
         if (rgba[i * 4 + 3] != 255) return false;
@@ -150,6 +163,7 @@ struct SdlPlatform::Impl {
     std::map<SDL_FingerID, int> fingers;
     std::vector<SDL_Vertex> scratch;
     bool textInput = true;  // SDL starts with text input on
+    std::vector<SDL_Vertex> dropScratch;
     std::map<uint64_t, LayerTexture> layers;
     uint64_t layerDraws = 0;  // pictures drawn into a layer texture so far
 
@@ -597,7 +611,9 @@ void SdlPlatform::Submit(const DrawList& list) {
             continue;
         }
         const size_t end = i + 1 + b.layerBatches;
-        if (!m.LayerIsOpaque(list, i)) {
+        if (b.layerAlpha <= 0.f) {
+            // Faded out (the end of a cross-fade): nothing to show, nothing to blend.
+        } else if (!m.LayerIsOpaque(list, i)) {
             m.DrawBatches(list, i + 1, end, b.layerAlpha);
         } else if (SDL_Texture* picture = m.LayerPicture(list, i)) {
             // Drawn whole: one quad, which at full opacity replaces what is under it.
@@ -702,17 +718,24 @@ void SdlPlatform::Impl::DrawBatches(const DrawList& list, size_t from, size_t to
         SDL_Texture* tex = gpu ? gpu->texture : nullptr;
         if (b.texture && !tex) continue;
         const SDL_Vertex* v = verts + b.firstVertex;
+        uint32_t count = b.vertexCount;
         if (fade != 255) {
-            m.scratch.assign(v, v + b.vertexCount);
+            m.scratch.assign(v, v + count);
             for (SDL_Vertex& s : m.scratch) s.color.a = static_cast<Uint8>((s.color.a * fade + 127) / 255);
             v = m.scratch.data();
+        }
+        // Triangles faded to nothing still cost their blend (a hidden full-screen cover).
+        if (DropInvisible(v, count, m.dropScratch)) {
+            v = m.dropScratch.data();
+            count = static_cast<uint32_t>(m.dropScratch.size());
+            if (count == 0) continue;
         }
         // Opaque art at full opacity replaces what is under it: no blend, no read of the
         // pixels below (most of a software rasteriser's cost on the backgrounds).
         const bool replace =
             fade == 255 && gpu && gpu->opaque && FullAlpha(list.vertices().data() + b.firstVertex, b.vertexCount);
         if (replace) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
-        SDL_RenderGeometry(r, tex, v, static_cast<int>(b.vertexCount), nullptr, 0);
+        SDL_RenderGeometry(r, tex, v, static_cast<int>(count), nullptr, 0);
         if (replace) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     }
     SDL_RenderSetClipRect(r, nullptr);
