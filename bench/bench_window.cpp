@@ -14,6 +14,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -120,9 +121,7 @@ const Case* FindCase(const std::string& name) {
     return nullptr;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
     int64_t frames = kDefaultFrames;
     int quality = 5;
     std::string child, only;
@@ -177,4 +176,15 @@ int main(int argc, char** argv) {
     }
     std::printf("%s\n", all.dump().c_str());
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench_window: %s\n", e.what());
+        return 1;
+    }
 }

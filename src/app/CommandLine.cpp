@@ -69,11 +69,10 @@ std::string ParseWindowSize(CommandLineOptions& o, const std::string& text) {
     constexpr int kMin = 90, kMax = 8192;
     const auto x = text.find_first_of("xX");
     int w = 0, h = 0;
-    const std::string error = "--window needs WIDTHxHEIGHT, each from " + std::to_string(kMin) + " to " +
-                              std::to_string(kMax) + " pixels, not " + Quoted(text);
     if (x == std::string::npos || !ParseNumber("--window", text.substr(0, x), w, kMin, kMax).empty() ||
         !ParseNumber("--window", text.substr(x + 1), h, kMin, kMax).empty())
-        return error;
+        return "--window needs WIDTHxHEIGHT, each from " + std::to_string(kMin) + " to " + std::to_string(kMax) +
+               " pixels, not " + Quoted(text);
     o.windowWidth = w;
     o.windowHeight = h;
     return {};
