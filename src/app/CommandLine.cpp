@@ -172,7 +172,7 @@ const std::vector<Flag>& Flags() {
         {"--window", Takes::Value, "WxH",
          "the window's size in pixels (default 540x960; 1080x1920 for a full-HD phone), and a --screenshot's", kGame,
          ParseWindowSize},
-        {"--quality", Takes::Value, "N",
+        {"--quality", Takes::Value, "LEVEL",
          "graphics quality 0 (Fastest: plain backgrounds, fewer effects) to 5 (Fantastic, the default)", kGame,
          [](CommandLineOptions& o, const std::string& v) { return ParseNumber("--quality", v, o.quality, 0, 5); }},
         {"--frame-stats", Takes::Nothing, "",

@@ -135,7 +135,11 @@ TEST(CommandLine, TheUsageListsEveryFlagItsProgramTakes) {
             else if (value == "WxH")
                 args = {flag, "1080x1920"};
             else if (!value.empty() && value.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ") == std::string::npos)
-                args = {flag, value == "N" ? "30" : value == "SEC" ? "12" : value == "MODE" ? "disk" : "x"};
+                args = {flag, value == "N"       ? "30"
+                              : value == "SEC"   ? "12"
+                              : value == "MODE"  ? "disk"
+                              : value == "LEVEL" ? "3"
+                                                 : "x"};
             else
                 args = {flag};
             std::string error;
