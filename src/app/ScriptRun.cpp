@@ -256,6 +256,7 @@ int PlayInputScript(const InputScript& script, engine::App& app, engine::Platfor
             }
         }
         if (failed) break;
+        if (run.drawShotsOnly) app.SetDrawing(!shots.empty());
         app.Frame(dt);
         clock += dt;
         for (const auto* shot : shots) {

@@ -23,6 +23,8 @@ struct ScriptRun {
     std::function<bool(const std::string& path, std::string* error)> saveShot;
     // Headless runs end a frame after the last command; a window stays until closed.
     bool endAfterLast = true;
+    // Draws only the frames a shot is taken of (an off-screen run nobody watches).
+    bool drawShotsOnly = false;
     int64_t maxFrames = -1;
 };
 

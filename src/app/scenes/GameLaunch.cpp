@@ -275,6 +275,8 @@ int Scripted(const CommandLineOptions& o, const InputScript& script, std::ostrea
     if (!o.headless) {
         sr.pace = [&platform] { return platform.PaceFrame(); };
         sr.endAfterLast = false;
+    } else {
+        sr.drawShotsOnly = true;
     }
     if (script.startAtMenu) return ScriptedFromMenu(o, script, app, platform, sr, out, err);
     LevelRun run(app, lo);

@@ -53,8 +53,9 @@ void App::Frame(float dt) {
     if (steps == 10) m_fixedAccumulator = 0;
 
     SceneManager::EndFrame(Time::deltaTime());
-    if (m_platform) m_platform->Render();
-    if (presents)
+    if (m_platform && m_drawing) m_platform->Render();
+    // A frame left undrawn presents nothing to measure.
+    if (presents && m_drawing)
         Time::AddPresentLatency(std::chrono::duration<double>(std::chrono::steady_clock::now() - audioAt).count());
     if (timed) FrameStats::Add(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
 }

@@ -26,10 +26,13 @@ public:
     int64_t RunFrames(int64_t frames, float dt);
     void Quit() { m_quit = true; }
     bool quitRequested() const { return m_quit; }
+    // Off: frames run without drawing (an off-screen run that only needs some of them).
+    void SetDrawing(bool drawing) { m_drawing = drawing; }
 
 private:
     std::unique_ptr<World> m_ownWorld;
     Platform* m_platform;
+    bool m_drawing = true;
     double m_fixedAccumulator = 0;
     double m_fixedTime = 0;
     bool m_quit = false;
