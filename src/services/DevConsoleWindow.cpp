@@ -155,8 +155,14 @@ void DevConsoleWindow::Draw() {
         ImGui::PopStyleColor();
         m_shown.push_back(line);
     }
+    // A finger drags the log: a phone has no wheel.
+    const float drag = ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem) &&
+                               ImGui::IsMouseDragging(ImGuiMouseButton_Left)
+                           ? ImGui::GetIO().MouseDelta.y
+                           : 0.f;
+    if (drag != 0) ImGui::SetScrollY(ImGui::GetScrollY() - drag);
     // Follow new lines unless the developer scrolled up to read.
-    if (m_scrollToEnd || ImGui::GetScrollY() >= ImGui::GetScrollMaxY()) ImGui::SetScrollHereY(1.f);
+    if (m_scrollToEnd || (drag == 0 && ImGui::GetScrollY() >= ImGui::GetScrollMaxY())) ImGui::SetScrollHereY(1.f);
     m_scrollToEnd = false;
     ImGui::EndChild();
     ImGui::Separator();
