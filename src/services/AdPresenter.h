@@ -35,7 +35,8 @@ public:
     // False when one is already showing (nothing is called then).
     static bool Show(const AdCreative& creative, AdPresenterEvents events);
     static bool IsShowing();
-    // Probes the container and codecs without showing anything.
+    // Probes the container and codecs without showing anything (a relative path is an
+    // asset). Safe from any thread: an ad loader may ask from its worker.
     static bool CanPlay(const std::filesystem::path& file);
 
     // What the view shows now (nothing when none is showing), for tests and tools.
