@@ -226,7 +226,8 @@ protected:
 TEST_F(VastAdSdkTest, ARewardedVideoPlayedToItsEndRewardsOnceAndSendsItsBeaconsInOrder) {
     m_clickWhilePlaying = true;
     StartMediation(Config("/vast/wrapper"));
-    ASSERT_TRUE(PumpUntil([this] { return m_sdk->IsInterstitialReady(); }));
+    // Both kinds load at once and may each fetch the media before either has cached it.
+    ASSERT_TRUE(PumpUntil([this] { return m_sdk->IsInterstitialReady() && m_sdk->IsRewardedVideoAvailable(); }));
     const int fetched = m_mediaFetches;
     Reward();
     ASSERT_TRUE(PumpUntil([this] { return m_watched > 0 && Events("videoads_finish") > 0; }));
