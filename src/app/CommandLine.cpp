@@ -258,9 +258,14 @@ std::string CommandLineUsage(CommandLineProgram program) {
     out += "A usage error exits with " + std::to_string(kUsageExitCode) + ".\n";
     if (program == CommandLineProgram::Game)
         out +=
-            "In play: F or Left arrow for the left lane, J or Right arrow for the right lane, Space for the\n"
-            "power. A touch or a mouse click presses the half it lands on; the right mouse button presses\n"
-            "the other half, so left and right button together meet a double. Escape or P pauses.\n"
+            "In play (the defaults): F or Left arrow for the left lane, J or Right arrow for the right lane,\n"
+            "Space for the power; Escape, P or a controller's Start pauses. Settings > CONTROLS changes the\n"
+            "three keys (saved for the next run). A game controller: left shoulder, X or d-pad left for the\n"
+            "left lane, right shoulder, B, A or d-pad right for the right lane, either trigger for the power.\n"
+            "A touch or a mouse click presses the half it lands on; the right mouse button presses the other\n"
+            "half, so both buttons meet a double: each half is judged on its own press, so both count when\n"
+            "they land inside the judgement window (135 ms either side of the note). Settings > TIMING\n"
+            "measures the music offset from taps along a click and sets a visual offset (both saved).\n"
             "With enable_gm_tool in the build settings, the backquote key (`) opens and closes the\n"
             "developer console.\n";
     return out;

@@ -29,6 +29,7 @@
 #include "ui/StaminaStatus.h"
 #include "ui/popups/NotificationTexts.h"
 #include "ui/popups/PopupKit.h"
+#include "gameplay/KeyBindings.h"
 #include "progress/PlayerTiming.h"
 #include "ui/popups/PopupHelper.h"
 
@@ -137,6 +138,11 @@ const std::vector<Entry>& Entries() {
              PlayerTiming::SetMusicShiftSec(0.012f);
              PlayerTiming::SetVisualOffsetSec(0.01f);
              PopupHelper::CreateCalibrationPopup(c);
+         }},
+        {"controls",
+         [](Transform* c) {
+             KeyBindings::Bind(KeyAction::Power, engine::KeyCode::LeftShift);
+             PopupHelper::CreateControlsPopup(c);
          }},
         // The reveal: the icon, the amount and the button pop in one after another from 0.3 s.
         {"gift-opening", [](Transform* c) { PopupHelper::CreateGiftDailyPopup(c, 5); }, 30},

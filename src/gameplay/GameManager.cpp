@@ -348,7 +348,8 @@ void GameManager::PauseOnLeaving() {
     const bool left = m_focusLossesSeen >= 0 && losses != m_focusLossesSeen;
     m_focusLossesSeen = losses;
     if (m_paused) return;
-    if (left || engine::Input::GetKeyDown(engine::KeyCode::Escape) || engine::Input::GetKeyDown(engine::KeyCode::P))
+    if (left || engine::Input::GetKeyDown(engine::KeyCode::Escape) || engine::Input::GetKeyDown(engine::KeyCode::P) ||
+        engine::Input::GetKeyDown(engine::KeyCode::PadStart))
         PauseWithPopup();
 }
 

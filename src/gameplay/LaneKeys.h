@@ -5,8 +5,9 @@
 
 class InputHandle;
 
-// Keyboard play on the desktop: F or the left arrow presses the left touch area, J or the
-// right arrow the right one, for as long as the key is held. One in the "Game" scene.
+// Keyboard and game-controller play: the left lane's keys (KeyBindings: F, the left arrow,
+// the left shoulder, X, d-pad left) press the left touch area and the right lane's the
+// right one, for as long as one is held. One in the "Game" scene.
 class LaneKeys : public engine::Component {
 public:
     engine::Ref<InputHandle> m_left;

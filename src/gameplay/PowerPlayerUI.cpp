@@ -8,6 +8,7 @@
 #include "engine/input/Input.h"
 #include "engine/ui/Image.h"
 #include "gameplay/EventHanlder.h"
+#include "gameplay/KeyBindings.h"
 #include "gameplay/GameConfig.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/GlobalManager.h"
@@ -40,7 +41,7 @@ void PowerPlayerUI::OnAddUnit(int32_t unit) {
 }
 
 void PowerPlayerUI::Update() {
-    if (engine::Input::GetKeyDown(engine::KeyCode::Space)) OnUse();
+    if (KeyBindings::Pressed(KeyAction::Power)) OnUse();
 }
 
 void PowerPlayerUI::UpdateFill() {

@@ -32,6 +32,7 @@
 #include "ui/effects/ButtonZoom.h"
 #include "ui/popups/AchievementPopup.h"
 #include "ui/popups/CalibrationPopup.h"
+#include "ui/popups/ControlsPopup.h"
 #include "ui/popups/TapPad.h"
 #include "ui/popups/GiftDailyPopup.h"
 #include "ui/popups/LevelUpPopup.h"
@@ -379,14 +380,54 @@ GameObject* BuildSettingPopup(Transform* parent) {
 
     Bind(PopupKit::MakeButton(c, "ButtonTutorial", "HOW TO PLAY", {0, 30}, PopupKit::ButtonStyle::Cyan, {560, 120}),
          popup, [](SettingPopup& p) { p.OnTutorial(); });
-    Bind(PopupKit::MakeButton(c, "ButtonTiming", "TIMING", {0, -110}, PopupKit::ButtonStyle::Cyan, {560, 120}), popup,
-         [](SettingPopup& p) { p.OnTiming(); });
+    Bind(PopupKit::MakeButton(c, "ButtonTiming", "TIMING", {-165, -110}, PopupKit::ButtonStyle::Cyan, {310, 120}),
+         popup, [](SettingPopup& p) { p.OnTiming(); });
+    Bind(PopupKit::MakeButton(c, "ButtonControls", "CONTROLS", {165, -110}, PopupKit::ButtonStyle::Cyan, {310, 120}),
+         popup, [](SettingPopup& p) { p.OnControls(); });
     Bind(PopupKit::MakeButton(c, "ButtonShop", "SHOP", {0, -250}, PopupKit::ButtonStyle::Gold, {560, 120}), popup,
          [](SettingPopup& p) { p.OnShop(); });
     Bind(PopupKit::MakeButton(c, "ButtonRate", "RATE US", {-150, -400}, PopupKit::ButtonStyle::Cyan, {280, 110}), popup,
          [](SettingPopup& p) { p.OnRate(); });
     Bind(PopupKit::MakeButton(c, "ButtonPolicy", "PRIVACY", {150, -400}, PopupKit::ButtonStyle::Cyan, {280, 110}),
          popup, [](SettingPopup& p) { p.OnPolicy(); });
+    return root;
+}
+
+GameObject* BuildControlsPopup(Transform* parent) {
+    GameObject* root = PopupKit::MakeRoot("ControlsPopup", parent);
+    auto* popup = root->AddComponent<ControlsPopup>();
+    popup->_backgroundAlpha = 0.75f;
+    GameObject* content = PopupKit::MakeContent(root, {920, 1100}, "panel_medium");
+    Transform* c = content->transform();
+    PopupKit::MakeTitle(c, "CONTROLS", {0, 440});
+    Bind(PopupKit::MakeCloseButton(c, {372, 440}), popup, [](ControlsPopup& p) { p.OnClose(); });
+    popup->_hintTmp = PopupKit::MakeLabel(c, "Hint", "", {0, 335}, {800, 70}, 38, PopupKit::kCyan);
+    struct Row {
+        const char* name;
+        const char* label;
+        KeyAction action;
+        float y;
+    };
+    for (const Row& r :
+         {Row{"LeftLane", "LEFT LANE", KeyAction::LeftLane, 220},
+          Row{"RightLane", "RIGHT LANE", KeyAction::RightLane, 85}, Row{"Power", "POWER", KeyAction::Power, -50}}) {
+        engine::Text* label = PopupKit::MakeLabel(c, std::string(r.name) + "Label", r.label, {-195, r.y}, {380, 90}, 44,
+                                                  PopupKit::kTextLight);
+        label->SetAlignment(engine::TextAnchor::MiddleLeft);
+        engine::Button* key = PopupKit::MakeButton(c, std::string("Button") + r.name, "", {210, r.y},
+                                                   PopupKit::ButtonStyle::Cyan, {320, 110});
+        popup->_keyTmp[static_cast<size_t>(r.action)] = key->gameObject()->GetComponentInChildren<engine::Text>();
+        Bind(key, popup, [action = r.action](ControlsPopup& p) { p.OnCapture(action); });
+    }
+    Bind(PopupKit::MakeButton(c, "ButtonReset", "RESET KEYS", {0, -185}, PopupKit::ButtonStyle::Gold, {400, 110}),
+         popup, [](ControlsPopup& p) { p.OnReset(); });
+    const char* notes[] = {"THE ARROW KEYS PLAY THE LANES TOO", "PAD: SHOULDERS, X OR B FOR THE LANES",
+                           "A TRIGGER FOR THE POWER, START PAUSES", "MOUSE: THE RIGHT BUTTON, THE OTHER HALF"};
+    float y = -290;
+    for (const char* note : notes) {
+        PopupKit::MakeLabel(c, "Note", note, {0, y}, {840, 50}, 28, PopupKit::kGold)->SetWordWrap(false);
+        y -= 52;
+    }
     return root;
 }
 

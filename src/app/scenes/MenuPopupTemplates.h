@@ -18,6 +18,7 @@ engine::GameObject* BuildGhitarItem(engine::Transform* parent);
 engine::GameObject* BuildFxPickItem(engine::Transform* parent);
 engine::GameObject* BuildSettingPopup(engine::Transform* parent);
 engine::GameObject* BuildCalibrationPopup(engine::Transform* parent);
+engine::GameObject* BuildControlsPopup(engine::Transform* parent);
 engine::GameObject* BuildRewardPopup(engine::Transform* parent);
 engine::GameObject* BuildGiftPopup(engine::Transform* parent);
 engine::GameObject* BuildEffectGetRewardGem(engine::Transform* parent);

@@ -359,6 +359,7 @@ void Register() {
     Add(asset->_fxPickItem, "FxPickItem", MenuPopupTemplates::BuildFxPickItem);
     Add(asset->_settingPopup, "SettingPopup", MenuPopupTemplates::BuildSettingPopup);
     Add(asset->_calibrationPopup, "CalibrationPopup", MenuPopupTemplates::BuildCalibrationPopup);
+    Add(asset->_controlsPopup, "ControlsPopup", MenuPopupTemplates::BuildControlsPopup);
     Add(asset->_rewardPopup, "RewardPopup", MenuPopupTemplates::BuildRewardPopup);
     Add(asset->_giftPopup, "GiftDailyPopup", MenuPopupTemplates::BuildGiftPopup);
     Add(asset->_effectGetRewardGem, "EffectGetRewardGem", MenuPopupTemplates::BuildEffectGetRewardGem);

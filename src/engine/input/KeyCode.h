@@ -75,10 +75,28 @@ enum class KeyCode {
     End,
     PageUp,
     PageDown,
+    // Game-controller buttons (SDL's standard pad layout); the triggers press past half travel.
+    PadA,
+    PadB,
+    PadX,
+    PadY,
+    PadBack,
+    PadStart,
+    PadLeftShoulder,
+    PadRightShoulder,
+    PadLeftTrigger,
+    PadRightTrigger,
+    PadDpadUp,
+    PadDpadDown,
+    PadDpadLeft,
+    PadDpadRight,
     Count
 };
 
-// "F", "Space", "Left"...: for logs and key maps.
+// "F", "Space", "Left", "PadA"...: for logs and key maps.
 const char* KeyCodeName(KeyCode key);
+// The key of that name (as KeyCodeName writes it, any case), or None.
+KeyCode KeyCodeNamed(const char* name);
+inline bool IsPadKey(KeyCode key) { return key >= KeyCode::PadA && key < KeyCode::Count; }
 
 }  // namespace engine

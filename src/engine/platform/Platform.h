@@ -7,14 +7,17 @@
 
 namespace engine {
 
-// A finger, a key or typed text as a scripted run hands it to the platform.
+// A finger, a key, typed text or a game controller's button as a scripted run (or a test)
+// hands it to the platform. PadDown / PadUp take a pad key (PadA ... PadDpadRight; the
+// triggers as full travel and none); PadRemoved unplugs the pad.
 struct InjectedInput {
-    enum class Type { FingerDown, FingerMove, FingerUp, KeyDown, KeyUp, Text };
+    enum class Type { FingerDown, FingerMove, FingerUp, KeyDown, KeyUp, Text, PadDown, PadUp, PadRemoved };
     Type type = Type::FingerDown;
     int finger = 0;    // the script's own finger number; the platform maps it as it maps a device's
     Vector2 position;  // play-field pixels, origin bottom left, y up
     KeyCode key = KeyCode::None;
     std::string text;  // Text: UTF-8, as a keyboard would type it
+    int pad = 0;       // the script's own controller number
 };
 
 // What the frame needs from the machine: events in, pixels out. The SDL backend and the

@@ -18,7 +18,9 @@ void PlayButtonSound() {
 
 void PausePopup::Update() {
     Popup::Update();
-    if (!m_counting && !m_done && engine::Input::GetKeyDown(engine::KeyCode::Escape)) OnResume();
+    if (!m_counting && !m_done &&
+        (engine::Input::GetKeyDown(engine::KeyCode::Escape) || engine::Input::GetKeyDown(engine::KeyCode::PadStart)))
+        OnResume();
 }
 
 void PausePopup::OnResume() {

@@ -13,6 +13,7 @@
 #include "ui/popups/RewardPopup.h"
 #include "ui/popups/SettingPopup.h"
 #include "ui/popups/CalibrationPopup.h"
+#include "ui/popups/ControlsPopup.h"
 #include "ui/popups/ShopPopup.h"
 #include "ui/popups/TutorialPopup.h"
 
@@ -41,6 +42,11 @@ SettingPopup* PopupHelper::CreateSettingPopup(engine::Transform* parent) {
 CalibrationPopup* PopupHelper::CreateCalibrationPopup(engine::Transform* parent) {
     PrefabsFactory* f = PrefabsFactory::Instance();
     return f ? MakePopup<CalibrationPopup>(f->CalibrationPopup(), parent, true) : nullptr;
+}
+
+ControlsPopup* PopupHelper::CreateControlsPopup(engine::Transform* parent) {
+    PrefabsFactory* f = PrefabsFactory::Instance();
+    return f ? MakePopup<ControlsPopup>(f->ControlsPopup(), parent, true) : nullptr;
 }
 
 ShopPopup* PopupHelper::CreateShopPopup(engine::Transform* parent) {

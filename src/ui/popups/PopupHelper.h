@@ -17,6 +17,7 @@ class PausePopup;
 class RewardPopup;
 class SettingPopup;
 class CalibrationPopup;
+class ControlsPopup;
 class ShopPopup;
 class TutorialPopup;
 class CompletePopup;
@@ -38,6 +39,7 @@ public:
 
     static SettingPopup* CreateSettingPopup(engine::Transform* parent);
     static CalibrationPopup* CreateCalibrationPopup(engine::Transform* parent);
+    static ControlsPopup* CreateControlsPopup(engine::Transform* parent);
     // The shop opens without the popup sound.
     static ShopPopup* CreateShopPopup(engine::Transform* parent);
     static LevelUpPopup* CreateLevelPopup(engine::Transform* parent);

@@ -11,6 +11,7 @@ public:
     engine::Prefab _songInfoUI;
     engine::Prefab _settingPopup;
     engine::Prefab _calibrationPopup;
+    engine::Prefab _controlsPopup;
     engine::Prefab _levelUpPopup;
     engine::Prefab _completePopup;
     engine::Prefab _shopPopup;
@@ -48,6 +49,7 @@ public:
     const engine::Prefab& SongInfoUI() const { return _songInfoUI; }
     const engine::Prefab& SettingPopup() const { return _settingPopup; }
     const engine::Prefab& CalibrationPopup() const { return _calibrationPopup; }
+    const engine::Prefab& ControlsPopup() const { return _controlsPopup; }
     const engine::Prefab& LevelUpPopup() const { return _levelUpPopup; }
     const engine::Prefab& CompletePopup() const { return _completePopup; }
     const engine::Prefab& ShopPopup() const { return _shopPopup; }

@@ -60,6 +60,11 @@ void SettingPopup::OnTiming() {
     PopupHelper::CreateCalibrationPopup(transform()->parent());
 }
 
+void SettingPopup::OnControls() {
+    if (IsClosing()) return;
+    PopupHelper::CreateControlsPopup(transform()->parent());
+}
+
 void SettingPopup::OnRate() { engine::Device::OpenURL(m_storeUrl); }
 
 void SettingPopup::OnPolicy() { engine::Device::OpenURL(m_privacyUrl); }

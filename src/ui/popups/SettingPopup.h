@@ -21,8 +21,9 @@ public:
     void OnClose();
     void OnShop();
     void OnTutorial();
-    // The timing screen, over the settings.
+    // The timing and controls screens, over the settings.
     void OnTiming();
+    void OnControls();
     void OnRate();
     void OnPolicy();
 

@@ -1,5 +1,6 @@
 #include "engine/platform/headless/HeadlessPlatform.h"
 
+#include "engine/input/Gamepads.h"
 #include "engine/input/Input.h"
 #include "engine/input/OverlayInput.h"
 #include "engine/render/Graphics.h"
@@ -18,7 +19,14 @@ HeadlessPlatform::~HeadlessPlatform() = default;
 bool HeadlessPlatform::PollEvents(float) { return !m_quit; }
 
 void HeadlessPlatform::Inject(const InjectedInput& input) {
-    if (OverlayInput::capturing()) {
+    // A pad key named as a plain key is that button on the script's pad.
+    InjectedInput::Type type = input.type;
+    if (IsPadKey(input.key) && type == InjectedInput::Type::KeyDown) type = InjectedInput::Type::PadDown;
+    if (IsPadKey(input.key) && type == InjectedInput::Type::KeyUp) type = InjectedInput::Type::PadUp;
+    const bool pad = type == InjectedInput::Type::PadDown || type == InjectedInput::Type::PadUp ||
+                     type == InjectedInput::Type::PadRemoved;
+    // Pads bypass an overlay: it takes no pad input, and a pad that goes must still let go.
+    if (OverlayInput::capturing() && !pad) {
         using T = InjectedInput::Type;
         const bool key = input.type == T::KeyDown || input.type == T::KeyUp;
         OverlayEvent e;
@@ -35,13 +43,16 @@ void HeadlessPlatform::Inject(const InjectedInput& input) {
         if (input.type != T::FingerMove) OverlayInput::Queue(std::move(e));
         return;
     }
-    switch (input.type) {
+    switch (type) {
         case InjectedInput::Type::FingerDown: Input::QueuePointerDown(input.finger, input.position); break;
         case InjectedInput::Type::FingerMove: Input::QueuePointerMove(input.finger, input.position); break;
         case InjectedInput::Type::FingerUp: Input::QueuePointerUp(input.finger, input.position); break;
         case InjectedInput::Type::KeyDown: Input::QueueKey(input.key, true); break;
         case InjectedInput::Type::KeyUp: Input::QueueKey(input.key, false); break;
         case InjectedInput::Type::Text: break;  // only an overlay takes text
+        case InjectedInput::Type::PadDown: Gamepads::Press(input.pad, input.key); break;
+        case InjectedInput::Type::PadUp: Gamepads::Release(input.pad, input.key); break;
+        case InjectedInput::Type::PadRemoved: Gamepads::Remove(input.pad); break;
     }
 }
 

@@ -14,6 +14,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/device/Device.h"
+#include "engine/input/Gamepads.h"
 #include "engine/input/Input.h"
 #include "engine/input/OverlayInput.h"
 #include "engine/platform/ImageCodec.h"
@@ -96,6 +97,33 @@ SDL_Keycode ToSdlKey(KeyCode key) {
     }
 }
 
+KeyCode MapPadButton(Uint8 button) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_A: return KeyCode::PadA;
+        case SDL_CONTROLLER_BUTTON_B: return KeyCode::PadB;
+        case SDL_CONTROLLER_BUTTON_X: return KeyCode::PadX;
+        case SDL_CONTROLLER_BUTTON_Y: return KeyCode::PadY;
+        case SDL_CONTROLLER_BUTTON_BACK: return KeyCode::PadBack;
+        case SDL_CONTROLLER_BUTTON_START: return KeyCode::PadStart;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return KeyCode::PadLeftShoulder;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return KeyCode::PadRightShoulder;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: return KeyCode::PadDpadUp;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return KeyCode::PadDpadDown;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return KeyCode::PadDpadLeft;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return KeyCode::PadDpadRight;
+        default: return KeyCode::None;
+    }
+}
+
+int ToSdlPadButton(KeyCode key) {
+    for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b)
+        if (MapPadButton(static_cast<Uint8>(b)) == key) return b;
+    return SDL_CONTROLLER_BUTTON_INVALID;
+}
+
+// Scripted pads take instance ids no real device gets (SDL counts them up from 0).
+SDL_JoystickID ScriptPadId(int pad) { return -1000 - pad; }
+
 // The touch device scripted fingers claim to come from.
 constexpr SDL_TouchID kScriptTouch = 0x5C21;
 
@@ -161,6 +189,7 @@ struct SdlPlatform::Impl {
     // Raster textures by id; vector ones by (id, raster width, raster height).
     std::map<std::tuple<uint64_t, int, int>, GpuTexture> textures;
     std::map<SDL_FingerID, int> fingers;
+    std::map<SDL_JoystickID, SDL_GameController*> controllers;
     std::vector<SDL_Vertex> scratch;
     bool textInput = true;  // SDL starts with text input on
     std::vector<SDL_Vertex> dropScratch;
@@ -168,6 +197,7 @@ struct SdlPlatform::Impl {
     uint64_t layerDraws = 0;  // pictures drawn into a layer texture so far
 
     ~Impl() {
+        for (auto& [id, pad] : controllers) SDL_GameControllerClose(pad);
         for (auto& [k, t] : textures) SDL_DestroyTexture(t.texture);
         for (auto& [k, l] : layers) SDL_DestroyTexture(l.texture);
         if (renderer) SDL_DestroyRenderer(renderer);
@@ -457,6 +487,9 @@ bool SdlPlatform::Init(const Options& o, std::string* error) {
         if (error) *error = SDL_GetError();
         return false;
     }
+    // Without controller support the game still plays by touch, mouse and keys.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        Log::Warning(std::string("SdlPlatform: no game controllers: ") + SDL_GetError());
     // With no display SDL falls back on a driver that shows nothing: a window there would
     // run unseen for ever, so say there is none unless an invisible one was asked for.
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
@@ -549,6 +582,42 @@ bool SdlPlatform::PollEvents(float) {
                 // The pictures in the layer textures are gone; draw them again.
                 for (auto& [id, l] : m.layers) l.valid = false;
                 break;
+            case SDL_CONTROLLERDEVICEADDED:
+                if (SDL_GameController* pad = SDL_GameControllerOpen(ev.cdevice.which)) {
+                    const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+                    if (m.controllers.count(id)) {
+                        SDL_GameControllerClose(pad);
+                        break;
+                    }
+                    m.controllers[id] = pad;
+                    Gamepads::Add(id);
+                    const char* name = SDL_GameControllerName(pad);
+                    Log::Info(std::string("SdlPlatform: controller connected: ") + (name ? name : "unnamed"));
+                }
+                break;
+            case SDL_CONTROLLERDEVICEREMOVED:
+                if (auto it = m.controllers.find(ev.cdevice.which); it != m.controllers.end()) {
+                    SDL_GameControllerClose(it->second);
+                    m.controllers.erase(it);
+                    Log::Info("SdlPlatform: controller disconnected");
+                }
+                Gamepads::Remove(ev.cdevice.which);
+                break;
+            case SDL_CONTROLLERBUTTONDOWN:
+            case SDL_CONTROLLERBUTTONUP:
+                if (ev.type == SDL_CONTROLLERBUTTONDOWN)
+                    Gamepads::Press(ev.cbutton.which, MapPadButton(ev.cbutton.button));
+                else
+                    Gamepads::Release(ev.cbutton.which, MapPadButton(ev.cbutton.button));
+                break;
+            case SDL_CONTROLLERAXISMOTION:
+                if (ev.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT ||
+                    ev.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT)
+                    Gamepads::Trigger(ev.caxis.which,
+                                      ev.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT ? KeyCode::PadLeftTrigger
+                                                                                       : KeyCode::PadRightTrigger,
+                                      static_cast<float>(ev.caxis.value) / 32767.f);
+                break;
             case SDL_APP_WILLENTERBACKGROUND: AppEvents::RaisePause(true); break;
             case SDL_APP_DIDENTERFOREGROUND: AppEvents::RaisePause(false); break;
             case SDL_WINDOWEVENT:
@@ -557,6 +626,7 @@ bool SdlPlatform::PollEvents(float) {
                 if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                     AppEvents::RaiseFocusLost();
                     // Keys released while away would otherwise stay held.
+                    Gamepads::ReleaseAll();
                     for (int k = 1; k < static_cast<int>(KeyCode::Count); ++k)
                         if (Input::GetKey(static_cast<KeyCode>(k))) Input::QueueKey(static_cast<KeyCode>(k), false);
                 }
@@ -766,7 +836,27 @@ void SdlPlatform::Inject(const InjectedInput& input) {
         }
         return;
     }
-    if (input.type == InjectedInput::Type::KeyDown || input.type == InjectedInput::Type::KeyUp) {
+    // A pad key named as a plain key is that button on the script's pad.
+    const bool keyEvent = input.type == InjectedInput::Type::KeyDown || input.type == InjectedInput::Type::KeyUp;
+    const bool padDown = input.type == InjectedInput::Type::PadDown ||
+                         (input.type == InjectedInput::Type::KeyDown && IsPadKey(input.key));
+    const bool padPress = padDown || input.type == InjectedInput::Type::PadUp || (keyEvent && IsPadKey(input.key));
+    const bool trigger = input.key == KeyCode::PadLeftTrigger || input.key == KeyCode::PadRightTrigger;
+    if (input.type == InjectedInput::Type::PadRemoved) {
+        ev.type = SDL_CONTROLLERDEVICEREMOVED;
+        ev.cdevice.which = ScriptPadId(input.pad);
+    } else if (padPress && trigger) {
+        ev.type = SDL_CONTROLLERAXISMOTION;
+        ev.caxis.which = ScriptPadId(input.pad);
+        ev.caxis.axis =
+            input.key == KeyCode::PadLeftTrigger ? SDL_CONTROLLER_AXIS_TRIGGERLEFT : SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
+        ev.caxis.value = padDown ? 32767 : 0;
+    } else if (padPress) {
+        ev.type = padDown ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+        ev.cbutton.which = ScriptPadId(input.pad);
+        ev.cbutton.button = static_cast<Uint8>(ToSdlPadButton(input.key));
+        ev.cbutton.state = padDown ? SDL_PRESSED : SDL_RELEASED;
+    } else if (keyEvent) {
         const bool down = input.type == InjectedInput::Type::KeyDown;
         ev.type = down ? SDL_KEYDOWN : SDL_KEYUP;
         ev.key.state = down ? SDL_PRESSED : SDL_RELEASED;
