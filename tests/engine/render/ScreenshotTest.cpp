@@ -183,6 +183,17 @@ TEST_F(ScreenshotTest, KnownSceneHasItsPixels) {
     EXPECT_GT(lit, 200);
 }
 
+TEST_F(ScreenshotTest, ATranslucentShapeBlendsInAFirstFrameThatClearsNothing) {
+    auto* cam = SceneManager::CreateGameObject("camera")->AddComponent<Camera>();
+    cam->SetOrthographicSize(8);
+    cam->SetClearFlags(CameraClearFlags::Nothing);
+    auto* sr = SceneManager::CreateGameObject("disc")->AddComponent<SpriteRenderer>();
+    sr->SetCircle(2);
+    sr->SetColor({1, 1, 1, 0.5f});
+    DecodedImage img = Shoot();
+    ExpectColor(img, 270, 480, {128, 128, 128, 255}, "half of white over the black field");
+}
+
 TEST_F(ScreenshotTest, SvgIsRasterisedAtTheDrawnSize) {
     auto* camGo = SceneManager::CreateGameObject("camera");
     camGo->AddComponent<Camera>()->SetOrthographicSize(8);

@@ -512,6 +512,9 @@ bool SdlPlatform::Init(const Options& o, std::string* error) {
         if (error) *error = SDL_GetError();
         return false;
     }
+    // Untextured geometry blends with the draw blend mode, which a new renderer starts at
+    // none: a first frame without a camera clear would draw translucent shapes opaque.
+    SDL_SetRenderDrawBlendMode(m_impl->renderer, SDL_BLENDMODE_BLEND);
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(m_impl->renderer, &info);
     Log::Info(std::string("SdlPlatform: video driver ") + SDL_GetCurrentVideoDriver() + ", renderer " + info.name);
