@@ -86,17 +86,28 @@ const std::vector<Flag>& Flags() {
         {"--song", Takes::Value, "NAME", "start up and play the catalog song NAME through the loading screen",
          kGame | kSync, Text(&CommandLineOptions::song, "--song", "a song name")},
         {"--autoplay", Takes::InlineOptional, "[=MODE]",
-         "the built-in player plays (with --headless or --screenshot; MODE miss or sloppy); one JSON line", kGame,
+         "the built-in player plays (with --headless or --screenshot); one JSON line. MODE miss or sloppy; revive "
+         "misses and takes the first three revive offers, x2 plays perfectly and takes the result's x2, each ad "
+         "played to its end",
+         kGame,
          [](CommandLineOptions& o, const std::string& v) {
              o.autoplay = true;
-             if (v.empty() || v == "perfect")
+             o.autoplayOffers = AutoPlayer::Offers::None;
+             if (v.empty() || v == "perfect") {
                  o.autoplayMode = AutoPlayer::Mode::Perfect;
-             else if (v == "miss")
+             } else if (v == "miss") {
                  o.autoplayMode = AutoPlayer::Mode::Miss;
-             else if (v == "sloppy")
+             } else if (v == "sloppy") {
                  o.autoplayMode = AutoPlayer::Mode::Sloppy;
-             else
-                 return "--autoplay takes =miss or =sloppy, not =" + ConsoleText(v, 40);
+             } else if (v == "revive") {
+                 o.autoplayMode = AutoPlayer::Mode::Miss;
+                 o.autoplayOffers = AutoPlayer::Offers::Revive;
+             } else if (v == "x2") {
+                 o.autoplayMode = AutoPlayer::Mode::Perfect;
+                 o.autoplayOffers = AutoPlayer::Offers::X2;
+             } else {
+                 return "--autoplay takes =miss, =sloppy, =revive or =x2, not =" + ConsoleText(v, 40);
+             }
              return std::string();
          }},
         {"--seed", Takes::Value, "N", "random draws of the level and of sloppy presses (default 1)", kGame,

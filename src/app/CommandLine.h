@@ -40,6 +40,7 @@ struct CommandLineOptions {
     std::string song;  // empty: the game's own flow (menu, or the tutorial for a new player)
     bool autoplay = false;
     AutoPlayer::Mode autoplayMode = AutoPlayer::Mode::Perfect;
+    AutoPlayer::Offers autoplayOffers = AutoPlayer::Offers::None;
     std::optional<uint32_t> seed;
     // strumline-sync-check
     std::string trace;

@@ -23,10 +23,13 @@ namespace {
 class LevelEndWatch : public engine::Component {
 public:
     std::function<void(GameManager&, CompletePopup&)> onResult;
+    // The built-in player taking the result's video offer holds the report until it ends.
+    std::function<bool()> hold;
 
     void LateUpdate() override {
         CompletePopup* popup = engine::SceneManager::FindObjectOfType<CompletePopup>();
         if (!popup || popup == m_seen.Get()) return;
+        if (hold && hold()) return;
         m_seen = popup;
         if (GameManager* gm = GameManager::Instance(); gm && onResult) onResult(*gm, *popup);
     }
@@ -67,6 +70,11 @@ bool LevelRun::Load(std::string* error) {
     if (m_options.autoplay) {
         auto* player = engine::SceneManager::CreateGameObject("AutoPlayer")->AddComponent<AutoPlayer>();
         player->mode = m_options.mode;
+        player->offers = m_options.offers;
+        watch->hold = [player = engine::Ref<AutoPlayer>(player)] {
+            const AutoPlayer* p = player.Get();
+            return p && p->AwaitingAd();
+        };
         player->SetSeed(*seed);
     }
     return true;
@@ -104,7 +112,7 @@ int64_t LevelRun::FrameLimit(float dt) {
     return static_cast<int64_t>((songSec + 60.f) / dt);
 }
 
-std::string LevelRun::ResultJson(const GameManager& gm, const std::string& result, int64_t frames) {
+std::string LevelRun::ResultJson(const GameManager& gm, const std::string& result, int64_t frames, int32_t adsWatched) {
     nlohmann::ordered_json j;
     j["song"] = GameDataManager::SongInfoCurrent() ? GameDataManager::SongInfoCurrent()->name : std::string();
     j["notes"] = gm.m_maxNode;
@@ -118,6 +126,7 @@ std::string LevelRun::ResultJson(const GameManager& gm, const std::string& resul
     j["cool"] = gm.m_stats.cool;
     j["missed"] = gm.m_stats.missed;
     j["revives"] = gm.m_stats.revives;
+    j["adsWatched"] = adsWatched;
     const auto rounded = [](double v, double unit) { return std::round(v / unit) * unit; };
     j["accuracy"] = rounded(gm.m_stats.Accuracy(), 1e-4);
     j["maxStreak"] = gm.m_stats.maxStreak;

@@ -21,6 +21,7 @@ public:
     struct Options {
         bool autoplay = true;
         AutoPlayer::Mode mode = AutoPlayer::Mode::Perfect;
+        AutoPlayer::Offers offers = AutoPlayer::Offers::None;
         // The level's random draws; the built-in player's runs default to 1 so they repeat.
         std::optional<uint32_t> seed;
         // The scene's builder; GameScene's from scene data when empty.
@@ -59,7 +60,8 @@ public:
     // run is broken, not long.
     static int64_t FrameLimit(float dt);
     // The one-line JSON report of a finished level.
-    static std::string ResultJson(const GameManager& gm, const std::string& result, int64_t frames);
+    static std::string ResultJson(const GameManager& gm, const std::string& result, int64_t frames,
+                                  int32_t adsWatched = 0);
 
 private:
     void Ended(GameManager& gm, const char* result);

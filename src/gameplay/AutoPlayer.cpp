@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "gameplay/GameManager.h"
@@ -10,6 +11,9 @@
 #include "gameplay/Obstacle.h"
 #include "gameplay/ObstacleHold.h"
 #include "gameplay/UIHub.h"
+#include "ui/popups/CompletePopup.h"
+#include "ui/popups/NoticationPopup.h"
+#include "ui/popups/RevivePopup.h"
 
 float AutoPlayer::ErrorFor(uint64_t serial) {
     auto it = m_errors.find(serial);
@@ -19,7 +23,53 @@ float AutoPlayer::ErrorFor(uint64_t serial) {
     return e;
 }
 
+namespace {
+
+// Long enough for a popup's buttons to scale in, as a player waits to see them.
+constexpr float kTapAfterSec = 0.5f;
+// An x2 offer whose ad gives no answer stops holding the report after this.
+constexpr float kX2GiveUpSec = 40.f;
+
+}  // namespace
+
+int32_t AutoPlayer::adsWatched() const {
+    const GameManager* gm = GameManager::Instance();
+    return (gm ? gm->m_stats.revives : 0) + (m_x2Watched ? 1 : 0);
+}
+
+bool AutoPlayer::AwaitingAd() const {
+    if (offers != Offers::X2 || m_x2Watched || m_resultSec > kX2GiveUpSec) return false;
+    if (engine::SceneManager::FindObjectOfType<NoticationPopup>()) return false;
+    return m_x2Tapped || m_resultSec < kTapAfterSec * 4;
+}
+
+void AutoPlayer::TakeOffers() {
+    if (offers == Offers::Revive && m_revivesTaken < kMaxRevives) {
+        RevivePopup* revive = engine::SceneManager::FindObjectOfType<RevivePopup>();
+        if (revive && revive->GetInstanceID() != m_lastRevivePopup) {
+            engine::Transform* button = revive->_btnRevive.Get();
+            if (!button || button->localScale().x >= 0.99f) {
+                m_lastRevivePopup = revive->GetInstanceID();
+                ++m_revivesTaken;
+                revive->OnRevive();
+            }
+        }
+    }
+    CompletePopup* result = engine::SceneManager::FindObjectOfType<CompletePopup>();
+    if (!result) return;
+    m_resultSec = m_resultSec < 0 ? 0 : m_resultSec + engine::Time::unscaledDeltaTime();
+    if (offers != Offers::X2) return;
+    engine::GameObject* x2 = result->_btnRewardX2.Get();
+    if (!m_x2Tapped && x2 && x2->activeInHierarchy() && m_resultSec >= kTapAfterSec) {
+        m_x2Tapped = true;
+        result->OnX2Reward();
+    } else if (m_x2Tapped && (!x2 || !x2->activeSelf())) {
+        m_x2Watched = true;
+    }
+}
+
 void AutoPlayer::Update() {
+    TakeOffers();
     GameManager* gm = GameManager::Instance();
     if (!gm || mode == Mode::Miss) return;
     UIHub* hub = gm->m_uiHub.Get();

@@ -188,7 +188,9 @@ engine::Routine VastAdLoader::FromServer(const Request& request, std::optional<L
 }
 
 std::optional<LoadedAd> VastAdLoader::HouseAd(const Request& request, std::string& why) const {
-    const auto bytes = engine::AppPaths::ReadAsset(request.houseAd, Vast::kMaxDocumentBytes);
+    const fs::path document(request.houseAd);
+    const auto bytes = document.is_absolute() ? engine::AppPaths::ReadFile(document, Vast::kMaxDocumentBytes)
+                                              : engine::AppPaths::ReadAsset(request.houseAd, Vast::kMaxDocumentBytes);
     if (!bytes) {
         why = "no house ad at " + request.houseAd;
         return std::nullopt;
@@ -205,7 +207,9 @@ std::optional<LoadedAd> VastAdLoader::HouseAd(const Request& request, std::strin
         why = "the house ad names no media file in its folder";
         return std::nullopt;
     }
-    const fs::path file = engine::AppPaths::AssetsDir() / fs::path(request.houseAd).parent_path() / media->url;
+    const fs::path folder =
+        document.is_absolute() ? document.parent_path() : engine::AppPaths::AssetsDir() / document.parent_path();
+    const fs::path file = folder / media->url;
     if (request.canPlay && !request.canPlay(file)) {
         why = "the house ad does not decode";
         return std::nullopt;

@@ -31,8 +31,9 @@ public:
     struct Config {
         std::string vastUrl;
         std::string bannerUrl;
-        std::string houseAd = "ads/house.xml";  // in the assets folder; empty: no house ad
-        std::filesystem::path cacheDir;         // empty: the writable folder's cache/ads
+        // Relative to the assets folder, or absolute; empty: no house ad.
+        std::string houseAd = "ads/house.xml";
+        std::filesystem::path cacheDir;  // empty: the writable folder's cache/ads
         uint64_t maxMediaBytes = uint64_t{16} << 20;
         uint64_t maxCacheBytes = uint64_t{64} << 20;
         float vastTimeoutSec = 8;

@@ -51,6 +51,21 @@ TEST(CommandLine, ParsesEveryModesFlagsIntoOneValue) {
     EXPECT_EQ(a->autoplayMode, AutoPlayer::Mode::Perfect);
     EXPECT_TRUE(a->headless);
 
+    // The video offers ride on a press mode: revive misses, x2 plays perfectly.
+    struct OfferCase {
+        const char* flag;
+        AutoPlayer::Mode mode;
+        AutoPlayer::Offers offers;
+    };
+    for (const auto& c : {OfferCase{"--autoplay=revive", AutoPlayer::Mode::Miss, AutoPlayer::Offers::Revive},
+                          OfferCase{"--autoplay=x2", AutoPlayer::Mode::Perfect, AutoPlayer::Offers::X2},
+                          OfferCase{"--autoplay=miss", AutoPlayer::Mode::Miss, AutoPlayer::Offers::None}}) {
+        auto offer = ParseCommandLine({c.flag, "--headless"}, &error);
+        ASSERT_TRUE(offer) << error;
+        EXPECT_EQ(offer->autoplayMode, c.mode) << c.flag;
+        EXPECT_EQ(offer->autoplayOffers, c.offers) << c.flag;
+    }
+
     auto tools = ParseCommandLine(
         {"--trace", "t.csv", "--song", "Ember", "--audio=pulse", "--seconds", "30", "--stall-at", "12"}, &error,
         CommandLineProgram::SyncCheck);
@@ -95,7 +110,7 @@ TEST(CommandLine, EveryUsageErrorNamesItsFlag) {
         {{"--window", "1080x"}, "--window needs WIDTHxHEIGHT, each from 90 to 8192 pixels, not \"1080x\""},
         {{"--window", "0x960"}, "--window needs WIDTHxHEIGHT, each from 90 to 8192 pixels, not \"0x960\""},
         {{"--window", "540x99999"}, "--window needs WIDTHxHEIGHT, each from 90 to 8192 pixels, not \"540x99999\""},
-        {{"--autoplay=wild", "--headless"}, "--autoplay takes =miss or =sloppy, not =wild"},
+        {{"--autoplay=wild", "--headless"}, "--autoplay takes =miss, =sloppy, =revive or =x2, not =wild"},
         {{"--autoplay"}, "--autoplay runs with --headless (or --screenshot FILE)"},
         {{"--demo", "--headless", "--autoplay"}, "--autoplay plays a song, not --demo"},
         {{"--fps", "\x1b[2J"}, "--fps needs a whole number from 1 to 1000, not \"\\x1b[2J\""},

@@ -97,6 +97,7 @@ LevelRun::Options RunOptions(const CommandLineOptions& o) {
     LevelRun::Options lo;
     lo.autoplay = o.autoplay;
     lo.mode = o.autoplayMode;
+    lo.offers = o.autoplayOffers;
     lo.seed = o.seed;
     lo.useOpenScene = true;
     return lo;

@@ -134,6 +134,19 @@ TEST_F(AutoplayTest, NeverPressingEndsInTheLostResultOnceTheReviveOfferHasRunOut
     EXPECT_EQ(j["score"], 0);
 }
 
+TEST_F(AutoplayTest, TakingTheVideoOffersEndsInTheResultWithEveryWatchedAdCounted) {
+    // Whether an ad can play here depends on the machine (the house ad's decoder): the run
+    // must end either way, and count only what was watched.
+    const auto revive = Level("--autoplay=revive");
+    EXPECT_EQ(revive["result"], "gameover");
+    EXPECT_EQ(revive["adsWatched"], revive["revives"]);
+    EXPECT_TRUE(revive["revives"] == 0 || revive["revives"] == 3) << revive;
+    const auto x2 = Level("--autoplay=x2");
+    EXPECT_EQ(x2["result"], "complete");
+    EXPECT_EQ(x2["revives"], 0);
+    EXPECT_LE(x2["adsWatched"].get<int>(), 1);
+}
+
 TEST_F(AutoplayTest, SloppyRunsRepeatWithTheirSeedAndSpreadTheJudgements) {
     const auto a = Level("--autoplay=sloppy --seed 3");
     const auto b = Level("--autoplay=sloppy --seed 3");
