@@ -98,7 +98,8 @@ struct Parser {
             if ((n == "ClickThrough" || n == "NonLinearClickThrough" || n == "CompanionClickThrough") && url &&
                 ad.clickThrough.empty())
                 ad.clickThrough = value;
-            if (n == "ClickTracking" && url) ad.clickTracking.push_back(value);
+            if ((n == "ClickTracking" || n == "NonLinearClickTracking" || n == "CompanionClickTracking") && url)
+                ad.clickTracking.push_back(value);
             if (n == "Duration") {
                 if (auto d = ParseClock(value)) ad.durationSeconds = *d;
             }
