@@ -114,7 +114,8 @@ engine::Routine VastAdLoader::Run(Request request, Done done) {
         if (served) engine::Log::Info("Ads - ad ready from the house ad (" + serverWhy + ")");
     }
     m_busy = false;
-    if (done) done(std::move(served), served ? std::string() : why);
+    const std::string failure = served ? std::string() : why;
+    if (done) done(std::move(served), failure);
 }
 
 engine::Routine VastAdLoader::FromServer(const Request& request, std::optional<LoadedAd>& out, std::string& why) {

@@ -31,7 +31,7 @@ protected:
         config.houseAd = (house / "house.xml").string();
         VastAdSdk::Presenter presenter;
         presenter.canPlay = [](const fs::path& file) { return fs::is_regular_file(file); };
-        presenter.show = [this](const AdCreative& creative, AdPresenterEvents events) {
+        presenter.show = [this](const AdCreative& creative, const AdPresenterEvents& events) {
             m_shown.push_back(creative);
             engine::Tweens::DelayedCall(0.05f, events.onFirstFrame);
             engine::Tweens::DelayedCall(1.f, [events] {
@@ -49,6 +49,7 @@ protected:
 
 TEST_F(AdRevive, TheBuiltInPlayerTakesThreeReviveOffersWatchesEachAdAndLetsTheFourthRunOut) {
     std::vector<NoteData> notes;
+    notes.reserve(16);
     for (int i = 0; i < 16; ++i) notes.push_back(Tap(3.f + 1.5f * static_cast<float>(i), i % 2));
     Load(notes, 40.f);
     Korvalin::Utils::DoOnMainThread::Instance()->Initial();

@@ -145,7 +145,7 @@ protected:
     VastAdSdk::Presenter Presenter() {
         VastAdSdk::Presenter p;
         p.canPlay = [](const fs::path& file) { return ReadBytes(file).starts_with("\x89PNG"); };
-        p.show = [this](const AdCreative& creative, AdPresenterEvents events) {
+        p.show = [this](const AdCreative& creative, const AdPresenterEvents& events) {
             if (m_play == Play::Refuse) return false;
             m_shown.push_back(creative);
             ++m_frame;
