@@ -182,9 +182,15 @@ protected:
         };
         m_ads = engine::SceneManager::CreateGameObject("AdHelper")->AddComponent<AdHelper>();
         m_ads->Initialize("key", nullptr);
-        // The rewarded unit is set up 2 s after the rest.
+        // The rewarded unit is set up 2 s after the rest; both kinds load one ad ahead.
         Advance(2.1);
-        ASSERT_TRUE(PumpUntil([this] { return m_sdk->IsRewardedVideoAvailable(); }));
+        ASSERT_TRUE(PumpUntil([this] { return LoadsAnswered() >= 2; }));
+    }
+    int LoadsAnswered() {
+        int n = 0;
+        for (const auto& line : Log())
+            n += line.starts_with("Ads - ad ready from") || line.starts_with("Ads - nothing to show");
+        return n;
     }
     void Advance(double seconds) {
         for (int i = 0, n = static_cast<int>(seconds * 60 + 0.5); i < n; ++i) m_app.Frame(1.f / 60);
@@ -226,8 +232,6 @@ protected:
 TEST_F(VastAdSdkTest, ARewardedVideoPlayedToItsEndRewardsOnceAndSendsItsBeaconsInOrder) {
     m_clickWhilePlaying = true;
     StartMediation(Config("/vast/wrapper"));
-    // Both kinds load at once and may each fetch the media before either has cached it.
-    ASSERT_TRUE(PumpUntil([this] { return m_sdk->IsInterstitialReady() && m_sdk->IsRewardedVideoAvailable(); }));
     const int fetched = m_mediaFetches;
     Reward();
     ASSERT_TRUE(PumpUntil([this] { return m_watched > 0 && Events("videoads_finish") > 0; }));
