@@ -1,6 +1,8 @@
 #include "app/LevelRun.h"
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -14,6 +16,12 @@
 #include "gameplay/GameManager.h"
 #include "ui/popups/CompletePopup.h"
 #include "progress/GameDataManager.h"
+#include "services/AdPresenter.h"
+
+namespace {
+// Longer than any ad a server may send; past it the ad's frames count again.
+constexpr float kAdLimitSec = 120.f;
+}  // namespace
 
 LevelRun::LevelRun(engine::App& app, Options options) : m_app(app), m_options(std::move(options)) {}
 
@@ -71,6 +79,7 @@ bool LevelRun::Load(std::string* error) {
         auto* player = engine::SceneManager::CreateGameObject("AutoPlayer")->AddComponent<AutoPlayer>();
         player->mode = m_options.mode;
         player->offers = m_options.offers;
+        m_player = player;
         watch->hold = [player = engine::Ref<AutoPlayer>(player)] {
             const AutoPlayer* p = player.Get();
             return p && p->AwaitingAd();
@@ -90,17 +99,30 @@ void LevelRun::Ended(GameManager& gm, const char* result) {
     }
     m_result = result;
     m_endFrame = engine::Time::frameCount();
-    m_report = ResultJson(gm, result, frames);
+    const AutoPlayer* player = m_player.Get();
+    m_report = ResultJson(gm, result, frames, player ? player->adsWatched() : 0);
     if (m_options.quitAtEnd) m_app.Quit();
 }
 
 int64_t LevelRun::Run(int64_t maxFrames, float dt, const std::function<float()>& nextDt) {
     if (maxFrames < 0) maxFrames = FrameLimit(dt);
     int64_t n = 0;
+    std::chrono::steady_clock::time_point adSince{};
     while (n < maxFrames && m_result.empty() && !m_app.quitRequested()) {
         m_app.Frame(dt);
         ++n;
         if (nextDt) dt = nextDt();
+        // An ad plays on the wall clock, however fast headless frames run: its frames keep a
+        // player's pace and do not count against the level's bound (up to a limit of its own).
+        if (!AdPresenter::IsShowing()) {
+            adSince = {};
+            continue;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (adSince == std::chrono::steady_clock::time_point{}) adSince = now;
+        if (now - adSince > std::chrono::duration<float>(kAdLimitSec)) continue;
+        --n;
+        std::this_thread::sleep_for(std::chrono::duration<float>(dt));
     }
     return n;
 }

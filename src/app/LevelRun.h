@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/Ref.h"
 #include "gameplay/AutoPlayer.h"
 
 namespace engine {
@@ -70,4 +71,5 @@ private:
     Options m_options;
     std::string m_result, m_report;
     int64_t m_startFrame = 0, m_endFrame = -1;
+    engine::Ref<AutoPlayer> m_player;
 };

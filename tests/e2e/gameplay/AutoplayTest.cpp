@@ -135,16 +135,16 @@ TEST_F(AutoplayTest, NeverPressingEndsInTheLostResultOnceTheReviveOfferHasRunOut
 }
 
 TEST_F(AutoplayTest, TakingTheVideoOffersEndsInTheResultWithEveryWatchedAdCounted) {
-    // Whether an ad can play here depends on the machine (the house ad's decoder): the run
-    // must end either way, and count only what was watched.
+    // No ad server: the house ad plays each time, on the wall clock (about 12 s).
     const auto revive = Level("--autoplay=revive");
     EXPECT_EQ(revive["result"], "gameover");
-    EXPECT_EQ(revive["adsWatched"], revive["revives"]);
-    EXPECT_TRUE(revive["revives"] == 0 || revive["revives"] == 3) << revive;
+    EXPECT_EQ(revive["revives"], 3);
+    EXPECT_EQ(revive["adsWatched"], 3);
+    EXPECT_EQ(revive["missed"], 6);  // three lives, then one more after each revive
     const auto x2 = Level("--autoplay=x2");
     EXPECT_EQ(x2["result"], "complete");
     EXPECT_EQ(x2["revives"], 0);
-    EXPECT_LE(x2["adsWatched"].get<int>(), 1);
+    EXPECT_EQ(x2["adsWatched"], 1);
 }
 
 TEST_F(AutoplayTest, SloppyRunsRepeatWithTheirSeedAndSpreadTheJudgements) {
