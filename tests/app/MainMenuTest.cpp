@@ -46,6 +46,8 @@
 #include "ui/menu/SongRotationUI.h"
 #include "ui/popups/NoticationPopup.h"
 #include "ui/popups/PopupHelper.h"
+#include "ui/popups/ShopPopup.h"
+#include "engine/skeleton/SkeletonAnimation.h"
 
 namespace fs = std::filesystem;
 
@@ -261,6 +263,28 @@ TEST_F(MainMenuTest, TappingPlayOnAnUnlockedCardOpensTheLoadingScreenIntoTheLeve
     RunUntil([] { return In("Game"); }, 10);
     EXPECT_TRUE(In("Game"));
     EXPECT_EQ(UserDataHelper::UserData().GetSongInfo(1)->bestScore, 10) << "the record keeps its best";
+}
+
+// The guitarist draws above the menu's canvas; left there it covered the shop's title.
+TEST_F(MainMenuTest, TheGuitaristStepsOutWhileAPopupIsOpenAndComesBackWhenItCloses) {
+    ToMenu();
+    engine::GameObject* guitarist = engine::SceneManager::GetActiveScene().Find("CharacterUI");
+    ASSERT_TRUE(guitarist);
+    auto* skeleton = guitarist->GetComponent<engine::SkeletonAnimation>();
+    ASSERT_TRUE(skeleton);
+    EXPECT_TRUE(skeleton->enabled());
+
+    Tap(engine::SceneManager::GetActiveScene().Find("ButtonShop"));
+    auto* shop = engine::SceneManager::FindObjectOfType<ShopPopup>();
+    ASSERT_TRUE(shop);
+    EXPECT_FALSE(skeleton->enabled()) << "drawn over the open shop";
+
+    engine::Ref<engine::GameObject> shopObject = shop->gameObject();
+    shop->OnClose();
+    RunUntil([&] { return !shopObject; }, 3);
+    ASSERT_FALSE(shopObject) << "the shop closes";
+    m_app.Frame(kDt);
+    EXPECT_TRUE(skeleton->enabled());
 }
 
 TEST_F(MainMenuTest, AFavouriteIsSavedAtOnceAndMovesOnAndOffTheFavouritesPage) {

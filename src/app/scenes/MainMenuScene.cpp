@@ -44,6 +44,7 @@
 #include "ui/menu/SongManagerUI.h"
 #include "ui/menu/SongRotationUI.h"
 #include "ui/menu/VerticalScroll.h"
+#include "ui/popups/Popup.h"
 #include "ui/popups/PopupKit.h"
 #include "ui/popups/PrefabsFactory.h"
 
@@ -58,6 +59,30 @@ public:
         if (requestedSong().empty()) return;
         const std::string name = std::exchange(requestedSong(), std::string());
         if (!PlaySong(name)) engine::Log::Error("no song named \"" + name + "\" in the catalog");
+    }
+};
+
+// The guitarist is drawn above the menu's canvas, and so above any popup opened on it:
+// it steps out while one is open instead of covering the popup's title and tabs.
+class CharacterBehindPopups : public engine::Component {
+public:
+    void LateUpdate() override {
+        auto* skeleton = gameObject()->GetComponent<engine::SkeletonAnimation>();
+        if (!skeleton) return;
+        const bool covered = PopupOpen();
+        if (skeleton->enabled() == covered) skeleton->SetEnabled(!covered);
+    }
+
+private:
+    static bool PopupOpen() {
+        engine::Canvas* canvas = GameDataManager::MainCanvas().Get();
+        if (!canvas) return false;
+        engine::Transform* root = canvas->transform();
+        for (int i = 0; i < root->childCount(); ++i) {
+            engine::GameObject* child = root->GetChild(i)->gameObject();
+            if (child->activeInHierarchy() && child->GetComponent<Popup>()) return true;
+        }
+        return false;
     }
 };
 
@@ -148,6 +173,7 @@ void Character(engine::Scene& scene) {
     if (!skeleton) return;
     skeleton->SetSortingOrder(10);
     go->AddComponent<CharacterUI>();
+    go->AddComponent<CharacterBehindPopups>();
 }
 
 ContentEffectUI* Page(engine::Transform* viewport, const std::string& name) {
