@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/StartupTiming.h"
 #include "app/ContactSheet.h"
 #include "app/DumpPrefs.h"
 #include "app/PopupGallery.h"
@@ -127,6 +128,7 @@ void ShutDownEngine() {
 int main(int argc, char** argv) {
     // Everything the run keeps lives here and goes, in order, when main returns.
     engine::World world;
+    StartupTiming::Get();
     const std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
     const auto parsed = ParseCommandLine(args, &error);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <iostream>
 #include <thread>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -11,6 +13,7 @@
 #include <ostream>
 
 #include "app/CommandLine.h"
+#include "app/StartupTiming.h"
 #include "app/ScriptRun.h"
 #include "app/LevelRun.h"
 #include "app/PlayAd.h"
@@ -179,6 +182,13 @@ int Window(const CommandLineOptions& o, std::ostream& err) {
     float dt = o.frameSec();
     for (int64_t n = 0; !app.quitRequested() && (o.frames < 0 || n < o.frames); ++n) {
         app.Frame(dt);
+        if (n == 0) {
+            char line[96];
+            std::snprintf(line, sizeof line, "start-up: first frame presented %.1f ms after main began",
+                          StartupTiming::Get().MsSinceMain());
+            engine::Log::Info(line);
+            if (o.frameStats) std::cout << line << std::endl;
+        }
         dt = platform.PaceFrame();
     }
     return 0;
