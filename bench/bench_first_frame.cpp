@@ -2,7 +2,8 @@
 // under one Xvfb server (540x960, the GPU-less OpenGL path), a returning player's data
 // folder, and reads when the first frame was presented (the game's log line, stamped by
 // the wall clock) against the moment it was launched. The first launch warms the file
-// cache and is not counted. --runs N (default 5). The last line is one JSON object.
+// cache and is not counted. --runs N (default 5); --binary PATH another build of the game.
+// The last line is one JSON object.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -91,9 +92,11 @@ double Median(std::vector<double> v) {
 
 int main(int argc, char** argv) {
     int runs = 5;
-    for (int i = 1; i + 1 < argc; ++i)
+    std::string binary = std::string(STRUMLINE_BINARY_DIR) + "/strumline";
+    for (int i = 1; i + 1 < argc; ++i) {
         if (std::string(argv[i]) == "--runs") runs = std::max(1, std::atoi(argv[i + 1]));
-    const std::string binary = std::string(STRUMLINE_BINARY_DIR) + "/strumline";
+        if (std::string(argv[i]) == "--binary") binary = argv[i + 1];
+    }
     // One Xvfb for every launch; it names the display it took.
     int dfd[2];
     if (::pipe(dfd) != 0) return 1;

@@ -15,6 +15,11 @@
 void Loading::Awake() { engine::Device::SetTargetFrameRate(60); }
 
 void Loading::Start() {
+    // Built-in songs decode on a worker while this screen shows, not on the main thread
+    // when the tutorial, a preview or the level first asks for them.
+    if (SongsFactory* songs = SongsFactory::Instance())
+        for (const auto& song : songs->Songs())
+            if (song->IsDefault()) song->StartAudioDecode();
     if (!_skipTutorial) LoadBinTutorial();
     if (LoadingPopup* popup = _loadingPopup.Get()) popup->OnLoadingScene();
 }
@@ -23,12 +28,13 @@ void Loading::LoadBinTutorial() {
     if (UserDataHelper::Tutorial().IsDone() || !_songTutorial) return;
     auto entry =
         std::make_shared<SongInfo>(_songTutorial->ID(), _songTutorial->SongName(), 0, 0, SongState::Unlock, false);
-    GameDataManager::Audio() = _songTutorial->Audio();
+    // Decoding on a worker since Start; the loading screen takes the clip before the level.
+    GameDataManager::Audio() = nullptr;
+    SongConfig* song = _songTutorial;
     GameDataManager::SongInfoCurrent() = entry;
     GameDataManager::NewSong() = GameDataManager::OldSong() = _songTutorial->SongName();
     UserDataHelper::UserData().AddOrUpdateSong(entry);
     GameDataManager::FileBinalys().clear();
-    SongConfig* song = _songTutorial;
     StartCoroutine(FileHelper::GetBinAsset(song->SongBinaryName(), [song](std::vector<uint8_t> bytes) {
         // A damaged chart would play as another one: the level gets no content instead.
         if (std::string why; !bytes.empty() && !song->CheckContent(bytes, &why)) {

@@ -11,7 +11,8 @@
 
 namespace engine {
 class AudioClip;
-}
+class AudioClipLoader;
+}  // namespace engine
 
 // One song of the catalog: names of its audio and content files, how it unlocks and what
 // it pays. Authored data (assets/catalog/songs.json), owned by SongsFactory and read-only
@@ -47,9 +48,14 @@ public:
     bool CheckAudio(std::span<const uint8_t> bytes, std::string* error = nullptr) const;
 
     // The built-in audio (songs folder of the assets, by FileSongName), decoded on first
-    // use. Null when the song is not built in, or its file cannot be read or fails its
-    // digest.
+    // use (waiting for a decode StartAudioDecode began). Null when the song is not built
+    // in, or its file cannot be read or fails its digest.
     std::shared_ptr<engine::AudioClip> Audio() const;
+    // Built-in songs: starts checking and decoding the audio on a worker, once, so that a
+    // later Audio() does not spend a song's decode on the main thread.
+    void StartAudioDecode() const;
+    // A decode StartAudioDecode began is still running (Audio() would wait for it).
+    bool AudioDecoding() const;
     // Tests and the command line may hand a clip over instead of a file.
     void SetAudio(std::shared_ptr<engine::AudioClip> clip) { _audio = std::move(clip); }
 
@@ -72,4 +78,5 @@ public:
 private:
     mutable std::shared_ptr<engine::AudioClip> _audio;
     mutable bool m_audioTried = false;
+    mutable std::shared_ptr<engine::AudioClipLoader> m_audioLoader;
 };

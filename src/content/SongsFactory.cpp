@@ -1,5 +1,7 @@
 #include "content/SongsFactory.h"
 
+#include "engine/audio/AudioClipLoader.h"
+
 #include <random>
 #include <sstream>
 #include <stdexcept>
@@ -182,21 +184,35 @@ bool SongConfig::CheckAudio(std::span<const uint8_t> bytes, std::string* error) 
     return CheckFile(*this, bytes, _fileSongSha256, "audio", _fileSongName, error);
 }
 
-std::shared_ptr<engine::AudioClip> SongConfig::Audio() const {
-    if (_audio || m_audioTried || !_isDefault) return _audio;
-    m_audioTried = true;
+void SongConfig::StartAudioDecode() const {
+    if (_audio || m_audioTried || m_audioLoader || !_isDefault) return;
     auto bytes = engine::AppPaths::ReadAsset("songs/" + _fileSongName);
     if (!bytes) {
+        m_audioTried = true;
         engine::Log::Error("catalog: the audio of \"" + _songName + "\" (songs/" + _fileSongName + ") cannot be read");
-        return nullptr;
+        return;
     }
-    if (std::string why; !CheckAudio(*bytes, &why)) {
-        engine::Log::Error("catalog: " + why);
-        return nullptr;
-    }
-    std::string error;
-    _audio = engine::AudioClip::Decode(*bytes, _fileSongName, &error);
-    if (!_audio) engine::Log::Error("catalog: songs/" + _fileSongName + ": " + error);
+    // The catalog outlives every decode it starts (the factory's songs live as long as the run).
+    m_audioLoader = engine::AudioClipLoader::Start(std::move(*bytes), _fileSongName,
+                                                   [this](std::span<const uint8_t> b, std::string* why) {
+                                                       if (CheckAudio(b, why)) return true;
+                                                       *why = "catalog: " + *why;
+                                                       return false;
+                                                   });
+}
+
+bool SongConfig::AudioDecoding() const { return m_audioLoader && !m_audioLoader->isDone(); }
+
+std::shared_ptr<engine::AudioClip> SongConfig::Audio() const {
+    if (_audio || (m_audioTried && !m_audioLoader) || !_isDefault) return _audio;
+    StartAudioDecode();
+    if (!m_audioLoader) return _audio;
+    m_audioLoader->Wait();
+    m_audioTried = true;
+    _audio = m_audioLoader->clip();
+    if (const std::string why = m_audioLoader->error(); !_audio)
+        engine::Log::Error(why.rfind("catalog: ", 0) == 0 ? why : "catalog: songs/" + _fileSongName + ": " + why);
+    m_audioLoader.reset();
     return _audio;
 }
 

@@ -5,6 +5,7 @@
 #include "content/FileUtilities.h"
 #include "content/Manager.h"
 #include "content/SongConfig.h"
+#include "content/SongsFactory.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioClipLoader.h"
 #include "engine/core/GameObject.h"
@@ -59,6 +60,11 @@ engine::Routine LoadingPopup::StatusTexts() {
     const double deadline = engine::Time::unscaledTime() + 5;
     co_await engine::WaitUntil(
         [deadline] { return !GameDataManager::FileBinalys().empty() || engine::Time::unscaledTime() > deadline; });
+    // Its song has been decoding on a worker all the while: this waits only when a run
+    // outpaced that too.
+    if (SongsFactory* songs = SongsFactory::Instance(); songs && !GameDataManager::Audio())
+        if (const auto& info = GameDataManager::SongInfoCurrent())
+            if (const SongConfig* song = songs->GetSong(info->Id)) GameDataManager::Audio() = song->Audio();
     TransitionManager::LoadScene("Game", false);
 }
 
@@ -69,6 +75,7 @@ void LoadingPopup::Construct(SongConfig* config, const SongInfoPtr&) {
     _isLoaded = false;
     if (config->IsDefault()) {
         _isHasLocalSong = true;
+        // Decoded on a worker since the loading scene; waits only for what is left of it.
         GameDataManager::Audio() = config->Audio();
         _isLoaded = static_cast<bool>(GameDataManager::Audio());
     } else {

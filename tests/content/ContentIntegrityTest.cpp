@@ -11,6 +11,7 @@
 
 #include "app/scenes/GameLaunch.h"
 #include "content/SongsFactory.h"
+#include "engine/audio/AudioClip.h"
 #include "content/reader/ContentDigest.h"
 #include "engine/core/Log.h"
 #include "engine/storage/AppPaths.h"
@@ -129,6 +130,42 @@ TEST_F(DamagedSongTest, ABitFlippedChartOrACutAudioFileIsRefusedWithAClearMessag
             EXPECT_NE(why.find("SHA-256"), std::string::npos) << why;
             EXPECT_TRUE(GameDataManager::FileBinalys().empty());
         }
+    }
+}
+
+// The built-in song decodes on a worker from StartAudioDecode; Audio() hands over its clip
+// (waiting when asked early), and a damaged file is still refused with the same message.
+TEST_F(DamagedSongTest, TheBuiltInSongDecodesOnAWorkerAndADamagedOneIsRefused) {
+    for (const bool cut : {false, true}) {
+        SCOPED_TRACE(cut ? "cut" : "intact");
+        Fresh();
+        if (cut) Change("ember.mp3", [](auto& b) { b.resize(b.size() * 2 / 3); });
+        std::vector<std::string> errors;
+        const int listener = engine::Log::AddListener([&errors](engine::Log::Level level, const std::string& text) {
+            if (level == engine::Log::Level::Error) errors.push_back(text);
+        });
+        SongsFactory* songs = SongsFactory::EnsureLoaded();
+        ASSERT_NE(songs, nullptr);
+        SongConfig* ember = songs->GetSongByName("Ember");
+        ASSERT_NE(ember, nullptr);
+        ember->StartAudioDecode();
+        const auto clip = ember->Audio();
+        EXPECT_FALSE(ember->AudioDecoding());
+        ember->StartAudioDecode();  // once: nothing starts again
+        EXPECT_FALSE(ember->AudioDecoding());
+        EXPECT_EQ(ember->Audio(), clip);
+        if (cut) {
+            EXPECT_EQ(clip, nullptr);
+            ASSERT_EQ(errors.size(), 1u);
+            EXPECT_EQ(errors[0].rfind("catalog: the audio of \"Ember\" (ember.mp3) is damaged and is not played", 0),
+                      0u)
+                << errors[0];
+        } else {
+            ASSERT_NE(clip, nullptr);
+            EXPECT_GT(clip->length(), 60.f);
+            EXPECT_TRUE(errors.empty());
+        }
+        engine::Log::RemoveListener(listener);
     }
 }
 

@@ -121,6 +121,7 @@ void Bind(engine::Button* button, T* target, F call) {
 struct AssetsLoaded {
     std::unique_ptr<SpritesFactory> sprites;
     std::unique_ptr<ShopsFactory> shops;
+    bool art = false;
 };
 
 // A page shorter than the viewport would sit at its foot: pages are at least this tall.
@@ -176,7 +177,7 @@ void BuildStaminaPage(engine::RectTransform* page) {
 
 }  // namespace
 
-void Assets() {
+void Assets(bool art) {
     AssetsLoaded& slot = engine::CurrentWorld().Get<AssetsLoaded>();
     if (!slot.sprites) {
         slot.sprites = std::make_unique<SpritesFactory>();
@@ -184,24 +185,28 @@ void Assets() {
         // Look t is guitar t + 1's (ids start at 1, looks at Default).
         for (int t = 0; t < 10; ++t) {
             GhitarInfo look;
-            look._iconUI = Art("guitars/ghitar_" + std::to_string(t + 1));
             look._skin = "Ghitar" + std::to_string(t + 1);
             slot.sprites->_ghitars.emplace(static_cast<GhitarType>(t), look);
         }
     }
-    slot.sprites->Init();
     if (!slot.shops) {
         slot.shops = std::make_unique<ShopsFactory>();
-        for (GhitarItemConfig config : ShopCatalog::Get().ghitars) {
+        for (const GhitarItemConfig& config : ShopCatalog::Get().ghitars) slot.shops->_ghitars.push_back(config);
+    }
+    if (art && !slot.art) {
+        slot.art = true;
+        for (auto& [type, look] : slot.sprites->_ghitars)
+            look._iconUI = Art("guitars/ghitar_" + std::to_string(static_cast<int>(type) + 1));
+        for (GhitarItemConfig& config : slot.shops->_ghitars) {
             const std::string n = std::to_string(config._id);
             config._avatarUnlock = Art("guitars/ghitar_" + n);
             config._avatarLock = Art("guitars/ghitar_" + n + "_lock");
             config._iconLock = Art("card_lock");
             config._iconUnlock = Art("card_unlock");
             config._iconUnlocked = Art("card_unlocked");
-            slot.shops->_ghitars.push_back(config);
         }
     }
+    slot.sprites->Init();
     slot.shops->Init();
 }
 

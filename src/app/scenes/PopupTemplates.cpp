@@ -346,14 +346,14 @@ struct FactoryAsset {
 
 }  // namespace
 
-void Register() {
+void Register(bool art) {
     auto& asset = engine::CurrentWorld().Get<FactoryAsset>().factory;
     if (!asset) asset = std::make_unique<PrefabsFactory>();
     asset->Init();
     Add(asset->_noticationPopup, "NoticationPopup", BuildNoticationPopup);
     Add(asset->_pausePopup, "PausePopup", BuildPausePopup);
     Add(asset->_loadingAnimAds, "LoadingAnimAds", BuildLoadingAnimAds);
-    MenuPopupTemplates::Assets();
+    MenuPopupTemplates::Assets(art);
     Add(asset->_shopPopup, "ShopPopup", MenuPopupTemplates::BuildShopPopup);
     Add(asset->_ghitarItem, "GhitarItem", MenuPopupTemplates::BuildGhitarItem);
     Add(asset->_fxPickItem, "FxPickItem", MenuPopupTemplates::BuildFxPickItem);

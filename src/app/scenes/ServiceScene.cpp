@@ -87,7 +87,8 @@ void Build(engine::Scene& scene, const Options& options) {
     // Manager's creation order: the catalog, the popup templates, then (in Manager) the
     // player record.
     SongsFactory::EnsureLoaded();
-    PopupTemplates::Register();
+    // The guitar art (tens of SVGs) would hold up the first frame; the menu loads it.
+    PopupTemplates::Register(false);
     scene.CreateGameObject("Manager")->AddComponent<Manager>();
     scene.CreateGameObject("TransitionManager")->AddComponent<TransitionManager>();
 

@@ -2,7 +2,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,12 +19,17 @@ namespace engine {
 // for the worker to finish.
 class AudioClipLoader {
 public:
-    static std::shared_ptr<AudioClipLoader> Start(std::vector<uint8_t> bytes, std::string name = {});
+    // `accept`, when given, checks the bytes on the worker first; a refusal is the error.
+    using Accept = std::function<bool(std::span<const uint8_t>, std::string* error)>;
+    static std::shared_ptr<AudioClipLoader> Start(std::vector<uint8_t> bytes, std::string name = {},
+                                                  Accept accept = {});
     ~AudioClipLoader();
     AudioClipLoader(const AudioClipLoader&) = delete;
     AudioClipLoader& operator=(const AudioClipLoader&) = delete;
 
     bool isDone() const { return m_done.load(std::memory_order_acquire); }
+    // Blocks until done.
+    void Wait();
     // Null until done, and null if decoding failed.
     std::shared_ptr<AudioClip> clip() const { return isDone() ? m_clip : nullptr; }
     // Why decoding failed; empty while running and on success.

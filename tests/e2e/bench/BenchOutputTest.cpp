@@ -29,6 +29,7 @@ TEST(BenchOutput, TheLastLineIsOneBareJsonObject) {
         {"bench_menu_play", "--runs 1"},
         {"bench_video", ""},
         {"bench_window", "--frames 20 --only sw-540"},
+        {"bench_first_frame", "--runs 1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bench);

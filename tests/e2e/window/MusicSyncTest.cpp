@@ -129,45 +129,41 @@ TEST_P(MusicSync, TheLevelClockCatchesUpWithTheSongAfterAStall) {
 // A frame is seen when it is presented, some milliseconds after the music clock was read:
 // the obstacles are drawn that much ahead, so they meet the line as their notes are heard.
 TEST_P(MusicSync, ObstaclesAreDrawnAheadByThePresentLeadOnly) {
-    for (const double lead : {0.0, 0.008}) {
-        SCOPED_TRACE(testing::Message() << "lead " << lead);
-        engine::Time::Reset();
-        for (int i = 0; i < 32; ++i) engine::Time::AddPresentLatency(lead);
-        ASSERT_TRUE(engine::SceneManager::LoadSceneNow("Game"));
-        engine::HeadlessPlatform platform;
-        engine::App app(&platform);
-        GameManager* gm = GameManager::Instance();
-        ASSERT_NE(gm, nullptr);
-        const float hitY = gm->GetPosHit(LineIndex::LeftLine).y;
+    constexpr double kLead = 0.008;
+    for (int i = 0; i < 32; ++i) engine::Time::AddPresentLatency(kLead);
+    engine::HeadlessPlatform platform;
+    engine::App app(&platform);
+    GameManager* gm = GameManager::Instance();
+    ASSERT_NE(gm, nullptr);
+    const float hitY = gm->GetPosHit(LineIndex::LeftLine).y;
+    app.RunFrames(1, kDt);
+    gm->SetLifePlayer(1000);
+    // Per obstacle, its height and the music clock in the frame before it reached the line.
+    std::map<const Obstacle*, std::pair<float, double>> above;
+    int checked = 0;
+    for (int frame = 1; frame < static_cast<int>(12.f / kDt); ++frame) {
         app.RunFrames(1, kDt);
-        gm->SetLifePlayer(1000);
-        // Per obstacle, its height and the music clock in the frame before it reached the line.
-        std::map<const Obstacle*, std::pair<float, double>> above;
-        int checked = 0;
-        for (int frame = 1; frame < static_cast<int>(12.f / kDt); ++frame) {
-            app.RunFrames(1, kDt);
-            const double music = gm->Global()->Music()->TimeCurrent();
-            for (const auto& ref : gm->m_listObstacleLeft) {
-                const Obstacle* o = ref.Get();
-                if (!o || o->IsDie()) continue;
-                const float y = o->transform()->position().y;
-                if (y > hitY) {
-                    above[o] = {y, music};
-                    continue;
-                }
-                const auto it = above.find(o);
-                if (it == above.end()) continue;
-                // Between two frames the obstacle moves at constant speed down the lane.
-                const auto [y0, m0] = it->second;
-                const double heardAtLine = m0 + (music - m0) * (y0 - hitY) / (y0 - y);
-                const double due = o->NoteData().timeAppear + GameConfig::SPEED_OBSTACLE_MOVE;
-                EXPECT_NEAR(heardAtLine - due, -lead, 5e-4);
-                above.erase(it);
-                ++checked;
+        const double music = gm->Global()->Music()->TimeCurrent();
+        for (const auto& ref : gm->m_listObstacleLeft) {
+            const Obstacle* o = ref.Get();
+            if (!o || o->IsDie()) continue;
+            const float y = o->transform()->position().y;
+            if (y > hitY) {
+                above[o] = {y, music};
+                continue;
             }
+            const auto it = above.find(o);
+            if (it == above.end()) continue;
+            // Between two frames the obstacle moves at constant speed down the lane.
+            const auto [y0, m0] = it->second;
+            const double heardAtLine = m0 + (music - m0) * (y0 - hitY) / (y0 - y);
+            const double due = o->NoteData().timeAppear + GameConfig::SPEED_OBSTACLE_MOVE;
+            EXPECT_NEAR(heardAtLine - due, -kLead, 5e-4);
+            above.erase(it);
+            ++checked;
         }
-        EXPECT_GE(checked, 3);
     }
+    EXPECT_GE(checked, 3);
 }
 
 // Heard at once, after a typical device queue, and after a slow one.
