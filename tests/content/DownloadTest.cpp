@@ -130,7 +130,7 @@ protected:
         Manager::countStallAgainstWallTime() = false;
         engine::AtomicFile::FailWritesAfterForTesting(-1);
         engine::Network::Shutdown();
-        fs::remove_all(m_dir);
+        RemoveTestFolder(m_dir);
     }
     // Runs frames until the result arrives (or 20 s of wall time pass).
     Outcome Download(const std::string& url, float timeout, int maxRetry, bool cache = false) {
@@ -270,7 +270,7 @@ protected:
     void SetUp() override { m_dir = FreshGameWorld("fileutil"); }
     void TearDown() override {
         engine::AtomicFile::FailWritesAfterForTesting(-1);
-        fs::remove_all(m_dir);
+        RemoveTestFolder(m_dir);
     }
     fs::path m_dir;
 };

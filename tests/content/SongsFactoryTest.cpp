@@ -98,7 +98,7 @@ protected:
         UserDataHelper::Unload();
         engine::PlayerPrefs::Reset();
         engine::AppPaths::Reset();
-        std::filesystem::remove_all(m_dir);
+        RemoveTestFolder(m_dir);
     }
     void Played(int id, int star) {
         UserDataHelper::UserData().AddSong(std::make_shared<SongInfo>(id, "s", 10, star, SongState::Unlock, false));

@@ -25,7 +25,7 @@ protected:
     static constexpr float kDt = 1.f / 60.f;
 
     void SetUp() override { m_dir = FreshGameWorld("strumline-character"); }
-    void TearDown() override { std::filesystem::remove_all(m_dir); }
+    void TearDown() override { RemoveTestFolder(m_dir); }
     void Run(float seconds) { app.RunFrames(static_cast<int64_t>(seconds / kDt + 0.5f), kDt); }
 
     engine::App app;

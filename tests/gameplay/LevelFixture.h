@@ -47,7 +47,7 @@ protected:
         m_tuning = GameTuning::Load();
     }
 
-    void TearDown() override { std::filesystem::remove_all(m_dir); }
+    void TearDown() override { RemoveTestFolder(m_dir); }
 
     static NoteData Tap(float t, int lane) {
         NoteData n;

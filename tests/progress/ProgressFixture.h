@@ -41,7 +41,7 @@ protected:
         ::tzset();
         SetNow(At(20000, 10, 0, 0));
     }
-    void TearDown() override { std::filesystem::remove_all(m_dir); }
+    void TearDown() override { RemoveTestFolder(m_dir); }
     void Restart() {
         UserDataHelper::Unload();
         engine::PlayerPrefs::Reset();

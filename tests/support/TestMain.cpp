@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/core/World.h"
+#include "TestDataDir.h"
 
 namespace {
 
@@ -11,7 +12,14 @@ namespace {
 class WorldPerTest : public testing::EmptyTestEventListener {
 public:
     void OnTestStart(const testing::TestInfo&) override { m_world = std::make_unique<engine::World>(); }
-    void OnTestEnd(const testing::TestInfo&) override { m_world.reset(); }
+    void OnTestEnd(const testing::TestInfo&) override {
+        m_world.reset();
+        for (const auto& dir : FoldersLeftForAfterTheWorld()) {
+            std::error_code ec;
+            std::filesystem::remove_all(dir, ec);
+        }
+        FoldersLeftForAfterTheWorld().clear();
+    }
 
 private:
     std::unique_ptr<engine::World> m_world;

@@ -43,7 +43,7 @@ protected:
         Frame();
     }
 
-    void TearDown() override { std::filesystem::remove_all(m_dir); }
+    void TearDown() override { RemoveTestFolder(m_dir); }
 
     void BuildScene() {
         engine::GameObject* go = engine::CreateUIObject("Canvas", nullptr);

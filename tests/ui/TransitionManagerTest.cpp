@@ -29,7 +29,7 @@ protected:
     void TearDown() override {
         TransitionManager::OnFinished() = nullptr;
         TransitionManager::OnAnim() = nullptr;
-        std::filesystem::remove_all(m_dir);
+        RemoveTestFolder(m_dir);
     }
     // Unscaled seconds (counted in frames) until `scene` is active.
     float SecondsUntil(const std::string& scene) {

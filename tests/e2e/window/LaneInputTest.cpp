@@ -57,7 +57,7 @@ protected:
         ASSERT_TRUE(gm->IsCanTouch());
     }
 
-    void TearDown() override { fs::remove_all(m_dir); }
+    void TearDown() override { RemoveTestFolder(m_dir); }
 
     InputHandle* Lane(bool right) const {
         return right ? gm->m_uiHub->m_inputRight.Get() : gm->m_uiHub->m_inputLeft.Get();

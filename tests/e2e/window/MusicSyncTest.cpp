@@ -56,7 +56,7 @@ protected:
         ASSERT_TRUE(engine::SceneManager::LoadSceneNow("Game"));
     }
 
-    void TearDown() override { fs::remove_all(m_dir); }
+    void TearDown() override { RemoveTestFolder(m_dir); }
 
     // For each note (lane, due time in ms): the music clock minus the note's time at the
     // frame its obstacle first stands at or below the hit line. `lead(t)` is how far the

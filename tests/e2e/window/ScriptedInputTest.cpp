@@ -61,7 +61,7 @@ protected:
         ASSERT_NE(gm, nullptr);
         probe = engine::SceneManager::CreateGameObject("Probe")->AddComponent<Probe>();
     }
-    void TearDown() override { fs::remove_all(m_dir); }
+    void TearDown() override { RemoveTestFolder(m_dir); }
 
     int Play(const std::string& text, engine::Platform* on = nullptr) {
         std::string error;
@@ -143,7 +143,7 @@ protected:
                                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(m_dir);
     }
-    void TearDown() override { fs::remove_all(m_dir); }
+    void TearDown() override { RemoveTestFolder(m_dir); }
 
     struct Result {
         int code = -1;
