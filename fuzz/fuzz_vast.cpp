@@ -9,6 +9,13 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
+    // A shipped document may name its media by relative paths, but never by another scheme.
+    Vast::ReadOptions packaged;
+    packaged.keepRelativeMedia = true;
+    if (const Vast::ReadResult house = Vast::Read(text, packaged); house.ad)
+        for (const auto& m : house.ad->mediaFiles)
+            fuzzcheck::Require(Vast::IsFetchableUrl(m.url) || m.url.find(':') == std::string::npos,
+                               "a packaged media path is http(s) or relative");
     const Vast::ReadResult r = Vast::Read(text);
     if (!r.ad) return 0;
     fuzzcheck::Require(r.error.empty(), "a kept ad has no error");
