@@ -213,7 +213,9 @@ void VastAdSdk::Present(Kind kind) {
             !view->Show(unit.ready->creative.file, m_bannerTop, m_bannerWidth, m_bannerHeight, [this] {
                 if (!m_banner.ready) return;
                 if (VastBeacons* b = Beacons()) b->Click(m_banner.ready->ad, m_banner.ready->fromPrivateServer);
-                engine::Log::Info("Ads - banner click-through " + m_banner.ready->creative.clickUrl);
+                const std::string& link = m_banner.ready->creative.clickUrl;
+                engine::Log::Info("Ads - banner click-through " + link);
+                if (!link.empty() && m_presenter.openLink) m_presenter.openLink(link);
                 if (m_bannerEvents.onClicked) m_bannerEvents.onClicked();
             })) {
             unit.ready.reset();

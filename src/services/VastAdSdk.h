@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/Ref.h"
+#include "engine/device/Device.h"
 #include "services/AdMediationSdk.h"
 #include "services/AdPresenter.h"
 #include "services/VastAdLoader.h"
@@ -47,6 +48,8 @@ public:
     struct Presenter {
         std::function<bool(const AdCreative&, AdPresenterEvents)> show = AdPresenter::Show;
         std::function<bool(const std::filesystem::path&)> canPlay = AdPresenter::CanPlay;
+        // Where a banner's click-through address goes (the browser).
+        std::function<bool(const std::string&)> openLink = engine::Device::OpenURL;
     };
 
     explicit VastAdSdk(Config config);

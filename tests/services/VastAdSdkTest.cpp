@@ -145,6 +145,10 @@ protected:
     VastAdSdk::Presenter Presenter() {
         VastAdSdk::Presenter p;
         p.canPlay = [](const fs::path& file) { return ReadBytes(file).starts_with("\x89PNG"); };
+        p.openLink = [this](const std::string& url) {
+            m_opened.push_back(url);
+            return true;
+        };
         p.show = [this](const AdCreative& creative, const AdPresenterEvents& events) {
             if (m_play == Play::Refuse) return false;
             m_shown.push_back(creative);
@@ -223,6 +227,7 @@ protected:
     bool m_clickWhilePlaying = false;
     int m_frame = 0;
     std::vector<AdCreative> m_shown;
+    std::vector<std::string> m_opened;
     VastAdSdk* m_sdk = nullptr;
     AdHelper* m_ads = nullptr;
     std::vector<std::string> m_events;
@@ -382,6 +387,7 @@ TEST_F(VastAdSdkTest, ABannerLoadsShowsAndReportsClicks) {
     ASSERT_TRUE(banner->IsShown());
     banner->Click();
     EXPECT_EQ(Events("bannerads_click"), 1);
+    EXPECT_EQ(m_opened, std::vector<std::string>{"https://example.org/"});
     ASSERT_TRUE(PumpUntil([this] { return BeaconsSettled() && !Beacons().empty(); }));
     EXPECT_EQ(Beacons().front(), "banner-impression");
     m_ads->HideBannerAds();
