@@ -25,7 +25,14 @@ void AdsBanner::Build() {
     canvas->SetRenderMode(engine::RenderMode::ScreenSpaceOverlay);
     canvas->SetReferenceResolution({540, 960});
     canvas->SetSortingOrder(kSortingOrder);
-    engine::GameObject* picture = engine::CreateUIObject("AdsBannerImage", go->transform());
+    // A plate marks the banner's strip whatever the picture's shape.
+    engine::GameObject* plate = engine::CreateUIObject("AdsBannerPlate", go->transform());
+    plate->AddComponent<engine::Image>()->SetColor({0.f, 0.f, 0.f, 0.85f});
+    engine::GameObject* picture = engine::CreateUIObject("AdsBannerImage", plate->transform());
+    auto* fill = picture->GetComponent<engine::RectTransform>();
+    fill->SetAnchorMin({0, 0});
+    fill->SetAnchorMax({1, 1});
+    fill->SetSizeDelta({0, 0});
     m_image = picture->AddComponent<engine::Image>();
     m_image->SetPreserveAspect(true);
     auto* button = picture->AddComponent<engine::Button>();
@@ -51,7 +58,7 @@ bool AdsBanner::Show(const std::filesystem::path& image, bool top, float width, 
     engine::Image* picture = m_image.Get();
     if (!picture) return false;
     picture->SetSprite(sprite);
-    auto* rect = picture->gameObject()->GetComponent<engine::RectTransform>();
+    auto* rect = picture->transform()->parent()->gameObject()->GetComponent<engine::RectTransform>();
     rect->SetAnchorMin({0.5f, top ? 1.f : 0.f});
     rect->SetAnchorMax({0.5f, top ? 1.f : 0.f});
     rect->SetPivot({0.5f, top ? 1.f : 0.f});
