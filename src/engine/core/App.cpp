@@ -28,9 +28,11 @@ void App::Frame(float dt) {
         SceneRenderer::UpdateLayoutIfStale();
         EventSystem::Process(Input::BeginFrame());
     }
-    const bool presents = m_platform && !m_platform->IsHeadless();
-    const auto audioAt = presents ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
+    const auto audioAt = std::chrono::steady_clock::now();
     AudioSystem::Update(Time::unscaledDeltaTime());
+    // On the virtual headless device the music moves with the frames, not with real time, so
+    // how long a present took says nothing about what is heard (shots of a headless run).
+    const bool presents = m_platform && !m_platform->IsHeadless() && AudioSystem::mode() != AudioMode::Headless;
     Network::Update();
     ComponentLoop::RunStarts();
     ComponentLoop::RunUpdate();
