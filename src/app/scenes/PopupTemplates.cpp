@@ -264,11 +264,12 @@ GameObject* BuildCompletePopup(Transform* parent) {
     popup->_tmpExpReward = PopupKit::MakeLabel(c, "ExpReward", "+0", at(250, -30), {200, 80}, 56, PopupKit::kTextLight);
     Bind(PopupKit::MakeButton(c, "ButtonAddGem", "+", at(-40, -30), PopupKit::ButtonStyle::Cyan, {80, 80}), popup,
          &CompletePopup::OnAddGem);
-    Bind(PopupKit::MakeButton(c, "ButtonAddStamina", "+", at(390, -30), PopupKit::ButtonStyle::Cyan, {80, 80}), popup,
+    Bind(PopupKit::MakeButton(c, "ButtonAddStamina", "+", at(376, -30), PopupKit::ButtonStyle::Cyan, {80, 80}), popup,
          &CompletePopup::OnAddStamina);
     engine::Button* x2 =
-        PopupKit::MakeButton(c, "ButtonRewardX2", "x2 REWARD", at(0, -180), PopupKit::ButtonStyle::Gold, {520, 130});
-    MakeArt(x2->transform(), "Video", "icon_video", {-200, 0}, {70, 70}, PopupKit::kTextDark);
+        PopupKit::MakeButton(c, "ButtonRewardX2", "x2 REWARD", at(0, -180), PopupKit::ButtonStyle::Gold, {580, 130});
+    // Clear of the label's first letter and of the button's rounded end.
+    MakeArt(x2->transform(), "Video", "icon_video", {-228, 0}, {70, 70}, PopupKit::kTextDark);
     Bind(x2, popup, &CompletePopup::OnX2Reward);
     popup->_btnRewardX2 = x2->gameObject();
     engine::Button* home =
