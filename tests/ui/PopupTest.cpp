@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Ref.h"
+#include "engine/input/Input.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -46,6 +47,25 @@ protected:
         return b;
     }
 };
+
+TEST_F(Popups, BackClosesTheNewestMessageOnlyAsItsButtonWould) {
+    engine::Ref<NoticationPopup> first(Notify("NOT ENOUGH GEM"));
+    RunFor(0.5f);
+    engine::Ref<NoticationPopup> second(Notify("Ads Fail"));
+    RunFor(0.5f);
+    ASSERT_TRUE(first.Get() && second.Get());
+    engine::Input::QueueKey(engine::KeyCode::Escape, true);
+    Frames(1);
+    engine::Input::QueueKey(engine::KeyCode::Escape, false);
+    RunFor(0.6f);
+    EXPECT_FALSE(second.Get());
+    ASSERT_TRUE(first.Get()) << "one press closes one message";
+    engine::Input::QueueKey(engine::KeyCode::Escape, true);
+    Frames(1);
+    engine::Input::QueueKey(engine::KeyCode::Escape, false);
+    RunFor(0.6f);
+    EXPECT_FALSE(first.Get());
+}
 
 TEST_F(Popups, OpensFromHalfSizeOnRealTimeAndClosesBackwardsThenDestroysItself) {
     // The game is paused: the animation must run anyway.

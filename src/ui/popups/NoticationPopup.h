@@ -16,8 +16,9 @@ public:
 
     void Construct(const std::string& text);
     void InitPopup() override;
-    // Its button.
+    // Its button. Back (Escape) answers the topmost message the same way.
     void OnClose();
+    void Update() override;
 
     std::string text() const;
 };
