@@ -7,6 +7,7 @@
 
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/AppEvents.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Ref.h"
@@ -73,6 +74,7 @@ private:
     void Restore();
     bool CloseAllowed() const;
     double Remaining() const;
+    bool Away();
 
     AdCreative m_creative;
     AdPresenterEvents m_events;
@@ -94,6 +96,7 @@ private:
     bool m_done = false;
     bool m_clicked = false;
     bool m_restored = false;
+    bool m_away = false;
     float m_timeScale = 1;
     float m_duck = 1;
 };
@@ -197,8 +200,20 @@ void AdView::ShowFirst(int width, int height, std::vector<uint8_t> rgba) {
     if (m_events.onFirstFrame) m_events.onFirstFrame();
 }
 
+// In the background (a phone call, a minimised window) the ad waits where it is: its sound
+// holds, and neither its clock nor its time-out runs.
+bool AdView::Away() {
+    const bool away = engine::AppEvents::paused();
+    if (away == m_away) return away;
+    m_away = away;
+    if (m_stream) m_stream->SetPaused(away);
+    if (!away && !m_first) m_shownAt = engine::AudioSystem::Now();
+    AdLog(away ? "paused while the game is in the background" : "playing on");
+    return away;
+}
+
 void AdView::Update() {
-    if (m_done) return;
+    if (m_done || Away()) return;
     const float dt = engine::Time::unscaledDeltaTime();
     if (!m_first && engine::AudioSystem::Now() - m_shownAt > AdPresenter::kFirstFrameTimeoutSec) {
         Fail("no picture within " + std::to_string(static_cast<int>(AdPresenter::kFirstFrameTimeoutSec)) + " s");
@@ -385,6 +400,7 @@ AdPresenter::View AdView::Snapshot() const {
     v.clockSec = m_clock;
     v.durationSec = m_duration;
     v.ended = m_ended;
+    v.paused = m_away;
     return v;
 }
 

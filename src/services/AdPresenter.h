@@ -47,6 +47,7 @@ public:
         double clockSec = 0;    // media time
         double durationSec = 0;
         bool ended = false;
+        bool paused = false;  // the game is in the background
     };
     static std::optional<View> CurrentView();
     // The close button's and the creative's taps; false when the tap does nothing.

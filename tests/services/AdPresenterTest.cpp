@@ -6,6 +6,7 @@
 
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/AppEvents.h"
 #include "engine/core/Time.h"
 #include "services/AdPresenter.h"
 #include "services/ServiceFixture.h"
@@ -100,6 +101,27 @@ TEST_F(AdPresenterTest, AVideoPlaysToItsEndWithItsEventsInOrderAndTheGameBeneath
     EXPECT_EQ(engine::Time::timeScale(), 1.f);
     EXPECT_FLOAT_EQ(engine::AudioSystem::mixer().duck(), duckBefore);
     EXPECT_TRUE(LoggedStartingWith("Ads - first frame of tone.webm after "));
+}
+
+TEST_F(AdPresenterTest, InTheBackgroundTheAdWaitsWhereItIsAndPlaysOnWhenTheGameComesBack) {
+    ASSERT_TRUE(Shows(Video("tone.webm")));
+    ASSERT_TRUE(UntilClock(0.6));
+    engine::AppEvents::RaisePause(true);
+    PumpUntil([] { return false; }, 0.2);
+    const double at = AdPresenter::CurrentView()->clockSec;
+    // Longer than the whole clip: nothing may end or move meanwhile.
+    PumpUntil([] { return false; }, 2.5);
+    ASSERT_TRUE(AdPresenter::CurrentView());
+    EXPECT_TRUE(AdPresenter::CurrentView()->paused);
+    EXPECT_EQ(AdPresenter::CurrentView()->clockSec, at);
+    EXPECT_EQ(m_seen.Line(), "first q1");
+    engine::AppEvents::RaisePause(false);
+    int frames = 0;
+    PumpUntil([&] { return ++frames >= 6; });
+    EXPECT_FALSE(AdPresenter::CurrentView()->paused);
+    EXPECT_LT(AdPresenter::CurrentView()->clockSec, at + 0.3) << "the sound goes on from where it held";
+    ASSERT_TRUE(UntilClosed());
+    EXPECT_EQ(m_seen.Line(), "first q1 q2 q3 complete close");
 }
 
 TEST_F(AdPresenterTest, TheCloseButtonAppearsAtTheSkipOffsetAndClosingThenIsASkip) {

@@ -65,6 +65,7 @@ void AudioStream::PushLocked(int64_t deviceStart, int64_t streamStart, int64_t f
 }
 
 void AudioStream::MixInto(float* out, int frames, int64_t deviceStart, float gain) {
+    if (m_paused.load()) return;
     bool freed = false;
     {
         std::lock_guard lock(m_mutex);
@@ -78,6 +79,7 @@ void AudioStream::MixInto(float* out, int frames, int64_t deviceStart, float gai
 }
 
 void AudioStream::Skip(int64_t frames, int64_t deviceStart) {
+    if (m_paused.load()) return;
     bool freed = false;
     {
         std::lock_guard lock(m_mutex);

@@ -46,6 +46,10 @@ public:
 
     float gain() const { return m_gain.load(); }
     void SetGain(float g) { m_gain.store(g); }
+    // A paused stream gives the mixer nothing and keeps its place: what is heard stays
+    // where it was until it plays on.
+    void SetPaused(bool paused) { m_paused.store(paused); }
+    bool paused() const { return m_paused.load(); }
 
 private:
     struct Segment {
@@ -70,6 +74,7 @@ private:
     int m_historyCount = 0;
     int m_historyHead = 0;
     std::atomic<float> m_gain{1.f};
+    std::atomic<bool> m_paused{false};
 };
 
 }  // namespace engine
