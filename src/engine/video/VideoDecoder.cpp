@@ -1,9 +1,12 @@
 #include "engine/video/VideoDecoder.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <mutex>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -19,9 +22,110 @@ namespace engine {
 
 namespace {
 
+// Debian's FFmpeg brings some 130 libraries with it; linked into the game they cost every
+// launch about 40 ms before main. They are opened on the first video instead.
+#define STRUMLINE_FFMPEG_FUNCTIONS(X) \
+    X(av_channel_layout_copy)         \
+    X(av_channel_layout_default)      \
+    X(av_channel_layout_uninit)       \
+    X(av_dict_free)                   \
+    X(av_dict_set)                    \
+    X(av_find_best_stream)            \
+    X(av_frame_alloc)                 \
+    X(av_frame_free)                  \
+    X(av_frame_unref)                 \
+    X(av_free)                        \
+    X(av_freep)                       \
+    X(av_log_set_level)               \
+    X(av_malloc)                      \
+    X(av_packet_alloc)                \
+    X(av_packet_free)                 \
+    X(av_packet_unref)                \
+    X(av_read_frame)                  \
+    X(av_strerror)                    \
+    X(avcodec_alloc_context3)         \
+    X(avcodec_find_decoder)           \
+    X(avcodec_free_context)           \
+    X(avcodec_get_name)               \
+    X(avcodec_open2)                  \
+    X(avcodec_parameters_to_context)  \
+    X(avcodec_receive_frame)          \
+    X(avcodec_send_packet)            \
+    X(avformat_alloc_context)         \
+    X(avformat_close_input)           \
+    X(avformat_find_stream_info)      \
+    X(avformat_free_context)          \
+    X(avformat_open_input)            \
+    X(avio_alloc_context)             \
+    X(avio_context_free)              \
+    X(swr_alloc_set_opts2)            \
+    X(swr_convert)                    \
+    X(swr_free)                       \
+    X(swr_get_out_samples)            \
+    X(swr_init)                       \
+    X(sws_freeContext)                \
+    X(sws_getCachedContext)           \
+    X(sws_scale)
+
+struct FFmpegApi {
+// A member named after its function; the name cannot be parenthesised.
+#define STRUMLINE_FFMPEG_POINTER(name) decltype(&::name) name = nullptr;  // NOLINT(bugprone-macro-parentheses)
+    STRUMLINE_FFMPEG_FUNCTIONS(STRUMLINE_FFMPEG_POINTER)
+#undef STRUMLINE_FFMPEG_POINTER
+};
+
+#define STRUMLINE_SONAME(lib, major) "lib" #lib ".so." AV_STRINGIFY(major)
+
+// The libraries belong to the process, not to a world: opened once, never closed.
+struct FFmpegLibraries {
+    FFmpegApi api;
+    std::string error;
+    bool loaded = false;
+};
+
+const FFmpegLibraries& LoadFFmpeg() {
+    static FFmpegLibraries libs;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        const char* sonames[] = {
+            STRUMLINE_SONAME(avformat, LIBAVFORMAT_VERSION_MAJOR), STRUMLINE_SONAME(avcodec, LIBAVCODEC_VERSION_MAJOR),
+            STRUMLINE_SONAME(avutil, LIBAVUTIL_VERSION_MAJOR), STRUMLINE_SONAME(swscale, LIBSWSCALE_VERSION_MAJOR),
+            STRUMLINE_SONAME(swresample, LIBSWRESAMPLE_VERSION_MAJOR)};
+        std::vector<void*> handles;
+        for (const char* soname : sonames) {
+            void* handle = dlopen(soname, RTLD_LAZY | RTLD_LOCAL);
+            if (!handle) {
+                const char* why = dlerror();
+                libs.error = std::string("video decoding unavailable: ") + (why ? why : soname);
+                return;
+            }
+            handles.push_back(handle);
+        }
+        auto find = [&handles](const char* name) -> void* {
+            for (void* handle : handles)
+                if (void* symbol = dlsym(handle, name)) return symbol;
+            return nullptr;
+        };
+        bool complete = true;
+#define STRUMLINE_FFMPEG_FIND(name)                                         \
+    libs.api.name = reinterpret_cast<decltype(libs.api.name)>(find(#name)); \
+    if (!libs.api.name) {                                                   \
+        libs.error = "video decoding unavailable: no " #name " in FFmpeg";  \
+        complete = false;                                                   \
+    }
+        STRUMLINE_FFMPEG_FUNCTIONS(STRUMLINE_FFMPEG_FIND)
+#undef STRUMLINE_FFMPEG_FIND
+        libs.loaded = complete;
+    });
+    return libs;
+}
+
+// Only after LoadFFmpeg has succeeded.
+const FFmpegApi& Av() { return LoadFFmpeg().api; }
+
 std::string AvError(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
+    Av().av_strerror(code, text, sizeof text);
     return text;
 }
 
@@ -34,29 +138,29 @@ bool KnownContainer(const AVInputFormat* format) {
 bool KnownVideoCodec(AVCodecID id) { return id == AV_CODEC_ID_H264 || id == AV_CODEC_ID_VP9; }
 
 struct FormatCloser {
-    void operator()(AVFormatContext* f) const { avformat_close_input(&f); }
+    void operator()(AVFormatContext* f) const { Av().avformat_close_input(&f); }
 };
 struct CodecCloser {
-    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
+    void operator()(AVCodecContext* c) const { Av().avcodec_free_context(&c); }
 };
 struct IoCloser {
     void operator()(AVIOContext* io) const {
         if (!io) return;
-        av_freep(&io->buffer);
-        avio_context_free(&io);
+        Av().av_freep(&io->buffer);
+        Av().avio_context_free(&io);
     }
 };
 struct PacketFree {
-    void operator()(AVPacket* p) const { av_packet_free(&p); }
+    void operator()(AVPacket* p) const { Av().av_packet_free(&p); }
 };
 struct FrameFree {
-    void operator()(AVFrame* f) const { av_frame_free(&f); }
+    void operator()(AVFrame* f) const { Av().av_frame_free(&f); }
 };
 struct SwsFree {
-    void operator()(SwsContext* s) const { sws_freeContext(s); }
+    void operator()(SwsContext* s) const { Av().sws_freeContext(s); }
 };
 struct SwrFree {
-    void operator()(SwrContext* s) const { swr_free(&s); }
+    void operator()(SwrContext* s) const { Av().swr_free(&s); }
 };
 using FormatPtr = std::unique_ptr<AVFormatContext, FormatCloser>;
 using CodecPtr = std::unique_ptr<AVCodecContext, CodecCloser>;
@@ -116,9 +220,13 @@ struct VideoDecoder::Source {
     // Opens the container, finds the streams and opens the video decoder. Nothing (and
     // probe.error) when any of it fails.
     std::optional<Opened> Open(std::string* error) {
+        if (const FFmpegLibraries& libs = LoadFFmpeg(); !libs.loaded) {
+            *error = libs.error;
+            return std::nullopt;
+        }
         // A damaged creative's complaints are ours to report, once, not FFmpeg's on stderr.
-        av_log_set_level(AV_LOG_FATAL);
-        AVFormatContext* raw = avformat_alloc_context();
+        Av().av_log_set_level(AV_LOG_FATAL);
+        AVFormatContext* raw = Av().avformat_alloc_context();
         if (!raw) {
             *error = "out of memory";
             return std::nullopt;
@@ -126,13 +234,13 @@ struct VideoDecoder::Source {
         raw->interrupt_callback = {&Source::Interrupt, this};
         {
             constexpr int kIoBuffer = 32 * 1024;
-            auto* buffer = static_cast<uint8_t*>(av_malloc(kIoBuffer));
-            io.reset(buffer ? avio_alloc_context(buffer, kIoBuffer, 0, memory.get(), &MemoryReader::Read, nullptr,
-                                                 &MemoryReader::Seek)
+            auto* buffer = static_cast<uint8_t*>(Av().av_malloc(kIoBuffer));
+            io.reset(buffer ? Av().avio_alloc_context(buffer, kIoBuffer, 0, memory.get(), &MemoryReader::Read, nullptr,
+                                                      &MemoryReader::Seek)
                             : nullptr);
             if (!io) {
-                av_free(buffer);
-                avformat_free_context(raw);
+                Av().av_free(buffer);
+                Av().avformat_free_context(raw);
                 *error = "out of memory";
                 return std::nullopt;
             }
@@ -141,9 +249,9 @@ struct VideoDecoder::Source {
         }
         // Bytes in memory only: nothing in a creative may make FFmpeg open a file or an address.
         AVDictionary* opts = nullptr;
-        av_dict_set(&opts, "protocol_whitelist", "", 0);
-        int rc = avformat_open_input(&raw, nullptr, nullptr, &opts);
-        av_dict_free(&opts);
+        Av().av_dict_set(&opts, "protocol_whitelist", "", 0);
+        int rc = Av().avformat_open_input(&raw, nullptr, nullptr, &opts);
+        Av().av_dict_free(&opts);
         if (rc < 0) {
             *error = "cannot open the container: " + AvError(rc);
             return std::nullopt;
@@ -155,18 +263,18 @@ struct VideoDecoder::Source {
             *error = "not an MP4 or WebM container (" + o.probe.container + ")";
             return std::nullopt;
         }
-        if ((rc = avformat_find_stream_info(raw, nullptr)) < 0) {
+        if ((rc = Av().avformat_find_stream_info(raw, nullptr)) < 0) {
             *error = "cannot read the streams: " + AvError(rc);
             return std::nullopt;
         }
         const AVCodec* codec = nullptr;
-        o.videoIndex = av_find_best_stream(raw, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
+        o.videoIndex = Av().av_find_best_stream(raw, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
         if (o.videoIndex < 0 || !codec) {
             *error = "no video stream the decoder knows";
             return std::nullopt;
         }
         const AVCodecParameters* par = raw->streams[o.videoIndex]->codecpar;
-        o.probe.videoCodec = avcodec_get_name(par->codec_id);
+        o.probe.videoCodec = Av().avcodec_get_name(par->codec_id);
         if (!KnownVideoCodec(par->codec_id)) {
             *error = "video codec " + o.probe.videoCodec + " is not H.264 or VP9";
             return std::nullopt;
@@ -182,21 +290,21 @@ struct VideoDecoder::Source {
             *error = "longer than " + std::to_string(static_cast<int>(kMaxDurationSec)) + " s";
             return std::nullopt;
         }
-        o.video.reset(avcodec_alloc_context3(codec));
-        if (!o.video || avcodec_parameters_to_context(o.video.get(), par) < 0) {
+        o.video.reset(Av().avcodec_alloc_context3(codec));
+        if (!o.video || Av().avcodec_parameters_to_context(o.video.get(), par) < 0) {
             *error = "cannot set up the video decoder";
             return std::nullopt;
         }
         o.video->thread_count = 2;
-        if ((rc = avcodec_open2(o.video.get(), codec, nullptr)) < 0) {
+        if ((rc = Av().avcodec_open2(o.video.get(), codec, nullptr)) < 0) {
             *error = "cannot open the video decoder: " + AvError(rc);
             return std::nullopt;
         }
         const AVCodec* audioCodec = nullptr;
-        o.audioIndex = av_find_best_stream(raw, AVMEDIA_TYPE_AUDIO, -1, o.videoIndex, &audioCodec, 0);
+        o.audioIndex = Av().av_find_best_stream(raw, AVMEDIA_TYPE_AUDIO, -1, o.videoIndex, &audioCodec, 0);
         if (o.audioIndex >= 0 && audioCodec) {
             o.probe.hasAudio = true;
-            o.probe.audioCodec = avcodec_get_name(raw->streams[o.audioIndex]->codecpar->codec_id);
+            o.probe.audioCodec = Av().avcodec_get_name(raw->streams[o.audioIndex]->codecpar->codec_id);
         } else {
             o.audioIndex = -1;
         }
@@ -367,10 +475,10 @@ void VideoDecoder::Run(std::unique_ptr<Source> source, Options options) {
     std::shared_ptr<AudioStream> stream;
     if (opened->audioIndex >= 0 && options.audioRate > 0) {
         const AVCodecParameters* apar = fmt->streams[opened->audioIndex]->codecpar;
-        const AVCodec* acodec = avcodec_find_decoder(apar->codec_id);
-        audioCtx.reset(acodec ? avcodec_alloc_context3(acodec) : nullptr);
-        if (!audioCtx || avcodec_parameters_to_context(audioCtx.get(), apar) < 0 ||
-            avcodec_open2(audioCtx.get(), acodec, nullptr) < 0) {
+        const AVCodec* acodec = Av().avcodec_find_decoder(apar->codec_id);
+        audioCtx.reset(acodec ? Av().avcodec_alloc_context3(acodec) : nullptr);
+        if (!audioCtx || Av().avcodec_parameters_to_context(audioCtx.get(), apar) < 0 ||
+            Av().avcodec_open2(audioCtx.get(), acodec, nullptr) < 0) {
             // The pictures still play; only the sound is lost.
             audioCtx.reset();
         } else {
@@ -387,8 +495,8 @@ void VideoDecoder::Run(std::unique_ptr<Source> source, Options options) {
         m_status = Status::Playing;
     }
 
-    std::unique_ptr<AVPacket, PacketFree> packet(av_packet_alloc());
-    std::unique_ptr<AVFrame, FrameFree> frame(av_frame_alloc());
+    std::unique_ptr<AVPacket, PacketFree> packet(Av().av_packet_alloc());
+    std::unique_ptr<AVFrame, FrameFree> frame(Av().av_frame_alloc());
     std::unique_ptr<SwsContext, SwsFree> sws;
     // The resampler's input as last set up.
     int swrFormat = -1, swrRate = 0, swrChannels = 0;
@@ -405,19 +513,19 @@ void VideoDecoder::Run(std::unique_ptr<Source> source, Options options) {
 
     auto takeVideo = [&]() -> bool {
         for (;;) {
-            const int rc = avcodec_receive_frame(video, frame.get());
+            const int rc = Av().avcodec_receive_frame(video, frame.get());
             if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return true;
             if (rc < 0) return true;  // a damaged picture: skip it, the next key frame mends it
             if (frame->width <= 0 || frame->height <= 0 || frame->width > kMaxCodedSide ||
                 frame->height > kMaxCodedSide) {
-                av_frame_unref(frame.get());
+                Av().av_frame_unref(frame.get());
                 continue;
             }
-            sws.reset(sws_getCachedContext(sws.release(), frame->width, frame->height,
-                                           static_cast<AVPixelFormat>(frame->format), outW, outH, AV_PIX_FMT_RGBA,
-                                           SWS_BILINEAR, nullptr, nullptr, nullptr));
+            sws.reset(Av().sws_getCachedContext(sws.release(), frame->width, frame->height,
+                                                static_cast<AVPixelFormat>(frame->format), outW, outH, AV_PIX_FMT_RGBA,
+                                                SWS_BILINEAR, nullptr, nullptr, nullptr));
             if (!sws) {
-                av_frame_unref(frame.get());
+                Av().av_frame_unref(frame.get());
                 continue;
             }
             VideoFrame out;
@@ -438,8 +546,8 @@ void VideoDecoder::Run(std::unique_ptr<Source> source, Options options) {
             out.rgba.resize(static_cast<size_t>(outW) * static_cast<size_t>(outH) * 4);
             uint8_t* dst[4] = {out.rgba.data(), nullptr, nullptr, nullptr};
             int dstStride[4] = {outW * 4, 0, 0, 0};
-            sws_scale(sws.get(), frame->data, frame->linesize, 0, frame->height, dst, dstStride);
-            av_frame_unref(frame.get());
+            Av().sws_scale(sws.get(), frame->data, frame->linesize, 0, frame->height, dst, dstStride);
+            Av().av_frame_unref(frame.get());
             ++m_decoded;
             if (!PushFrame(std::move(out))) return false;
         }
@@ -447,11 +555,11 @@ void VideoDecoder::Run(std::unique_ptr<Source> source, Options options) {
 
     auto takeAudio = [&]() -> bool {
         for (;;) {
-            const int rc = avcodec_receive_frame(audioCtx.get(), frame.get());
+            const int rc = Av().avcodec_receive_frame(audioCtx.get(), frame.get());
             if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF || rc < 0) return true;
             const int channels = frame->ch_layout.nb_channels;
             if (channels <= 0 || frame->sample_rate <= 0 || frame->nb_samples <= 0) {
-                av_frame_unref(frame.get());
+                Av().av_frame_unref(frame.get());
                 continue;
             }
             if (!swr || frame->format != swrFormat || frame->sample_rate != swrRate || channels != swrChannels) {
@@ -459,33 +567,33 @@ void VideoDecoder::Run(std::unique_ptr<Source> source, Options options) {
                 AVChannelLayout outLayout = AV_CHANNEL_LAYOUT_STEREO;
                 AVChannelLayout inLayout{};
                 if (frame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
-                    av_channel_layout_default(&inLayout, channels);
+                    Av().av_channel_layout_default(&inLayout, channels);
                 else
-                    av_channel_layout_copy(&inLayout, &frame->ch_layout);
-                const int set =
-                    swr_alloc_set_opts2(&raw, &outLayout, AV_SAMPLE_FMT_FLT, options.audioRate, &inLayout,
-                                        static_cast<AVSampleFormat>(frame->format), frame->sample_rate, 0, nullptr);
-                av_channel_layout_uninit(&inLayout);
+                    Av().av_channel_layout_copy(&inLayout, &frame->ch_layout);
+                const int set = Av().swr_alloc_set_opts2(&raw, &outLayout, AV_SAMPLE_FMT_FLT, options.audioRate,
+                                                         &inLayout, static_cast<AVSampleFormat>(frame->format),
+                                                         frame->sample_rate, 0, nullptr);
+                Av().av_channel_layout_uninit(&inLayout);
                 swr.reset(raw);
-                if (set < 0 || !swr || swr_init(swr.get()) < 0) {
+                if (set < 0 || !swr || Av().swr_init(swr.get()) < 0) {
                     swr.reset();
-                    av_frame_unref(frame.get());
+                    Av().av_frame_unref(frame.get());
                     continue;
                 }
                 swrFormat = frame->format;
                 swrRate = frame->sample_rate;
                 swrChannels = channels;
             }
-            const int room = swr_get_out_samples(swr.get(), frame->nb_samples);
+            const int room = Av().swr_get_out_samples(swr.get(), frame->nb_samples);
             if (room <= 0) {
-                av_frame_unref(frame.get());
+                Av().av_frame_unref(frame.get());
                 continue;
             }
             pcm.resize(static_cast<size_t>(room) * 2);
             auto* outPlanes = reinterpret_cast<uint8_t*>(pcm.data());
-            const int got = swr_convert(swr.get(), &outPlanes, room, const_cast<const uint8_t**>(frame->extended_data),
-                                        frame->nb_samples);
-            av_frame_unref(frame.get());
+            const int got = Av().swr_convert(swr.get(), &outPlanes, room,
+                                             const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
+            Av().av_frame_unref(frame.get());
             for (size_t done = 0, total = static_cast<size_t>(std::max(0, got)); done < total;) {
                 if (!stream->WaitForSpace(std::min<size_t>(total - done, 1024))) return false;
                 done += stream->Write(pcm.data() + done * 2, total - done);
@@ -496,7 +604,7 @@ void VideoDecoder::Run(std::unique_ptr<Source> source, Options options) {
     bool readError = false;
     std::string readWhy;
     while (!m_stop) {
-        const int rc = av_read_frame(fmt, packet.get());
+        const int rc = Av().av_read_frame(fmt, packet.get());
         if (rc == AVERROR_EOF) break;
         if (rc < 0) {
             if (m_stop) break;
@@ -507,13 +615,13 @@ void VideoDecoder::Run(std::unique_ptr<Source> source, Options options) {
         bool go = true;
         if (packet->stream_index == opened->videoIndex) {
             // A packet the decoder refuses is damage it recovers from at the next key frame.
-            avcodec_send_packet(video, packet.get());
+            Av().avcodec_send_packet(video, packet.get());
             go = takeVideo();
         } else if (audioCtx && packet->stream_index == opened->audioIndex) {
-            avcodec_send_packet(audioCtx.get(), packet.get());
+            Av().avcodec_send_packet(audioCtx.get(), packet.get());
             go = takeAudio();
         }
-        av_packet_unref(packet.get());
+        Av().av_packet_unref(packet.get());
         if (!go) return;
         if (lastPts > kMaxDurationSec) {
             Fail("longer than " + std::to_string(static_cast<int>(kMaxDurationSec)) + " s");
@@ -521,10 +629,10 @@ void VideoDecoder::Run(std::unique_ptr<Source> source, Options options) {
         }
     }
     if (m_stop) return;
-    avcodec_send_packet(video, nullptr);
+    Av().avcodec_send_packet(video, nullptr);
     if (!takeVideo()) return;
     if (audioCtx) {
-        avcodec_send_packet(audioCtx.get(), nullptr);
+        Av().avcodec_send_packet(audioCtx.get(), nullptr);
         if (!takeAudio()) return;
     }
     if (m_decoded.load() == 0) {
