@@ -448,7 +448,7 @@ GameObject* BuildCalibrationPopup(Transform* parent) {
     PopupKit::MakeLabel(c, "Hint", "TAP ALONG TO THE CLICK", {0, 340}, {800, 70}, 40, PopupKit::kTextLight);
 
     // The pad pulses on the beat as it is heard; a press on it is a tap.
-    engine::Image* pad = MakeImage(c, "Pad", "fx_pick", {0, 170}, {250, 250}, PopupKit::kHot);
+    engine::Image* pad = MakeImage(c, "Pad", "fx_pick", {0, 185}, {240, 240}, PopupKit::kHot);
     pad->SetRaycastTarget(true);
     engine::Ref<CalibrationPopup> self(popup);
     pad->gameObject()->AddComponent<TapPad>()->onDown = [self] {
@@ -456,8 +456,8 @@ GameObject* BuildCalibrationPopup(Transform* parent) {
     };
     popup->_pulse = pad->transform();
 
-    popup->_measuredTmp = PopupKit::MakeLabel(c, "Measured", "", {0, 10}, {700, 90}, 64, PopupKit::kCyan);
-    popup->_detailTmp = PopupKit::MakeLabel(c, "Detail", "", {0, -55}, {700, 60}, 36, PopupKit::kTextLight);
+    popup->_measuredTmp = PopupKit::MakeLabel(c, "Measured", "", {0, -5}, {700, 90}, 64, PopupKit::kCyan);
+    popup->_detailTmp = PopupKit::MakeLabel(c, "Detail", "", {0, -68}, {700, 60}, 36, PopupKit::kTextLight);
 
     auto label = [&](const char* name, float y) {
         engine::Text* t = PopupKit::MakeLabel(c, name, "", {-235, y}, {380, 90}, 42, PopupKit::kTextLight);
