@@ -22,27 +22,11 @@
 #include <string>
 #include <vector>
 
+#include "LogStamps.h"
+
 namespace fs = std::filesystem;
 
 namespace {
-
-// Milliseconds since local midnight, the clock of the log's [HH:MM:SS.mmm] stamps.
-double DayMs(std::chrono::system_clock::time_point t) {
-    const std::time_t s = std::chrono::system_clock::to_time_t(t);
-    std::tm tm{};
-    localtime_r(&s, &tm);
-    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(t.time_since_epoch()).count() % 1000000;
-    return ((tm.tm_hour * 60.0 + tm.tm_min) * 60.0 + tm.tm_sec) * 1000.0 + static_cast<double>(us) / 1000.0;
-}
-
-double StampOf(const std::string& log, const std::string& text) {
-    const size_t at = log.find(text);
-    if (at == std::string::npos) return -1;
-    const size_t open = log.rfind('[', log.rfind("] [", at));
-    int h = 0, m = 0, s = 0, ms = 0;
-    if (open == std::string::npos || std::sscanf(log.c_str() + open, "[%d:%d:%d.%d]", &h, &m, &s, &ms) != 4) return -1;
-    return ((h * 60.0 + m) * 60.0 + s) * 1000.0 + ms;
-}
 
 // Runs argv with DISPLAY set; returns what it printed (stdout and stderr).
 std::string RunCapture(std::vector<std::string> args, const std::string& display, double* launchedDayMs) {
@@ -80,12 +64,6 @@ std::string RunCapture(std::vector<std::string> args, const std::string& display
     }
     ::close(fds[0]);
     return out;
-}
-
-double Median(std::vector<double> v) {
-    if (v.empty()) return -1;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 }  // namespace

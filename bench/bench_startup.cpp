@@ -17,28 +17,11 @@
 #include <string>
 #include <vector>
 
+#include "LogStamps.h"
+
 namespace fs = std::filesystem;
 
 namespace {
-
-// Milliseconds since local midnight, the clock of the log's [HH:MM:SS.mmm] stamps.
-double DayMs(std::chrono::system_clock::time_point t) {
-    const std::time_t s = std::chrono::system_clock::to_time_t(t);
-    std::tm tm{};
-    localtime_r(&s, &tm);
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count() % 1000;
-    return ((tm.tm_hour * 60.0 + tm.tm_min) * 60.0 + tm.tm_sec) * 1000.0 + static_cast<double>(ms);
-}
-
-// The stamp of the first line holding `text`, or -1.
-double StampOf(const std::string& log, const std::string& text) {
-    const size_t at = log.find(text);
-    if (at == std::string::npos) return -1;
-    const size_t open = log.rfind('[', log.rfind("] [", at));
-    int h = 0, m = 0, s = 0, ms = 0;
-    if (open == std::string::npos || std::sscanf(log.c_str() + open, "[%d:%d:%d.%d]", &h, &m, &s, &ms) != 4) return -1;
-    return ((h * 60.0 + m) * 60.0 + s) * 1000.0 + ms;
-}
 
 struct Run {
     double loadingMs = -1, menuMs = -1;
@@ -60,11 +43,6 @@ Run Once(const std::string& prefix, const std::string& binary, const fs::path& d
     if (double t = StampOf(log, "scene MainMenu at frame"); t >= 0) r.menuMs = t - start;
     if (double t = StampOf(log, " started:"); t >= 0) r.startedMs = t - start;
     return r;
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? -1 : v[v.size() / 2];
 }
 
 }  // namespace
