@@ -105,10 +105,9 @@ GameObject* BuildLoadingAnimAds(Transform* parent) {
     return root;
 }
 
-// An image of the art file `art` (under assets/art/ui, without ".svg") centred at
-// `position` from the centre of `parent`; a flat `fallback` plate without the art.
-engine::Image* MakeArt(Transform* parent, const std::string& name, const std::string& art, engine::Vector2 position,
-                       engine::Vector2 size, engine::Color fallback = PopupKit::kGold) {
+// An image of `size` at `position` from the centre of `parent`, taking no touches.
+engine::Image* MakeCentredImage(Transform* parent, const std::string& name, engine::Vector2 position,
+                                engine::Vector2 size) {
     GameObject* go = engine::CreateUIObject(name, parent);
     auto* rect = go->GetComponent<engine::RectTransform>();
     rect->SetAnchorMin({0.5f, 0.5f});
@@ -116,28 +115,29 @@ engine::Image* MakeArt(Transform* parent, const std::string& name, const std::st
     rect->SetSizeDelta(size);
     rect->SetAnchoredPosition(position);
     auto* image = go->AddComponent<engine::Image>();
+    image->SetRaycastTarget(false);
+    return image;
+}
+
+// An image of the art file `art` (under assets/art/ui, without ".svg") centred at
+// `position` from the centre of `parent`; a flat `fallback` plate without the art.
+engine::Image* MakeArt(Transform* parent, const std::string& name, const std::string& art, engine::Vector2 position,
+                       engine::Vector2 size, engine::Color fallback = PopupKit::kGold) {
+    engine::Image* image = MakeCentredImage(parent, name, position, size);
     if (auto sprite = engine::Sprite::Load("art/ui/" + art + ".svg")) {
         image->SetSprite(sprite);
     } else {
         image->SetColor(fallback);
     }
-    image->SetRaycastTarget(false);
     return image;
 }
 
 // A flat plate of `color`: rules, bars and marks.
 engine::Image* MakePlate(Transform* parent, const std::string& name, engine::Vector2 position, engine::Vector2 size,
                          engine::Color color) {
-    GameObject* go = engine::CreateUIObject(name, parent);
-    auto* rect = go->GetComponent<engine::RectTransform>();
-    rect->SetAnchorMin({0.5f, 0.5f});
-    rect->SetAnchorMax({0.5f, 0.5f});
-    rect->SetSizeDelta(size);
-    rect->SetAnchoredPosition(position);
-    auto* image = go->AddComponent<engine::Image>();
+    engine::Image* image = MakeCentredImage(parent, name, position, size);
     image->SetSprite(engine::Sprite::White());
     image->SetColor(color);
-    image->SetRaycastTarget(false);
     return image;
 }
 
