@@ -16,6 +16,8 @@ pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
 pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
 # The video decoder (engine/video): containers, codecs, scaling and audio resampling.
 pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswscale libswresample libavutil)
+# The PulseAudio client's headers: the output clock asks the server about SDL's stream.
+pkg_check_modules(PULSE REQUIRED IMPORTED_TARGET libpulse)
 if(STRUMLINE_TESTS)
     find_package(GTest REQUIRED)
     # Debian ships cpp-httplib as a compiled library (split header): test servers link it.

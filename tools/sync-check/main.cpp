@@ -452,6 +452,9 @@ int Run(int argc, char** argv) {
                       : mode == engine::AudioMode::Silent ? "silent real-time clock"
                                                           : "headless";
     report["window"] = !headless;
+    // What the output's own queue reports moved the device clock by (a PulseAudio server).
+    if (mode == engine::AudioMode::Device)
+        report["queueCorrectionMs"] = Round2(engine::AudioSystem::mixer().queueCorrectionSec() * 1000.0);
     if (GameManager* level = GameManager::Instance())
         report["judged"] = {{"perfect", level->m_stats.perfect}, {"great", level->m_stats.great},
                             {"cool", level->m_stats.cool},       {"missed", level->m_stats.missed},

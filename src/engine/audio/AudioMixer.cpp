@@ -125,6 +125,16 @@ double AudioMixer::PlayedFrames(double nowSec) const {
     return m_clock.PlayedFrames(nowSec);
 }
 
+void AudioMixer::OnQueueReport(double requestSec, double replySec, double queuedSec) {
+    std::lock_guard lock(m_mutex);
+    m_clock.OnQueueReport(requestSec, replySec, queuedSec);
+}
+
+double AudioMixer::queueCorrectionSec() const {
+    std::lock_guard lock(m_mutex);
+    return m_clock.queueCorrectionSec();
+}
+
 int64_t AudioMixer::handedFrames() const {
     std::lock_guard lock(m_mutex);
     return m_handed;

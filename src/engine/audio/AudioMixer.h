@@ -59,6 +59,9 @@ public:
     Measure MeasureAt(VoiceId id, double playedFrame) const;
     // The device clock's view of `nowSec`, in device frames.
     double PlayedFrames(double nowSec) const;
+    // The output's report of its queue (DeviceClock::OnQueueReport); any thread.
+    void OnQueueReport(double requestSec, double replySec, double queuedSec);
+    double queueCorrectionSec() const;
 
     // The device callback: mixes `frames` stereo frames into `out` (overwriting it) and
     // stamps the device clock with `nowSec`.

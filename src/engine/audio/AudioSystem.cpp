@@ -90,7 +90,11 @@ void AudioSystem::StartDevice() {
     AudioState* state = &s;
     s.device = AudioDevice::Open(
         kRate, kBufferFrames, s.allowUntimed,
-        [state](float* out, int frames) { state->mixer->Render(out, frames, SteadyNow()); }, &error);
+        [state](float* out, int frames) { state->mixer->Render(out, frames, SteadyNow()); },
+        [state](double requestSec, double replySec, double queuedSec) {
+            state->mixer->OnQueueReport(requestSec, replySec, queuedSec);
+        },
+        &error);
     if (!s.device) {
         FallBackToSilent(error);
         return;

@@ -1,6 +1,7 @@
 #include "engine/audio/DeviceClock.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace engine {
 
@@ -10,6 +11,12 @@ constexpr double kWindowSec = 1.0;
 // shifted (an underrun, a resumed stream): start the line again from them.
 constexpr double kShiftSec = 0.004;
 constexpr size_t kShiftCount = 6;
+// A callback this soon before a request may still be writing its predecessor's last frames.
+constexpr double kReportGuardSec = 0.002;
+constexpr double kReportMaxRoundTripSec = 0.002;
+constexpr double kReportWindowSec = 8.0;
+constexpr double kReportShiftSec = 0.004;
+constexpr size_t kReportShiftCount = 5;
 }  // namespace
 
 DeviceClock::DeviceClock(int sampleRate, int bufferFrames, double latencySec)
@@ -33,14 +40,53 @@ void DeviceClock::OnCallback(int64_t handedBefore, int frames, double nowSec) {
     }
     m_minOffset = minOffset;
     m_handed = handedBefore + frames;
+    m_lastFrames = frames;
     m_any = true;
 }
 
+void DeviceClock::OnQueueReport(double requestSec, double replySec, double queuedSec) {
+    if (!m_any || replySec < requestSec || replySec - requestSec > kReportMaxRoundTripSec) return;
+    if (m_window.back().nowSec > requestSec - kReportGuardSec) return;
+    const double atSec = 0.5 * (requestSec + replySec);
+    const double since = (atSec - m_window.back().nowSec) * m_rate;
+    const double given = static_cast<double>(m_handed - m_lastFrames) + std::min<double>(m_lastFrames, since);
+    m_reports.push_back({atSec, atSec - (given - queuedSec * m_rate) / m_rate});
+    while (m_reports.front().atSec < atSec - kReportWindowSec) m_reports.pop_front();
+    m_reportOffset = MedianOffset();
+    // The output really moved (an underrun, a resumed stream): start again from its newest word.
+    if (m_reports.size() > kReportShiftCount) {
+        int above = 0;
+        int below = 0;
+        for (size_t i = m_reports.size() - kReportShiftCount; i < m_reports.size(); ++i) {
+            above += m_reports[i].heardOffsetSec > m_reportOffset + kReportShiftSec ? 1 : 0;
+            below += m_reports[i].heardOffsetSec < m_reportOffset - kReportShiftSec ? 1 : 0;
+        }
+        if (above == static_cast<int>(kReportShiftCount) || below == static_cast<int>(kReportShiftCount)) {
+            m_reports.erase(m_reports.begin(), m_reports.end() - static_cast<std::ptrdiff_t>(kReportShiftCount));
+            m_reportOffset = MedianOffset();
+        }
+    }
+}
+
+double DeviceClock::MedianOffset() const {
+    std::vector<double> offsets;
+    offsets.reserve(m_reports.size());
+    for (const auto& r : m_reports) offsets.push_back(r.heardOffsetSec);
+    const auto middle = offsets.begin() + static_cast<std::ptrdiff_t>(offsets.size() / 2);
+    std::nth_element(offsets.begin(), middle, offsets.end());
+    return *middle;
+}
+
+double DeviceClock::ModelOffset() const { return m_minOffset + (m_bufferFrames + m_latencyFrames) / m_rate; }
+
+double DeviceClock::queueCorrectionSec() const { return m_reports.empty() ? 0.0 : m_reportOffset - ModelOffset(); }
+
 double DeviceClock::PlayedFrames(double nowSec) const {
     if (!m_any) return 0;
-    const double estimate = (nowSec - m_minOffset) * m_rate - m_bufferFrames - m_latencyFrames;
+    const bool reported = !m_reports.empty();
+    const double estimate = (nowSec - (reported ? m_reportOffset : ModelOffset())) * m_rate;
     // A stalled device (no callbacks) cannot have played what it was never given.
-    const double ceiling = static_cast<double>(m_handed) - m_latencyFrames;
+    const double ceiling = static_cast<double>(m_handed) - (reported ? 0.0 : m_latencyFrames);
     return std::clamp(estimate, 0.0, std::max(0.0, ceiling));
 }
 

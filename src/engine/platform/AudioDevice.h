@@ -14,18 +14,22 @@ class AudioDevice {
 public:
     // Fills `frames` interleaved stereo frames; runs on the device's thread.
     using Callback = std::function<void(float* out, int frames)>;
+    // The output's own word on its queue, where the driver gives one (a PulseAudio server
+    // does): asked at `requestSec`, answered at `replySec` (steady clock), `queuedSec` of
+    // the handed frames were still to be heard. Runs on a thread of the device's.
+    using QueueReport = std::function<void(double requestSec, double replySec, double queuedSec)>;
 
     // The default output near `rate` Hz with about `bufferFrames` per callback. Nothing
     // (and why in `error`) when no device opens, or when the only driver does not keep
     // real time (dummy, disk) and `allowUntimedDrivers` is false.
     static std::unique_ptr<AudioDevice> Open(int rate, int bufferFrames, bool allowUntimedDrivers, Callback callback,
-                                             std::string* error);
+                                             QueueReport queueReport, std::string* error);
 
     virtual ~AudioDevice() = default;
     virtual int rate() const = 0;
     virtual int bufferFrames() const = 0;
     virtual const std::string& driver() const = 0;
-    // Starts the callbacks.
+    // Starts the callbacks (and the queue reports).
     virtual void Start() = 0;
 };
 

@@ -1,6 +1,7 @@
 #include <SDL.h>
 
 #include "engine/platform/AudioDevice.h"
+#include "engine/platform/pulse/PulseQueueProbe.h"
 
 namespace engine {
 
@@ -8,8 +9,10 @@ namespace {
 
 class SdlAudioDevice final : public AudioDevice {
 public:
-    explicit SdlAudioDevice(Callback callback) : m_callback(std::move(callback)) {}
+    SdlAudioDevice(Callback callback, QueueReport queueReport)
+        : m_callback(std::move(callback)), m_queueReport(std::move(queueReport)) {}
     ~SdlAudioDevice() override {
+        m_probe.reset();
         if (m_id) SDL_CloseAudioDevice(m_id);
         if (m_subsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
@@ -45,7 +48,11 @@ public:
     int rate() const override { return m_rate; }
     int bufferFrames() const override { return m_bufferFrames; }
     const std::string& driver() const override { return m_driver; }
-    void Start() override { SDL_PauseAudioDevice(m_id, 0); }
+    void Start() override {
+        SDL_PauseAudioDevice(m_id, 0);
+        // SDL cannot say how much a sound server holds behind its callbacks; the server can.
+        if (m_driver == "pulseaudio" && !m_probe) m_probe = PulseQueueProbe::Start(m_queueReport);
+    }
 
 private:
     static bool Fail(std::string* error, std::string why) {
@@ -58,6 +65,8 @@ private:
     }
 
     Callback m_callback;
+    QueueReport m_queueReport;
+    std::unique_ptr<PulseQueueProbe> m_probe;
     SDL_AudioDeviceID m_id = 0;
     bool m_subsystem = false;
     int m_rate = 0;
@@ -68,8 +77,8 @@ private:
 }  // namespace
 
 std::unique_ptr<AudioDevice> AudioDevice::Open(int rate, int bufferFrames, bool allowUntimedDrivers, Callback callback,
-                                               std::string* error) {
-    auto device = std::make_unique<SdlAudioDevice>(std::move(callback));
+                                               QueueReport queueReport, std::string* error) {
+    auto device = std::make_unique<SdlAudioDevice>(std::move(callback), std::move(queueReport));
     if (!device->Open(rate, bufferFrames, allowUntimedDrivers, error)) return nullptr;
     return device;
 }
