@@ -22,6 +22,7 @@
 // report says how long the picture took to come back within 2 ms of its course before.
 // It prints one JSON report. See tools/sync-check/README.md.
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <functional>
@@ -30,6 +31,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -196,9 +198,12 @@ public:
 
     // Read only after Stop.
     const std::vector<float>& samples() const { return m_samples; }
-    // The steady-clock moment of the monitor's first frame: the earliest arrival against
-    // the frames counted by then (reads only ever come late).
-    double firstFrameAt() const { return m_minOffset; }
+    // The steady-clock moment of the monitor's first frame, as seen from `atSec`: reads only
+    // ever come late, so each second's earliest arrival against the frames counted by then
+    // is a point of the monitor's clock, and a line through them follows a sink that does
+    // not run at exactly its nominal rate (a null sink rounds each block to whole
+    // microseconds and so runs about 400 ppm fast: 12 ms over half a minute).
+    double FirstFrameAt(double atSec) const { return m_lineAt + m_lineSlope * (atSec - m_lineFrom); }
     bool any() const { return m_any; }
 
 private:
@@ -213,7 +218,7 @@ private:
             const ssize_t n = ::read(m_fd, buf.data(), buf.size());
             if (n <= 0) {
                 if (n < 0 && errno == EINTR) continue;
-                return;
+                break;
             }
             const double now = SteadyNow();
             carry.insert(carry.end(), buf.begin(), buf.begin() + n);
@@ -223,9 +228,37 @@ private:
             std::memcpy(m_samples.data() + old, carry.data(), whole);
             carry.erase(carry.begin(), carry.begin() + static_cast<std::ptrdiff_t>(whole));
             const double offset = now - static_cast<double>(m_samples.size() / 2) / m_rate;
-            if (!m_any || offset < m_minOffset) m_minOffset = offset;
+            if (m_points.empty() || now >= m_windowFrom + 1.0) {
+                m_windowFrom = now;
+                m_points.push_back({now, offset});
+            }
+            if (offset < m_points.back().offset) m_points.back() = {now, offset};
             m_any = true;
         }
+        FitLine();
+    }
+
+    // Least squares through the seconds' earliest points; the first and last seconds are
+    // partial, and a run of a few seconds has no slope to speak of.
+    void FitLine() {
+        if (m_points.empty()) return;
+        std::vector<Point> p(m_points.begin(), m_points.end());
+        if (p.size() > 4) p = std::vector<Point>(p.begin() + 1, p.end() - 1);
+        m_lineFrom = p.front().atSec;
+        m_lineAt = p.front().offset;
+        for (const auto& q : p) m_lineAt = std::min(m_lineAt, q.offset);
+        m_lineSlope = 0;
+        if (p.size() < 4) return;
+        double st = 0, so = 0, stt = 0, sto = 0;
+        for (const auto& q : p) {
+            const double t = q.atSec - m_lineFrom;
+            st += t, so += q.offset, stt += t * t, sto += t * q.offset;
+        }
+        const auto n = static_cast<double>(p.size());
+        const double den = n * stt - st * st;
+        if (den <= 0) return;
+        m_lineSlope = (n * sto - st * so) / den;
+        m_lineAt = (so - m_lineSlope * st) / n;
     }
 
     int m_rate = 44100;
@@ -233,9 +266,38 @@ private:
     int m_fd = -1;
     std::thread m_thread;
     std::vector<float> m_samples;
-    double m_minOffset = 0;
+    struct Point {
+        double atSec;
+        double offset;  // arrival minus the frames counted by then
+    };
+    std::vector<Point> m_points;
+    double m_windowFrom = 0;
+    double m_lineFrom = 0, m_lineAt = 0, m_lineSlope = 0;
     bool m_any = false;
 };
+
+std::string Run(const char* command) {
+    std::string out;
+    if (FILE* p = ::popen(command, "r")) {
+        char buf[512];
+        while (std::fgets(buf, sizeof buf, p)) out += buf;
+        ::pclose(p);
+    }
+    return out;
+}
+
+// The default sink's configured latency in seconds, or a negative number. A null sink renders
+// each block that far ahead of playing it, and its monitor carries the block as it renders.
+double SinkRenderAhead() {
+    std::string sink = Run("pactl get-default-sink 2>/dev/null");
+    while (!sink.empty() && std::isspace(static_cast<unsigned char>(sink.back()))) sink.pop_back();
+    const std::string list = Run("pactl list sinks 2>/dev/null");
+    const size_t at = sink.empty() ? std::string::npos : list.find("Name: " + sink + "\n");
+    if (at == std::string::npos) return -1;
+    const size_t configured = list.find("configured ", at);
+    if (configured == std::string::npos) return -1;
+    return std::atof(list.c_str() + configured + 11) / 1e6;
+}
 
 double Round2(double x) { return std::round(x * 100.0) / 100.0; }
 
@@ -379,6 +441,14 @@ int Run(int argc, char** argv) {
         std::cerr << "strumline-sync-check: " << why << "\n";
         return 1;
     }
+    // The sink settles its latency once the game's stream and the recorder are both on it.
+    std::atomic<double> renderAhead{-1};
+    std::jthread sinkQuery;
+    if (o.audio == "pulse")
+        sinkQuery = std::jthread([&renderAhead] {
+            std::this_thread::sleep_for(std::chrono::seconds(4));
+            renderAhead = SinkRenderAhead();
+        });
     engine::HeadlessPlatform headlessPlatform;
     engine::SdlPlatform window;
     if (!headless) {
@@ -508,18 +578,24 @@ int Run(int argc, char** argv) {
         };
     } else if (output == Output::Pulse && clip) {
         const auto& out = monitor.samples();
-        const double first = monitor.firstFrameAt();
         // Where the engine thinks the song started, as a monitor frame.
         std::vector<double> g;
         for (const auto& f : fr)
-            if (f.playing && f.music > 2.0) g.push_back((f.update - f.music - first) * kMonitorRate);
+            if (f.playing && f.music > 2.0)
+                g.push_back((f.update - f.music - monitor.FirstFrameAt(f.update)) * kMonitorRate);
         double peak = 0;
         const double start =
             out.empty() ? Median(g) : FindClipStart(out, kMonitorRate, *clip, Median(g), 0.5 * kMonitorRate, &peak);
         report["monitorSeconds"] = std::round(static_cast<double>(out.size() / 2) / kMonitorRate * 1000) / 1000;
         report["songStartMonitorFrame"] = start;
         report["correlationPeak"] = std::round(peak * 1e4) / 1e4;
-        outputAt = [first, start](size_t, double at) { return (at - first) - start / kMonitorRate; };
+        report["monitorPpmFast"] = std::round((monitor.FirstFrameAt(1.0) - monitor.FirstFrameAt(0.0)) * -1e7) / 10;
+        if (sinkQuery.joinable()) sinkQuery.join();
+        const double ahead = std::max(0.0, renderAhead.load());
+        report["sinkRenderAheadMs"] = Round2(ahead * 1000.0);
+        outputAt = [&monitor, start, ahead](size_t, double at) {
+            return (at - monitor.FirstFrameAt(at)) - start / kMonitorRate - ahead;
+        };
     }
     if (!outputAt) outputAt = [&](size_t i, double) { return fr[i].music; };
 

@@ -14,9 +14,13 @@ constexpr size_t kShiftCount = 6;
 // A callback this soon before a request may still be writing its predecessor's last frames.
 constexpr double kReportGuardSec = 0.002;
 constexpr double kReportMaxRoundTripSec = 0.002;
-constexpr double kReportWindowSec = 8.0;
+constexpr double kReportWindowSec = 16.0;
 constexpr double kReportShiftSec = 0.004;
 constexpr size_t kReportShiftCount = 5;
+constexpr double kReportKeepSec = 0.001;
+constexpr double kReportFitSec = 2.0;  // a shorter run of reports gets their median
+constexpr double kReportFitCount = 10;
+constexpr double kReportMaxSlope = 0.005;
 }  // namespace
 
 DeviceClock::DeviceClock(int sampleRate, int bufferFrames, double latencySec)
@@ -52,39 +56,70 @@ void DeviceClock::OnQueueReport(double requestSec, double replySec, double queue
     const double given = static_cast<double>(m_handed - m_lastFrames) + std::min<double>(m_lastFrames, since);
     m_reports.push_back({atSec, atSec - (given - queuedSec * m_rate) / m_rate});
     while (m_reports.front().atSec < atSec - kReportWindowSec) m_reports.pop_front();
-    m_reportOffset = MedianOffset();
+    FitReports();
     // The output really moved (an underrun, a resumed stream): start again from its newest word.
     if (m_reports.size() > kReportShiftCount) {
         int above = 0;
         int below = 0;
         for (size_t i = m_reports.size() - kReportShiftCount; i < m_reports.size(); ++i) {
-            above += m_reports[i].heardOffsetSec > m_reportOffset + kReportShiftSec ? 1 : 0;
-            below += m_reports[i].heardOffsetSec < m_reportOffset - kReportShiftSec ? 1 : 0;
+            const double line = ReportOffsetAt(m_reports[i].atSec);
+            above += m_reports[i].heardOffsetSec > line + kReportShiftSec ? 1 : 0;
+            below += m_reports[i].heardOffsetSec < line - kReportShiftSec ? 1 : 0;
         }
         if (above == static_cast<int>(kReportShiftCount) || below == static_cast<int>(kReportShiftCount)) {
             m_reports.erase(m_reports.begin(), m_reports.end() - static_cast<std::ptrdiff_t>(kReportShiftCount));
-            m_reportOffset = MedianOffset();
+            FitReports();
         }
     }
 }
 
-double DeviceClock::MedianOffset() const {
+namespace {
+double Median(std::vector<double> v) {
+    const auto middle = v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2);
+    std::nth_element(v.begin(), middle, v.end());
+    return *middle;
+}
+}  // namespace
+
+// A line, not a constant: an output off its nominal rate (a null sink runs some 400 ppm
+// fast, Bluetooth and phones by more) moves the reports' offset steadily, and a median of
+// eight seconds would lag it by four. Reports far from the median are left out.
+void DeviceClock::FitReports() {
     std::vector<double> offsets;
     offsets.reserve(m_reports.size());
     for (const auto& r : m_reports) offsets.push_back(r.heardOffsetSec);
-    const auto middle = offsets.begin() + static_cast<std::ptrdiff_t>(offsets.size() / 2);
-    std::nth_element(offsets.begin(), middle, offsets.end());
-    return *middle;
+    const double median = Median(offsets);
+    for (double& o : offsets) o = std::abs(o - median);
+    const double keep = std::max(3.0 * Median(offsets), kReportKeepSec);
+    m_lineAt = m_reports.back().atSec;
+    m_lineOffset = median;
+    m_lineSlope = 0;
+    if (m_reports.back().atSec - m_reports.front().atSec < kReportFitSec) return;
+    double n = 0, st = 0, so = 0, stt = 0, sto = 0;
+    for (const auto& r : m_reports) {
+        if (std::abs(r.heardOffsetSec - median) > keep) continue;
+        const double t = r.atSec - m_lineAt;
+        const double o = r.heardOffsetSec - median;
+        n += 1, st += t, so += o, stt += t * t, sto += t * o;
+    }
+    const double den = n * stt - st * st;
+    if (n < kReportFitCount || den <= 0) return;
+    m_lineSlope = std::clamp((n * sto - st * so) / den, -kReportMaxSlope, kReportMaxSlope);
+    m_lineOffset = median + (so - m_lineSlope * st) / n;
 }
+
+double DeviceClock::ReportOffsetAt(double atSec) const { return m_lineOffset + m_lineSlope * (atSec - m_lineAt); }
 
 double DeviceClock::ModelOffset() const { return m_minOffset + (m_bufferFrames + m_latencyFrames) / m_rate; }
 
-double DeviceClock::queueCorrectionSec() const { return m_reports.empty() ? 0.0 : m_reportOffset - ModelOffset(); }
+double DeviceClock::queueCorrectionSec() const {
+    return m_reports.empty() ? 0.0 : ReportOffsetAt(m_lineAt) - ModelOffset();
+}
 
 double DeviceClock::PlayedFrames(double nowSec) const {
     if (!m_any) return 0;
     const bool reported = !m_reports.empty();
-    const double estimate = (nowSec - (reported ? m_reportOffset : ModelOffset())) * m_rate;
+    const double estimate = (nowSec - (reported ? ReportOffsetAt(nowSec) : ModelOffset())) * m_rate;
     // A stalled device (no callbacks) cannot have played what it was never given.
     const double ceiling = static_cast<double>(m_handed) - (reported ? 0.0 : m_latencyFrames);
     return std::clamp(estimate, 0.0, std::max(0.0, ceiling));

@@ -23,7 +23,7 @@ public:
     // `replySec`, `queuedSec` of what it had been given was still to be heard. A driver
     // passes the newest callback's frames on as the output asks for them, at the output's
     // pace, so what the output has been given is taken as the frames before that callback
-    // plus the time since it. While there are reports, the median of the last eight
+    // plus the time since it. While there are reports, a line through the last eight
     // seconds' places the clock instead of the callbacks: it knows what the callbacks
     // cannot (a server that holds less, or more, than one device buffer; a Bluetooth sink
     // holds a fifth of a second; a driver that fills a second ahead as it starts). A report
@@ -50,13 +50,17 @@ private:
     std::deque<Stamp> m_window;
     double m_minOffset = 0;
     double ModelOffset() const;
-    double MedianOffset() const;
+    void FitReports();
+    double ReportOffsetAt(double atSec) const;
     struct Report {
         double atSec;
         double heardOffsetSec;  // when frame 0 was heard, by this report
     };
     std::deque<Report> m_reports;
-    double m_reportOffset = 0;
+    // The reports' line: when frame 0 was heard, as seen at `atSec`.
+    double m_lineAt = 0;
+    double m_lineOffset = 0;
+    double m_lineSlope = 0;
 };
 
 }  // namespace engine

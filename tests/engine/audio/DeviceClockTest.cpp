@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "engine/audio/DeviceClock.h"
@@ -22,10 +23,13 @@ struct Output {
     double prefillSec = 0;
     double jumpAtSec = -1;  // the server skips ahead (an underrun dropped) by jumpSec there
     double jumpSec = 0;
+    double ppmFast = 0;   // the server's pace against the steady clock
+    double noiseSec = 0;  // each report is up to this far out, and one in ten a buffer out
 
+    double Pace() const { return kRate * (1.0 + ppmFast * 1e-6); }
     double HeardFrames(double t) const {
-        double heard = (t - startSec) * kRate;
-        if (jumpAtSec >= 0 && t >= jumpAtSec) heard -= jumpSec * kRate;
+        double heard = (t - startSec) * Pace();
+        if (jumpAtSec >= 0 && t >= jumpAtSec) heard -= jumpSec * Pace();
         return std::max(0.0, heard);
     }
 
@@ -41,17 +45,20 @@ struct Output {
         }
         const int64_t prefill = handed;
         double nextReport = startSec + 0.05;
+        std::mt19937 rng(3);
+        std::uniform_real_distribution<double> noise(-noiseSec, noiseSec);
         for (;;) {
             // The next callback: when the server has taken every frame handed so far.
             const double given = static_cast<double>(handed);
-            double due = startSec + (given - queueSec * kRate) / kRate;
+            double due = startSec + (given - queueSec * kRate) / Pace();
             if (jumpAtSec >= 0 && due >= jumpAtSec) due += jumpSec;
             t = std::max(t, due);
             while (nextReport < t && nextReport < untilSec) {
                 // The server holds the prefill, or else its queue, of what it was handed.
                 const double heard = HeardFrames(nextReport);
                 const double received = std::min(given, std::max<double>(prefill, heard + queueSec * kRate));
-                const double queued = (received - heard) / kRate;
+                double queued = (received - heard) / kRate + noise(rng);
+                if (noiseSec > 0 && rng() % 10 == 0) queued -= static_cast<double>(kBuffer) / kRate;
                 clock.OnQueueReport(nextReport, nextReport + 0.0002, queued);
                 if (errorsMs && nextReport > startSec + 0.2)
                     errorsMs->push_back((clock.PlayedFrames(nextReport + 0.0004) - HeardFrames(nextReport + 0.0004)) /
@@ -78,22 +85,33 @@ TEST(DeviceClockTest, TheOutputsQueueReportsPlaceTheClockWhateverTheServerHolds)
         const char* what;
         double queueSec;
         double prefillSec;
+        double ppmFast;
+        double settleSec;  // a drift shows only once two seconds of reports line up
+        double noiseSec;
+        double withinMs;
     };
     const Case cases[] = {
-        {"a server holding less than a buffer", 0.008, 0},
-        {"a Bluetooth sink", 0.2, 0},
-        {"a driver that fills 1.4 s as it starts", 0.015, 1.4},
+        {"a server holding less than a buffer", 0.008, 0, 0, 0, 0, 0.5},
+        {"a Bluetooth sink", 0.2, 0, 0, 0, 0, 0.5},
+        {"a driver that fills 1.4 s as it starts", 0.015, 1.4, 0, 0, 0, 0.5},
+        {"a null sink that runs 460 ppm fast", 0.015, 0, 460, 0, 0, 0.5},
+        {"a sink that runs 2000 ppm slow", 0.015, 0, -2000, 2.5, 0, 0.5},
+        // As noisy as a null sink's reports are, and a tenth of them a buffer out.
+        {"noisy reports from a sink 460 ppm fast", 0.015, 0, 460, 2.5, 0.004, 2.0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Output out;
         out.queueSec = c.queueSec;
         out.prefillSec = c.prefillSec;
+        out.ppmFast = c.ppmFast;
+        out.noiseSec = c.noiseSec;
         DeviceClock clock(kRate, kBuffer, 0);
         std::vector<double> errors;
-        out.Run(clock, out.startSec + 10, &errors);
-        ASSERT_FALSE(errors.empty());
-        EXPECT_LT(WorstMs(errors), 1.0);
+        out.Run(clock, out.startSec + 30, &errors);
+        ASSERT_GT(errors.size(), 100u);
+        // Errors are sampled every 100 ms from 0.2 s after the server starts.
+        EXPECT_LT(WorstMs(errors, static_cast<size_t>(c.settleSec * 10)), c.withinMs);
     }
 }
 
