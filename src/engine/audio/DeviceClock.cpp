@@ -81,9 +81,9 @@ double Median(std::vector<double> v) {
 }
 }  // namespace
 
-// A line, not a constant: an output off its nominal rate (a null sink runs some 400 ppm
+// A line, not a constant: an output off its nominal rate (a null sink runs about 460 ppm
 // fast, Bluetooth and phones by more) moves the reports' offset steadily, and a median of
-// eight seconds would lag it by four. Reports far from the median are left out.
+// the window would lag it by half the window. Reports far from the median are left out.
 void DeviceClock::FitReports() {
     std::vector<double> offsets;
     offsets.reserve(m_reports.size());

@@ -23,7 +23,7 @@ public:
     // `replySec`, `queuedSec` of what it had been given was still to be heard. A driver
     // passes the newest callback's frames on as the output asks for them, at the output's
     // pace, so what the output has been given is taken as the frames before that callback
-    // plus the time since it. While there are reports, a line through the last eight
+    // plus the time since it. While there are reports, a line through the last sixteen
     // seconds' places the clock instead of the callbacks: it knows what the callbacks
     // cannot (a server that holds less, or more, than one device buffer; a Bluetooth sink
     // holds a fifth of a second; a driver that fills a second ahead as it starts). A report
