@@ -56,6 +56,8 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/LineFit.h"
+#include "engine/core/SteadyClock.h"
 #include "engine/core/App.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
@@ -80,11 +82,6 @@ namespace {
 constexpr double kStallSec = 0.300;
 constexpr double kRecoveryBandMs = 2.0;
 constexpr int kMonitorRate = 44100;  // the songs' rate: nothing resampled on the way
-
-double SteadyNow() {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
 
 struct FrameSample {
     double start = 0;                                // when the frame began (after the previous frame's pacing)
@@ -115,7 +112,7 @@ public:
     void LateUpdate() override {
         FrameSample f;
         f.start = nextStart;
-        f.update = SteadyNow();
+        f.update = engine::SteadySeconds();
         auto& mixer = engine::AudioSystem::mixer();
         f.playedAtUpdate = mixer.PlayedFrames(f.update);
         f.handed = mixer.handedFrames();
@@ -220,7 +217,7 @@ private:
                 if (n < 0 && errno == EINTR) continue;
                 break;
             }
-            const double now = SteadyNow();
+            const double now = engine::SteadySeconds();
             carry.insert(carry.end(), buf.begin(), buf.begin() + n);
             const size_t whole = carry.size() / (2 * sizeof(float)) * (2 * sizeof(float));
             const size_t old = m_samples.size();
@@ -249,16 +246,12 @@ private:
         for (const auto& q : p) m_lineAt = std::min(m_lineAt, q.offset);
         m_lineSlope = 0;
         if (p.size() < 4) return;
-        double st = 0, so = 0, stt = 0, sto = 0;
-        for (const auto& q : p) {
-            const double t = q.atSec - m_lineFrom;
-            st += t, so += q.offset, stt += t * t, sto += t * q.offset;
-        }
-        const auto n = static_cast<double>(p.size());
-        const double den = n * stt - st * st;
-        if (den <= 0) return;
-        m_lineSlope = (n * sto - st * so) / den;
-        m_lineAt = (so - m_lineSlope * st) / n;
+        engine::LineFit fit;
+        for (const auto& q : p) fit.Add(q.atSec - m_lineFrom, q.offset);
+        double slope = 0, at = 0;
+        if (!fit.Solve(&slope, &at)) return;
+        m_lineSlope = slope;
+        m_lineAt = at;
     }
 
     int m_rate = 44100;
@@ -480,25 +473,25 @@ int Run(int argc, char** argv) {
     const auto limit = static_cast<int64_t>((songSec + 30.0) * 60.0);
     double stallStart = -1, stallEnd = -1;
     bool reachedSeconds = false;
-    recorder->nextStart = SteadyNow();
+    recorder->nextStart = engine::SteadySeconds();
     const int64_t frames = run.Run(limit, 1.f / 60.f, [&] {
         if (!recorder->frames.empty()) {
             FrameSample& f = recorder->frames.back();
-            f.present = SteadyNow();
+            f.present = engine::SteadySeconds();
             f.playedAtPresent = engine::AudioSystem::mixer().PlayedFrames(f.present);
             if (o.stallAtSec > 0 && stallStart < 0 && f.playing && f.music >= o.stallAtSec) {
-                stallStart = SteadyNow();
+                stallStart = engine::SteadySeconds();
                 std::this_thread::sleep_for(std::chrono::duration<double>(kStallSec));
-                stallEnd = SteadyNow();
+                stallEnd = engine::SteadySeconds();
             }
             if (o.seconds > 0 && f.music >= o.seconds) reachedSeconds = true, app.Quit();
         }
         const float dt = headless ? 1.f / 60.f : window.PaceFrame(60);
-        recorder->nextStart = SteadyNow();
+        recorder->nextStart = engine::SteadySeconds();
         return dt;
     });
     if (!recorder->frames.empty() && recorder->frames.back().present == 0) {
-        recorder->frames.back().present = SteadyNow();
+        recorder->frames.back().present = engine::SteadySeconds();
         recorder->frames.back().playedAtPresent =
             engine::AudioSystem::mixer().PlayedFrames(recorder->frames.back().present);
     }
@@ -612,12 +605,10 @@ int Run(int argc, char** argv) {
     std::vector<NoteOffset> perNote;
     for (const auto& [key, t] : recorder->tracks) {
         if (t.ys.size() < 2) continue;
-        double sy = 0, sl = 0, syy = 0, syl = 0;
-        for (auto [i, y] : t.ys) sy += y, sl += fr[i].level, syy += y * y, syl += y * fr[i].level;
-        const auto n = static_cast<double>(t.ys.size());
-        const double den = n * syy - sy * sy;
-        if (std::abs(den) < 1e-12) continue;
-        const double b = (n * syl - sy * sl) / den, a = (sl - b * sy) / n;
+        engine::LineFit fit;
+        for (auto [i, y] : t.ys) fit.Add(y, fr[i].level);
+        double b = 0, a = 0;
+        if (!fit.Solve(&b, &a)) continue;
         const double crossLevel = a + b * hitY;
         // The frames either side of that clock, from the track's first sample on.
         for (size_t i = t.ys.front().first; i + 1 < fr.size(); ++i) {

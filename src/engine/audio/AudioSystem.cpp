@@ -3,7 +3,6 @@
 #include <atomic>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -13,6 +12,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Assert.h"
 #include "engine/core/Log.h"
+#include "engine/core/SteadyClock.h"
 #include "engine/core/World.h"
 #include "engine/platform/AudioDevice.h"
 
@@ -25,11 +25,6 @@ namespace {
 // resampled once as they decode).
 constexpr int kRate = 44100;
 constexpr int kBufferFrames = 1024;
-
-double SteadyNow() {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
 
 struct AudioState {
     AudioMode mode = AudioMode::None;
@@ -62,7 +57,7 @@ void AudioSystem::UseHeadless(bool headless) { State().wantHeadless = headless; 
 
 double AudioSystem::Now() {
     auto& s = State();
-    return s.clock ? s.clock() : SteadyNow();
+    return s.clock ? s.clock() : SteadySeconds();
 }
 
 void AudioSystem::SetClockForTesting(std::function<double()> clock) {
@@ -90,7 +85,7 @@ void AudioSystem::StartDevice() {
     AudioState* state = &s;
     s.device = AudioDevice::Open(
         kRate, kBufferFrames, s.allowUntimed,
-        [state](float* out, int frames) { state->mixer->Render(out, frames, SteadyNow()); },
+        [state](float* out, int frames) { state->mixer->Render(out, frames, SteadySeconds()); },
         [state](double requestSec, double replySec, double queuedSec) {
             state->mixer->OnQueueReport(requestSec, replySec, queuedSec);
         },

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/core/LineFit.h"
+
 namespace engine {
 
 namespace {
@@ -95,17 +97,13 @@ void DeviceClock::FitReports() {
     m_lineOffset = median;
     m_lineSlope = 0;
     if (m_reports.back().atSec - m_reports.front().atSec < kReportFitSec) return;
-    double n = 0, st = 0, so = 0, stt = 0, sto = 0;
-    for (const auto& r : m_reports) {
-        if (std::abs(r.heardOffsetSec - median) > keep) continue;
-        const double t = r.atSec - m_lineAt;
-        const double o = r.heardOffsetSec - median;
-        n += 1, st += t, so += o, stt += t * t, sto += t * o;
-    }
-    const double den = n * stt - st * st;
-    if (n < kReportFitCount || den <= 0) return;
-    m_lineSlope = std::clamp((n * sto - st * so) / den, -kReportMaxSlope, kReportMaxSlope);
-    m_lineOffset = median + (so - m_lineSlope * st) / n;
+    LineFit fit;
+    for (const auto& r : m_reports)
+        if (std::abs(r.heardOffsetSec - median) <= keep) fit.Add(r.atSec - m_lineAt, r.heardOffsetSec - median);
+    double slope = 0, intercept = 0;
+    if (fit.n < kReportFitCount || !fit.Solve(&slope, &intercept)) return;
+    m_lineSlope = std::clamp(slope, -kReportMaxSlope, kReportMaxSlope);
+    m_lineOffset = median + fit.InterceptFor(m_lineSlope);
 }
 
 double DeviceClock::ReportOffsetAt(double atSec) const { return m_lineOffset + m_lineSlope * (atSec - m_lineAt); }

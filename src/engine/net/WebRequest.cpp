@@ -5,20 +5,16 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 
+#include "engine/core/SteadyClock.h"
 #include "engine/net/Network.h"
 #include "engine/platform/Files.h"
 
 namespace engine {
 
 namespace {
-
-double SteadySeconds() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 size_t WriteHeader(char* data, size_t size, size_t count, void* user) {
     const std::string line(data, size * count);

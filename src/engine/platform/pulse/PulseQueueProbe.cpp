@@ -10,6 +10,8 @@
 #include <mutex>
 #include <thread>
 
+#include "engine/core/SteadyClock.h"
+
 namespace engine {
 
 namespace {
@@ -58,11 +60,6 @@ const PulseApi* LoadPulse() {
         return complete;
     }();
     return loaded ? &api : nullptr;
-}
-
-double SteadyNow() {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
 constexpr auto kPeriod = std::chrono::milliseconds(100);
@@ -134,13 +131,13 @@ struct PulseQueueProbe::State {
         pa->pa_threaded_mainloop_unlock(loop);
         if (!ready) return;
         while (!stop) {
-            const double requestSec = SteadyNow();
+            const double requestSec = SteadySeconds();
             pa->pa_threaded_mainloop_lock(loop);
             const bool asked = Ask();
             const int found = matches;
             const double queued = queuedSec;
             pa->pa_threaded_mainloop_unlock(loop);
-            const double replySec = SteadyNow();
+            const double replySec = SteadySeconds();
             if (!asked) return;
             if (found == 1) report(requestSec, replySec, queued);
             std::unique_lock lock(sleepMutex);
