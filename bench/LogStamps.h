@@ -1,12 +1,15 @@
 #pragma once
 
-// Reading the game's log stamps against the wall clock, for the start-up benchmarks that
-// launch the real binary.
+// For the start-up benchmarks that launch the real binary: reading the game's log stamps
+// against the wall clock, and a returning player's data folder.
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -34,4 +37,16 @@ inline double Median(std::vector<double> v) {
     if (v.empty()) return -1;
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
+}
+
+// Makes the data folder one of a returning player: a first launch has written the
+// preferences, and this marks the tutorial as seen in them.
+inline void MarkTutorialSeen(const std::filesystem::path& data) {
+    std::ifstream in(data / "prefs.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string prefs = text.str();
+    const std::string from = "\\\"_isShow\\\":false", to = "\\\"_isShow\\\":true";
+    if (size_t at = prefs.find(from); at != std::string::npos) prefs.replace(at, from.size(), to);
+    std::ofstream(data / "prefs.json", std::ios::trunc) << prefs;
 }

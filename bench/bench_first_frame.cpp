@@ -17,8 +17,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -103,15 +101,7 @@ int main(int argc, char** argv) {
     double launched = 0;
     // A returning player: the tutorial's record says done (the first launch writes it).
     RunCapture(game, display, &launched);
-    {
-        std::ifstream in(data / "prefs.json");
-        std::stringstream text;
-        text << in.rdbuf();
-        std::string prefs = text.str();
-        const std::string from = "\\\"_isShow\\\":false", to = "\\\"_isShow\\\":true";
-        if (size_t at = prefs.find(from); at != std::string::npos) prefs.replace(at, from.size(), to);
-        std::ofstream(data / "prefs.json", std::ios::trunc) << prefs;
-    }
+    MarkTutorialSeen(data);
     std::vector<double> fromLaunch, fromMain;
     for (int r = 0; r < runs; ++r) {
         const std::string log = RunCapture(game, display, &launched);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "ProcessCpu.h"
 #include "app/LevelRun.h"
 #include "app/scenes/GameScene.h"
 #include "app/scenes/GameTuning.h"
@@ -70,13 +71,6 @@ struct Run {
     std::string report;
 };
 
-double CpuSeconds() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
 Run PlayOnce(const GameTuning& tuning, const std::vector<NoteData>& chart) {
     Run run;
     engine::HeadlessPlatform platform;
@@ -90,9 +84,9 @@ Run PlayOnce(const GameTuning& tuning, const std::vector<NoteData>& chart) {
         return run;
     }
     GameManager::Instance()->m_readContent->m_listNodeInfoSave = chart;
-    const double cpu0 = CpuSeconds();
+    const double cpu0 = ProcessCpuSec();
     level.Run(static_cast<int64_t>((kSongSec + 30.f) / kDt), kDt);
-    run.cpuSec = CpuSeconds() - cpu0;
+    run.cpuSec = ProcessCpuSec() - cpu0;
     run.report = level.result();
     run.frames = level.frames();
     engine::SceneManager::Shutdown();

@@ -3,8 +3,6 @@
 // SDL's dummy video driver. What the process spends beyond that is the pacer's waiting:
 // a spin costs the whole wait, a sleep next to nothing. Also reports how late frames
 // start against the 1/60 s mark. The last line is one JSON object.
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -12,19 +10,11 @@
 #include <thread>
 #include <vector>
 
+#include "ProcessCpu.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/device/Device.h"
 #include "engine/platform/sdl/SdlPlatform.h"
-
-namespace {
-double CpuSec() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
-}
-}  // namespace
 
 int main() {
     engine::World world;
@@ -41,12 +31,12 @@ int main() {
     std::vector<double> late;
     late.reserve(kFrames);
     platform.PaceFrame();
-    const double cpu0 = CpuSec();
+    const double cpu0 = ProcessCpuSec();
     for (int i = 0; i < kFrames; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
         late.push_back((static_cast<double>(platform.PaceFrame()) - 1.0 / 60.0) * 1000.0);
     }
-    const double cpuMsPerFrame = (CpuSec() - cpu0) * 1000.0 / kFrames;
+    const double cpuMsPerFrame = (ProcessCpuSec() - cpu0) * 1000.0 / kFrames;
     std::sort(late.begin(), late.end());
     const double medianLate = late[late.size() / 2];
     const double p99Late = late[static_cast<size_t>(static_cast<double>(late.size() - 1) * 0.99)];

@@ -12,8 +12,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -56,15 +54,7 @@ int main(int argc, char** argv) {
     fs::create_directories(data);
     // A returning player: the tutorial's record says done.
     Once("", binary, data, "--headless --frames 1");
-    {
-        std::ifstream in(data / "prefs.json");
-        std::stringstream text;
-        text << in.rdbuf();
-        std::string prefs = text.str();
-        const std::string from = "\\\"_isShow\\\":false", to = "\\\"_isShow\\\":true";
-        if (size_t at = prefs.find(from); at != std::string::npos) prefs.replace(at, from.size(), to);
-        std::ofstream(data / "prefs.json", std::ios::trunc) << prefs;
-    }
+    MarkTutorialSeen(data);
     std::vector<double> hLoading, hMenu, wLoading, wMenu, wStarted;
     for (int r = 0; r < runs; ++r) {
         const Run h = Once("", binary, data, "--headless");

@@ -3,8 +3,6 @@
 // the process spent (every decoder thread) over the clip's own length is the share of one
 // core the decoder takes while the ad plays in real time. Also the time from Start to the
 // first picture. The last line is one JSON object.
-#include <sys/resource.h>
-
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -12,18 +10,12 @@
 #include <thread>
 #include <vector>
 
+#include "ProcessCpu.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/video/VideoDecoder.h"
 
 namespace {
-
-double CpuSec() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
-}
 
 struct Run {
     double cpuShare = 0;  // CPU seconds / media seconds
@@ -37,7 +29,7 @@ Run Decode(const std::vector<uint8_t>& bytes, int width, int height) {
     std::vector<float> sound(2 * 1024);
     double media = 0;
     const auto t0 = std::chrono::steady_clock::now();
-    const double cpu0 = CpuSec();
+    const double cpu0 = ProcessCpuSec();
     d.StartMemory(bytes, {.boxWidth = width, .boxHeight = height, .audioRate = 48000});
     Run r;
     bool first = false;
@@ -61,7 +53,7 @@ Run Decode(const std::vector<uint8_t>& bytes, int width, int height) {
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     media += 1.0 / 24;  // the last picture's own time on screen
-    r.cpuShare = (CpuSec() - cpu0) / media;
+    r.cpuShare = (ProcessCpuSec() - cpu0) / media;
     r.speed = media / wall;
     return r;
 }
