@@ -48,6 +48,23 @@ void ExpectColor(const DecodedImage& img, int x, int y, Rgba want, const char* w
     EXPECT_NEAR(got.b, want.b, 3) << "at " << x << "," << y;
 }
 
+// The test camera: 8 units up from the middle, so 60 pixels per unit on 960 rows.
+Camera* FieldCamera(Color background) {
+    auto* camGo = SceneManager::CreateGameObject("camera");
+    camGo->transform()->SetPosition({0, 0, -10});
+    auto* cam = camGo->AddComponent<Camera>();
+    cam->SetOrthographicSize(8);
+    cam->SetBackgroundColor(background);
+    return cam;
+}
+
+// A 4 x 4 texture of one colour.
+std::shared_ptr<Texture> Solid(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+    std::vector<uint8_t> px;
+    for (int i = 0; i < 16; ++i) px.insert(px.end(), {r, g, b, a});
+    return Texture::FromPixels(4, 4, std::move(px));
+}
+
 GameObject* Box(Vector3 pos, Vector2 size, Color c, const char* layer = "Default", int order = 0) {
     GameObject* go = SceneManager::CreateGameObject("box");
     go->transform()->SetPosition(pos);
@@ -98,11 +115,7 @@ protected:
 
 TEST_F(ScreenshotTest, KnownSceneHasItsPixels) {
     SortingLayer::SetLayers({"Back", "Default", "Front"});
-    auto* camGo = SceneManager::CreateGameObject("camera");
-    camGo->transform()->SetPosition({0, 0, -10});
-    auto* cam = camGo->AddComponent<Camera>();
-    cam->SetOrthographicSize(8);  // 60 pixels per unit on 960 rows
-    cam->SetBackgroundColor({0, 0, 0.5f, 1});
+    FieldCamera({0, 0, 0.5f, 1});
 
     // Sorting: the green box is made first but sits on a front layer; the red one in a
     // group on the back layer even though its own order is huge.
@@ -259,16 +272,7 @@ TEST(StrumlineBinary, WithNoDisplayTheDemoRunsHeadlessAndSaysSo) {
 // Opaque art over the whole field hides what lies under it and is drawn without blending;
 // art over it still blends when its colour or its pixels are translucent.
 TEST_F(ScreenshotTest, OpaqueCoverHidesWhatIsUnderAndTranslucentArtStillBlends) {
-    auto* camGo = SceneManager::CreateGameObject("camera");
-    camGo->transform()->SetPosition({0, 0, -10});
-    auto* cam = camGo->AddComponent<Camera>();
-    cam->SetOrthographicSize(8);  // 60 pixels per unit on 960 rows
-    cam->SetBackgroundColor({1, 0, 0, 1});
-    auto solid = [](uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
-        std::vector<uint8_t> px;
-        for (int i = 0; i < 16; ++i) px.insert(px.end(), {r, g, b, a});
-        return Texture::FromPixels(4, 4, std::move(px));
-    };
+    FieldCamera({1, 0, 0, 1});
     auto sprite = [&](std::shared_ptr<Texture> tex, Vector3 pos, float units, Color c, int order) {
         GameObject* go = SceneManager::CreateGameObject("art");
         go->transform()->SetPosition(pos);
@@ -278,10 +282,10 @@ TEST_F(ScreenshotTest, OpaqueCoverHidesWhatIsUnderAndTranslucentArtStillBlends) 
         sr->SetSortingOrder(order);
     };
     Box({-3, 6, 0}, {2, 2}, {1, 1, 0, 1}, "Default", -1);           // under the cover: never seen
-    sprite(solid(0, 255, 0, 255), {0, 0, 0}, 20, {1, 1, 1, 1}, 0);  // the cover, past every edge
-    sprite(solid(0, 0, 255, 255), {-2, 0, 0}, 2, {1, 1, 1, 0.5f}, 1);
-    sprite(solid(0, 0, 255, 128), {2, 0, 0}, 2, {1, 1, 1, 1}, 1);
-    sprite(solid(255, 255, 255, 255), {0, -4, 0}, 2, {1, 1, 1, 1}, 1);
+    sprite(Solid(0, 255, 0, 255), {0, 0, 0}, 20, {1, 1, 1, 1}, 0);  // the cover, past every edge
+    sprite(Solid(0, 0, 255, 255), {-2, 0, 0}, 2, {1, 1, 1, 0.5f}, 1);
+    sprite(Solid(0, 0, 255, 128), {2, 0, 0}, 2, {1, 1, 1, 1}, 1);
+    sprite(Solid(255, 255, 255, 255), {0, -4, 0}, 2, {1, 1, 1, 1}, 1);
 
     DecodedImage img = Shoot();
     ASSERT_EQ(img.width, 540);
@@ -293,14 +297,8 @@ TEST_F(ScreenshotTest, OpaqueCoverHidesWhatIsUnderAndTranslucentArtStillBlends) 
 }
 
 TEST_F(ScreenshotTest, CachedGroupIsDrawnOnceUntilItChangesAndFadesAsOnePicture) {
-    auto* camGo = SceneManager::CreateGameObject("camera");
-    camGo->transform()->SetPosition({0, 0, -10});
-    auto* cam = camGo->AddComponent<Camera>();
-    cam->SetOrthographicSize(8);  // 60 pixels per unit on 960 rows
-    cam->SetBackgroundColor({1, 0, 0, 1});
-    std::vector<uint8_t> px;
-    for (int i = 0; i < 16; ++i) px.insert(px.end(), {0, 255, 0, 255});
-    auto green = Texture::FromPixels(4, 4, std::move(px));
+    FieldCamera({1, 0, 0, 1});
+    auto green = Solid(0, 255, 0, 255);
     auto group = [&](const char* name, bool cover) {
         GameObject* root = SceneManager::CreateGameObject(name);
         auto* g = root->AddComponent<SortingGroup>();
